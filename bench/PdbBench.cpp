@@ -1,0 +1,175 @@
+// Writing and reading back a database of 2000 records (about 6 MB) through the PDB
+// writer and reader, against the same bytes written and read in one piece: plainly,
+// and through the file layer with its flush and rename that keep a failed save from
+// destroying the old file.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/Pdb.h"
+#include "platform/Files.h"
+#include "support/BenchGame.h"
+
+namespace {
+
+constexpr uint32_t kRecords = 2000;
+constexpr uint32_t kFirstId = 4000;
+
+// Sizes from 1000 to 5000 bytes, about 3000 on average.
+const std::vector<std::vector<uint8_t>>& Records() {
+  static const std::vector<std::vector<uint8_t>> records = [] {
+    std::vector<std::vector<uint8_t>> out(kRecords);
+    uint32_t seed = 12345;
+    for (uint32_t i = 0; i < kRecords; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      out[i].resize(1000 + (seed >> 8) % 4001);
+      for (size_t j = 0; j < out[i].size(); ++j) out[i][j] = static_cast<uint8_t>(i * 31 + j);
+    }
+    return out;
+  }();
+  return records;
+}
+
+uint64_t TotalBytes() {
+  uint64_t total = 0;
+  for (const auto& r : Records()) total += r.size();
+  return total;
+}
+
+bool WriteDatabase(CBenchGame& game, const std::string& path) {
+  CPdbWriter writer;
+  writer.Attach(game.Get());
+  writer.SetHeader("Bench", "Dnwd", "Dnmc", 0, 0);
+  for (uint32_t i = 0; i < kRecords; ++i) {
+    writer.AddRecord(kFirstId + i, Records()[i].data(), static_cast<uint32_t>(Records()[i].size()));
+  }
+  return writer.Write(path.c_str()) == 1;
+}
+
+void PdbWriteRead(benchmark::State& state) {
+  CBenchGame game;
+  const std::string path = game.File("Bench");
+  for (auto _ : state) {
+    if (!WriteDatabase(game, path)) {
+      state.SkipWithError("write failed");
+      break;
+    }
+    CPdbDatabase db;
+    db.Attach(game.Get());
+    if (db.Open("Bench", nullptr) != 1) {
+      state.SkipWithError("open failed");
+      break;
+    }
+    uint64_t sum = 0;
+    for (uint32_t i = 0; i < kRecords; ++i) {
+      CPdbRecord* record = db.ReadRecord(static_cast<uint16_t>(kFirstId + i));
+      if (!record) {
+        state.SkipWithError("record missing");
+        return;
+      }
+      sum += record->m_size + record->m_data[0];
+      delete record;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TotalBytes() * 2));
+}
+
+// The file image that the writer makes, for the one-piece transfers.
+std::vector<uint8_t> Image(CBenchGame& game) {
+  std::vector<uint8_t> image;
+  if (!WriteDatabase(game, game.File("Image"))) return image;
+  size_t size = 0;
+  uint8_t* data = PlatformReadWholeFile(game.File("Image.pdb").c_str(), &size);
+  if (data) image.assign(data, data + size);
+  delete[] data;
+  return image;
+}
+
+// The same bytes written with one call and read back with one call, as a plain
+// program would: no flush to the disk, no temporary file.
+void PlainWriteRead(benchmark::State& state) {
+  CBenchGame game;
+  const std::vector<uint8_t> image = Image(game);
+  const std::string path = game.File("Plain.pdb");
+  for (auto _ : state) {
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    bool ok = out && std::fwrite(image.data(), 1, image.size(), out) == image.size();
+    if (out) ok = std::fclose(out) == 0 && ok;
+    std::vector<uint8_t> back(image.size());
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    ok = ok && in && std::fread(back.data(), 1, back.size(), in) == back.size();
+    if (in) std::fclose(in);
+    if (image.empty() || !ok) {
+      state.SkipWithError("plain transfer failed");
+      break;
+    }
+    benchmark::DoNotOptimize(back.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TotalBytes() * 2));
+}
+
+// The same bytes through the file layer alone: one write into a temporary file that is
+// flushed to the disk and renamed over the old one, then one read.
+void DurableWriteRead(benchmark::State& state) {
+  CBenchGame game;
+  const std::vector<uint8_t> image = Image(game);
+  const std::string path = game.File("Durable.pdb");
+  for (auto _ : state) {
+    bool ok = PlatformWriteFileAtomically(path.c_str(), image.data(), image.size());
+    std::vector<uint8_t> back(image.size());
+    PlatformFile* in = PlatformOpenForRead(path.c_str());
+    ok = ok && in && PlatformReadAt(in, 0, back.data(), static_cast<uint32_t>(back.size())) == back.size();
+    if (in) PlatformCloseFile(in);
+    if (image.empty() || !ok) {
+      state.SkipWithError("durable transfer failed");
+      break;
+    }
+    benchmark::DoNotOptimize(back.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TotalBytes() * 2));
+}
+
+// Remembers each run's time (in milliseconds) so that the ratio can be printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+        m_times[run.run_name.function_name] = run.GetAdjustedRealTime();
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void PrintRatio(const char* baseline, const char* what) const {
+    auto ours = m_times.find("PdbWriteRead");
+    auto other = m_times.find(baseline);
+    if (ours == m_times.end() || other == m_times.end() || other->second <= 0) return;
+    std::printf("PDB writer and reader %.2f ms, %s %.2f ms: ratio %.2f (target 1.5 or less)\n", ours->second, what,
+                other->second, ours->second / other->second);
+  }
+
+ private:
+  std::map<std::string, double> m_times;
+};
+
+}  // namespace
+
+BENCHMARK(PdbWriteRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PlainWriteRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(DurableWriteRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatio("PlainWriteRead", "one plain write and read");
+  reporter.PrintRatio("DurableWriteRead", "one flushed write, rename and read");
+  benchmark::Shutdown();
+  return 0;
+}

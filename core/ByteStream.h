@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+
+class CGame;
+class CNamedObject;
+class CStr;
+struct CPdbRecord;
+
+// Builds and parses every record: one serialisation routine per record kind runs the
+// same field calls in both directions. Little-endian; 32-bit fields at multiples of 4
+// and 16-bit fields at even positions from the start of the record.
+//
+// The stream knows where its record ends: a read past the end yields zeros and a write
+// past the buffer stores nothing; both set a sticky error flag that the owner of the
+// stream turns into a failed load or save. The flag is cleared by the attach calls.
+class CByteStream {
+ public:
+  explicit CByteStream(CGame* game);
+
+  void AttachForWrite(uint8_t* buffer, int32_t size);
+  void AttachForRead(const CPdbRecord* record);
+  void AttachForRead(const uint8_t* data, int32_t size);
+  void Rewind();
+  // Writing: bytes written since the buffer start; reading: the record size.
+  int32_t GetPosition() const;
+  // The cursor's distance from the buffer start, in both modes.
+  int32_t GetOffset() const;
+  // Bytes left before the end of the record or buffer.
+  int32_t GetRemaining() const;
+  void Align(uint32_t n);
+  // Writing stores the byte (result 1). Reading: 1 and advance when the byte at the
+  // cursor equals it, else 0 with the cursor left in place.
+  int32_t Tag(uint8_t expected);
+  void Skip(int32_t n);
+  void U32(uint32_t* value);
+  void U32(int32_t* value);
+  void U16(uint16_t* value);
+  void U16(int16_t* value);
+  void U8(uint8_t* value);
+  void U8(int8_t* value);
+  void Bytes(void* memory, uint16_t n);
+  // A 16-bit length and that many bytes. Reading hands the caller a new block
+  // (AllocateBytes) or null for length 0; a previous block is not freed.
+  void Blob(uint8_t** block, uint16_t* length);
+  void Str(CStr* text);
+  // A heap text (AllocateText); an empty text reads back as null.
+  void CharStr(char** text);
+  void Object(CNamedObject* record);
+  void FreeBuffer();
+
+  bool IsWriting() const { return m_writing != 0; }
+  int32_t GetWritingFlag() const { return m_writing; }
+  int32_t GetTopicMode() const { return m_topicMode; }
+  void SetTopicMode(int32_t mode) { m_topicMode = mode; }
+  bool HasError() const { return m_error; }
+  void SetError() { m_error = true; }
+  const uint8_t* GetBufferStart() const { return m_start; }
+  CGame* GetGame() const { return m_game; }
+
+ private:
+  // Room for n more bytes at the cursor; sets the error flag when there is none.
+  bool Room(int32_t n);
+  void Field(void* value, int32_t n);
+
+  CGame* m_game;
+  int32_t m_size;
+  int32_t m_writing;
+  int32_t m_topicMode;
+  uint8_t* m_start;
+  uint8_t* m_cursor;
+  bool m_error;
+};
+
+class CPdbDatabase;
+class CPdbWriter;
+
+// Fetches record id of the database and attaches the stream to it for reading; null
+// (nothing attached) when the id is not a 16-bit id or the record is missing. The
+// caller deletes the record after parsing.
+CPdbRecord* AttachRecord(CByteStream* stream, CPdbDatabase* database, uint32_t id);
+// Adds what the stream holds as record id; false when the record overflowed the
+// stream's buffer, the id is not a 16-bit id or the writer cannot keep it.
+bool StoreRecord(CByteStream* stream, CPdbWriter* writer, uint32_t id);

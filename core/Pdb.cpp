@@ -1,0 +1,363 @@
+#include "core/Pdb.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/ByteStream.h"
+#include "core/FileAccess.h"
+#include "core/Memory.h"
+#include "core/Str.h"
+#include "core/Text.h"
+#include "game/Game.h"
+#include "platform/Clock.h"
+
+namespace {
+
+constexpr uint32_t kListEntrySize = 8;
+// Every record is followed by two 0 bytes.
+constexpr uint32_t kRecordTrailer = 2;
+constexpr uint16_t kBackupAttribute = 0x0008;
+constexpr uint16_t kBundleAttribute = 0x0800;
+
+void Put16(uint8_t*& out, uint16_t value) {
+  *out++ = static_cast<uint8_t>(value >> 8);
+  *out++ = static_cast<uint8_t>(value);
+}
+
+void Put32(uint8_t*& out, uint32_t value) {
+  *out++ = static_cast<uint8_t>(value >> 24);
+  *out++ = static_cast<uint8_t>(value >> 16);
+  *out++ = static_cast<uint8_t>(value >> 8);
+  *out++ = static_cast<uint8_t>(value);
+}
+
+void PutChars(uint8_t*& out, const char* chars, uint32_t n) {
+  for (uint32_t i = 0; i < n; ++i) *out++ = static_cast<uint8_t>(chars[i]);
+}
+
+uint16_t Get16(const uint8_t*& in) {
+  uint16_t value = static_cast<uint16_t>((in[0] << 8) | in[1]);
+  in += 2;
+  return value;
+}
+
+uint32_t Get32(const uint8_t*& in) {
+  uint32_t value = (static_cast<uint32_t>(in[0]) << 24) | (static_cast<uint32_t>(in[1]) << 16) |
+                   (static_cast<uint32_t>(in[2]) << 8) | in[3];
+  in += 4;
+  return value;
+}
+
+void GetChars(const uint8_t*& in, char* chars, uint32_t n) {
+  for (uint32_t i = 0; i < n; ++i) chars[i] = static_cast<char>(*in++);
+}
+
+// The four characters of a type or creator field against a text.
+bool SameCode(const char field[4], const char* code) {
+  char text[5];
+  for (int32_t i = 0; i < 4; ++i) text[i] = field[i];
+  text[4] = '\0';
+  return CompareTextN(text, code, 4) == 0;
+}
+
+// A type or creator given as a text: at most four characters, the rest 0.
+void CopyCode(char field[4], const char* code) {
+  int32_t i = 0;
+  for (; i < 4 && code[i] != '\0'; ++i) field[i] = code[i];
+  for (; i < 4; ++i) field[i] = '\0';
+}
+
+uint32_t AlignTo4(uint32_t position) { return (position + 3u) & ~3u; }
+
+}  // namespace
+
+void CPdbRecord::Free() {
+  if (m_data) FreeBytes(m_data);
+  m_data = nullptr;
+  m_size = 0;
+}
+
+void CPdbHeader::Init() {
+  MemFill(m_name, sizeof(m_name), 0);
+  CopyText(m_name, "db");
+  m_attributes = 0;
+  m_version = 1;
+  uint32_t now = static_cast<uint32_t>(PlatformNow()) + kEpochOffset;
+  m_creationDate = now;
+  m_modificationDate = now;
+  m_backupDate = 0;
+  m_modificationNumber = 0;
+  m_appInfoOffset = 0;
+  m_sortInfoOffset = 0;
+  CopyCode(m_type, "    ");
+  CopyCode(m_creator, "    ");
+  m_uniqueIdSeed = 0;
+  m_nextRecordList = 0;
+  m_recordCount = 0;
+}
+
+void CPdbHeader::InitWithFlags(int32_t backup, int32_t bundle) {
+  Init();
+  m_attributes = static_cast<uint16_t>((backup ? kBackupAttribute : 0) + (bundle ? kBundleAttribute : 0));
+}
+
+void CPdbHeader::Encode(uint8_t* out) const {
+  PutChars(out, m_name, sizeof(m_name));
+  Put16(out, m_attributes);
+  Put16(out, m_version);
+  Put32(out, m_creationDate);
+  Put32(out, m_modificationDate);
+  Put32(out, m_backupDate);
+  Put32(out, m_modificationNumber);
+  Put32(out, m_appInfoOffset);
+  Put32(out, m_sortInfoOffset);
+  PutChars(out, m_type, 4);
+  PutChars(out, m_creator, 4);
+  Put32(out, m_uniqueIdSeed);
+  Put32(out, m_nextRecordList);
+  Put16(out, m_recordCount);
+}
+
+void CPdbHeader::Decode(const uint8_t* in) {
+  GetChars(in, m_name, sizeof(m_name));
+  // A damaged name still ends inside its field.
+  m_name[sizeof(m_name) - 1] = '\0';
+  m_attributes = Get16(in);
+  m_version = Get16(in);
+  m_creationDate = Get32(in);
+  m_modificationDate = Get32(in);
+  m_backupDate = Get32(in);
+  m_modificationNumber = Get32(in);
+  m_appInfoOffset = Get32(in);
+  m_sortInfoOffset = Get32(in);
+  GetChars(in, m_type, 4);
+  GetChars(in, m_creator, 4);
+  m_uniqueIdSeed = Get32(in);
+  m_nextRecordList = Get32(in);
+  m_recordCount = Get16(in);
+}
+
+void PdbFileName(const char* name, CStr* out) {
+  if (FindText(name, ".pdb") >= 0) {
+    out->Assign(name);
+  } else {
+    out->Format("%s.pdb", name ? name : "");
+  }
+}
+
+CPdbDatabase::CPdbDatabase()
+    : m_game(nullptr), m_files(nullptr), m_file(nullptr), m_recordCount(0), m_index(nullptr), m_byId(nullptr) {
+  m_header.Init();
+}
+
+CPdbDatabase::~CPdbDatabase() { Close(); }
+
+void CPdbDatabase::Attach(CGame* game) {
+  m_game = game;
+  m_files = game ? game->m_fileAccess : nullptr;
+}
+
+void CPdbDatabase::Close() {
+  if (m_files) m_files->Close(&m_file);
+  delete[] m_index;
+  m_index = nullptr;
+  delete[] m_byId;
+  m_byId = nullptr;
+  m_recordCount = 0;
+}
+
+int32_t CPdbDatabase::Open(const char* name, const char* creator) {
+  Close();
+  if (!m_files) return 0;
+  CStr path;
+  PdbFileName(name, &path);
+  m_file = m_files->OpenForRead(path.GetText());
+  if (!m_file) return 0;
+
+  uint32_t fileSize = m_files->GetSize(m_file);
+  uint8_t header[CPdbHeader::kSize];
+  if (m_files->ReadAt(m_file, 0, CPdbHeader::kSize, header) != CPdbHeader::kSize) {
+    Close();
+    return 0;
+  }
+  m_header.Decode(header);
+  if (!SameCode(m_header.m_creator, creator ? creator : "Dnmc")) {
+    Close();
+    return 0;
+  }
+
+  // The record list must lie inside the file before anything is allocated for it.
+  uint32_t count = m_header.m_recordCount;
+  uint32_t listSize = count * kListEntrySize;
+  if (fileSize < CPdbHeader::kSize || listSize > fileSize - CPdbHeader::kSize) {
+    Close();
+    return 0;
+  }
+  if (count == 0) return 1;
+
+  uint8_t* list = AllocateBytes(listSize);
+  m_index = new (std::nothrow) CPdbIndexEntry[count]();
+  m_byId = new (std::nothrow) uint32_t[count];
+  if (!list || !m_index || !m_byId ||
+      m_files->ReadAt(m_file, CPdbHeader::kSize, listSize, list) != listSize) {
+    FreeBytes(list);
+    Close();
+    return 0;
+  }
+  // Offsets never decrease and never pass the end of the file, so every size below
+  // is the distance to the next record and no record reaches past the file.
+  bool sound = true;
+  for (uint32_t i = 0; i < count && sound; ++i) {
+    const uint8_t* entry = list + i * kListEntrySize;
+    uint32_t offset = Get32(entry);
+    m_index[i].m_offset = offset;
+    m_index[i].m_id = static_cast<uint16_t>(entry[2] * 256 + entry[3]);
+    if (offset > fileSize || (i > 0 && offset < m_index[i - 1].m_offset)) sound = false;
+    if (i > 0) m_index[i - 1].m_size = offset - m_index[i - 1].m_offset;
+  }
+  FreeBytes(list);
+  if (!sound) {
+    Close();
+    return 0;
+  }
+  m_index[count - 1].m_size = fileSize - m_index[count - 1].m_offset;
+  m_recordCount = static_cast<int32_t>(count);
+  for (uint32_t i = 0; i < count; ++i) m_byId[i] = i;
+  std::stable_sort(m_byId, m_byId + count,
+                   [this](uint32_t a, uint32_t b) { return m_index[a].m_id < m_index[b].m_id; });
+  return 1;
+}
+
+bool CPdbDatabase::HasType(const char* type) const { return SameCode(m_header.m_type, type); }
+
+bool CPdbDatabase::HasCreator(const char* creator) const {
+  return SameCode(m_header.m_creator, creator);
+}
+
+CPdbRecord* CPdbDatabase::ReadRecord(uint16_t id) {
+  if (m_recordCount <= 0) return nullptr;
+  const uint32_t* found = std::lower_bound(m_byId, m_byId + m_recordCount, id,
+                                           [this](uint32_t i, uint16_t key) { return m_index[i].m_id < key; });
+  if (found == m_byId + m_recordCount || m_index[*found].m_id != id) return nullptr;
+  const CPdbIndexEntry& entry = m_index[*found];
+  uint8_t* data = AllocateBytes(entry.m_size);
+  if (!data) return nullptr;
+  if (m_files->ReadAt(m_file, entry.m_offset, entry.m_size, data) != entry.m_size) {
+    FreeBytes(data);
+    return nullptr;
+  }
+  CPdbRecord* record = new (std::nothrow) CPdbRecord(data, entry.m_size);
+  if (!record) FreeBytes(data);
+  return record;
+}
+
+CPdbPendingRecord::~CPdbPendingRecord() { FreeBytes(m_data); }
+
+CPdbWriter::CPdbWriter() : m_game(nullptr), m_files(nullptr), m_records(4), m_failed(false) {
+  m_header.Init();
+}
+
+CPdbWriter::~CPdbWriter() { ClearRecords(); }
+
+void CPdbWriter::Attach(CGame* game) {
+  m_game = game;
+  m_files = game ? game->m_fileAccess : nullptr;
+}
+
+void CPdbWriter::SetHeader(const char* name, const char* type, const char* creator, int32_t backup,
+                           int32_t bundle) {
+  uint16_t count = m_header.m_recordCount;
+  m_header.InitWithFlags(backup, bundle);
+  m_header.m_recordCount = count;
+  if (name) {
+    MemFill(m_header.m_name, sizeof(m_header.m_name), 0);
+    CopyTextN(m_header.m_name, name, sizeof(m_header.m_name) - 1);
+  }
+  if (type) CopyCode(m_header.m_type, type);
+  if (creator) CopyCode(m_header.m_creator, creator);
+}
+
+int32_t CPdbWriter::AddRecord(uint32_t id, const void* data, uint32_t size) {
+  CPdbPendingRecord* record = new (std::nothrow) CPdbPendingRecord{id, nullptr, size};
+  if (record) record->m_data = AllocateBytes(size);
+  if (!record || !record->m_data || (size > 0 && !data)) {
+    delete record;
+    m_failed = true;
+    return -1;
+  }
+  // Whole records are copied with the library's copy: a database holds megabytes.
+  if (size > 0) std::memcpy(record->m_data, data, size);
+  int32_t index = m_records.Add(record);
+  if (index < 0) {
+    m_failed = true;
+    return -1;
+  }
+  m_header.m_recordCount = m_records.GetCount();
+  return index;
+}
+
+int32_t CPdbWriter::AddStreamRecord(uint32_t id, const CByteStream* stream) {
+  // A record that overflowed its stream's buffer is incomplete: the save must fail.
+  if (!stream || stream->HasError() || stream->GetPosition() < 0) {
+    m_failed = true;
+    return -1;
+  }
+  return AddRecord(id, stream->GetBufferStart(), static_cast<uint32_t>(stream->GetPosition()));
+}
+
+int32_t CPdbWriter::Write(const char* path) {
+  if (m_failed || !m_files) return 0;
+  CStr fileName;
+  PdbFileName(path, &fileName);
+
+  // The exact image: header, list, and each record aligned to 4 with its trailer.
+  uint32_t count = m_records.GetCount();
+  uint64_t end = CPdbHeader::kSize + uint64_t{count} * kListEntrySize;
+  for (uint32_t i = 0; i < count; ++i) {
+    end = AlignTo4(static_cast<uint32_t>(end)) + uint64_t{m_records[i]->m_size} + kRecordTrailer;
+    if (end > 0xFFFFFFF0u) return 0;
+  }
+  uint32_t imageSize = static_cast<uint32_t>(end);
+  uint8_t* image = AllocateBytes(imageSize);
+  if (!image) return 0;
+
+  m_header.m_recordCount = static_cast<uint16_t>(count);
+  m_header.Encode(image);
+  uint8_t* list = image + CPdbHeader::kSize;
+  uint32_t position = CPdbHeader::kSize + count * kListEntrySize;
+  for (uint32_t i = 0; i < count; ++i) {
+    const CPdbPendingRecord* record = m_records[i];
+    uint32_t start = AlignTo4(position);
+    std::memset(image + position, 0, start - position);
+    position = start;
+    Put32(list, position);
+    *list++ = 0;  // record attributes
+    *list++ = 0;  // unique id: 0, then the record id big-endian
+    Put16(list, static_cast<uint16_t>(record->m_id));
+    if (record->m_size > 0) std::memcpy(image + position, record->m_data, record->m_size);
+    position += record->m_size;
+    image[position++] = 0;
+    image[position++] = 0;
+  }
+
+  CFileHandle* file = m_files->CreateForWrite(fileName.GetText());
+  bool written = file && m_files->Write(file, imageSize, image);
+  bool placed = m_files->Close(&file);
+  FreeBytes(image);
+  return written && placed ? 1 : 0;
+}
+
+void CPdbWriter::DeleteDatabase(const char* name) {
+  if (!m_files) return;
+  CStr path;
+  PdbFileName(name, &path);
+  m_files->DeleteFile(path.GetText());
+}
+
+void CPdbWriter::DeleteDatabaseByStr(const CStr& name) { DeleteDatabase(name.GetText()); }
+
+void CPdbWriter::ClearRecords() {
+  m_records.DeleteAll();
+  m_header.m_recordCount = 0;
+  m_failed = false;
+}

@@ -1,0 +1,133 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/PointerList.h"
+
+class CByteStream;
+class CFileAccess;
+class CGame;
+class CStr;
+struct CFileHandle;
+
+// One record's bytes as read from a database; owns its data.
+struct CPdbRecord {
+  CPdbRecord() : m_data(nullptr), m_size(0) {}
+  CPdbRecord(uint8_t* data, uint32_t size) : m_data(data), m_size(size) {}
+  ~CPdbRecord() { Free(); }
+  CPdbRecord(const CPdbRecord&) = delete;
+  CPdbRecord& operator=(const CPdbRecord&) = delete;
+  void Free();
+
+  uint8_t* m_data;
+  uint32_t m_size;
+};
+
+// The 78-byte database header, in host order; encoded big-endian field by field.
+struct CPdbHeader {
+  static constexpr uint32_t kSize = 78;
+  // Seconds from 1904-01-01 to 1970-01-01.
+  static constexpr uint32_t kEpochOffset = 2082844800u;
+
+  void Init();
+  void InitWithFlags(int32_t backup, int32_t bundle);
+  void Encode(uint8_t* out) const;
+  void Decode(const uint8_t* in);
+
+  char m_name[32];
+  uint16_t m_attributes;
+  uint16_t m_version;
+  uint32_t m_creationDate;
+  uint32_t m_modificationDate;
+  uint32_t m_backupDate;
+  uint32_t m_modificationNumber;
+  uint32_t m_appInfoOffset;
+  uint32_t m_sortInfoOffset;
+  char m_type[4];
+  char m_creator[4];
+  uint32_t m_uniqueIdSeed;
+  uint32_t m_nextRecordList;
+  uint16_t m_recordCount;
+};
+
+struct CPdbIndexEntry {
+  uint32_t m_offset;
+  uint32_t m_size;
+  uint16_t m_id;
+};
+
+// Reads a database file; records are fetched by id.
+class CPdbDatabase {
+ public:
+  CPdbDatabase();
+  ~CPdbDatabase();
+  CPdbDatabase(const CPdbDatabase&) = delete;
+  CPdbDatabase& operator=(const CPdbDatabase&) = delete;
+
+  void Attach(CGame* game);
+  // ".pdb" is appended unless the name holds it. A missing file, a wrong creator
+  // ("Dnmc" when null) or a damaged header or record list gives 0.
+  int32_t Open(const char* name, const char* creator);
+  bool IsOpen() const { return m_file != nullptr; }
+  bool HasType(const char* type) const;
+  bool HasCreator(const char* creator) const;
+  // A new record holding the bytes of the first entry with this id; null when absent
+  // or unreadable.
+  CPdbRecord* ReadRecord(uint16_t id);
+  const CPdbHeader& GetHeader() const { return m_header; }
+  int32_t GetRecordCount() const { return m_recordCount; }
+  const CPdbIndexEntry* GetIndex() const { return m_index; }
+  void Close();
+
+ private:
+  CGame* m_game;
+  CFileAccess* m_files;
+  CFileHandle* m_file;
+  CPdbHeader m_header;
+  int32_t m_recordCount;
+  CPdbIndexEntry* m_index;
+  // Index positions ordered by id, first-added first among equal ids, so that a
+  // lookup finds the first entry with an id without walking the whole index.
+  uint32_t* m_byId;
+};
+
+struct CPdbPendingRecord {
+  uint32_t m_id;
+  uint8_t* m_data;
+  uint32_t m_size;
+  ~CPdbPendingRecord();
+};
+
+// Collects records in memory and writes the whole file at once.
+class CPdbWriter {
+ public:
+  CPdbWriter();
+  ~CPdbWriter();
+  CPdbWriter(const CPdbWriter&) = delete;
+  CPdbWriter& operator=(const CPdbWriter&) = delete;
+
+  void Attach(CGame* game);
+  void SetHeader(const char* name, const char* type, const char* creator, int32_t backup,
+                 int32_t bundle);
+  // Index of the pending record; -1 when it cannot be kept.
+  int32_t AddRecord(uint32_t id, const void* data, uint32_t size);
+  int32_t AddStreamRecord(uint32_t id, const CByteStream* stream);
+  // 1 when the whole file was written and put in place, else 0 (the previous file,
+  // if any, is then untouched).
+  int32_t Write(const char* path);
+  void DeleteDatabase(const char* name);
+  void DeleteDatabaseByStr(const CStr& name);
+  void ClearRecords();
+  const CPdbHeader& GetHeader() const { return m_header; }
+  int32_t GetPendingCount() const { return m_records.GetCount(); }
+
+ private:
+  CGame* m_game;
+  CFileAccess* m_files;
+  CPdbHeader m_header;
+  TPointerList<CPdbPendingRecord> m_records;
+  bool m_failed;
+};
+
+// The name with ".pdb" appended unless it already holds ".pdb" (case-sensitive).
+void PdbFileName(const char* name, CStr* out);

@@ -1,0 +1,85 @@
+#include "media/Picture.h"
+
+#include "core/ByteStream.h"
+#include "core/Memory.h"
+#include "core/Pdb.h"
+#include "core/Text.h"
+#include "media/PictureCodec.h"
+
+namespace {
+
+constexpr uint8_t kPictureDataTag = '>';
+constexpr uint8_t kColourCyclesTag = '@';
+
+uint16_t RecordField16(const uint8_t* record, uint32_t size, uint32_t offset) {
+  if (!record || size < kPictureHeaderSize) return 0;
+  return static_cast<uint16_t>(record[offset] | (record[offset + 1] << 8));
+}
+
+}  // namespace
+
+CPicture::CPicture() : m_record(nullptr), m_recordSize(0), m_pictureId(0) {}
+
+CPicture::~CPicture() { FreeBytes(m_record); }
+
+uint16_t CPicture::GetWidth() const { return RecordField16(m_record, m_recordSize, 2); }
+
+uint16_t CPicture::GetHeight() const { return RecordField16(m_record, m_recordSize, 4); }
+
+void CPicture::SetRecord(uint8_t* record, uint32_t size) {
+  if (record != m_record) FreeBytes(m_record);
+  m_record = record;
+  m_recordSize = size;
+}
+
+void CPicture::LoadFromDatabase(CPdbDatabase* /*database*/, uint16_t /*id*/) {}
+
+bool CPicture::WriteRecord(CPdbWriter* writer, uint32_t* counter, CByteStream* stream) {
+  uint32_t id = (*counter)++;
+  stream->Rewind();
+  stream->Tag(kPictureDataTag);
+  stream->Align(4);
+  // The stream copies at most 65535 raw bytes in one call.
+  if (m_recordSize > 0xFFFF || (m_recordSize > 0 && !m_record)) {
+    stream->SetError();
+  } else if (m_recordSize > 0) {
+    stream->Bytes(m_record, static_cast<uint16_t>(m_recordSize));
+  }
+  return writer->AddStreamRecord(id, stream) >= 0;
+}
+
+void GetPictureSize(const CPicture* picture, int32_t* width, int32_t* height) {
+  *width = picture ? picture->GetWidth() : 0;
+  *height = picture ? picture->GetHeight() : 0;
+}
+
+CPalette::CPalette() : m_colours(nullptr), m_text(nullptr), m_colourCount(0), m_paletteId(0) {
+  ResetColourCycles();
+}
+
+CPalette::~CPalette() {
+  delete[] m_colours;
+  FreeText(m_text);
+}
+
+void CPalette::ResetColourCycles() {
+  for (CColourCycle& cycle : m_cycles) cycle = {0, 0, 0, 1, 0, 255};
+}
+
+void CPalette::SerializeColourCycles(CByteStream* stream) {
+  if (!stream->Tag(kColourCyclesTag)) stream->SetError();
+  for (CColourCycle& cycle : m_cycles) {
+    stream->U16(&cycle.first);
+    stream->U16(&cycle.second);
+    stream->U16(&cycle.third);
+    stream->U8(&cycle.fourth);
+    stream->U8(&cycle.fifth);
+    stream->U8(&cycle.sixth);
+  }
+}
+
+void CPalette::SetColours(uint16_t* colours, uint16_t count) {
+  if (colours != m_colours) delete[] m_colours;
+  m_colours = colours;
+  m_colourCount = count;
+}

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang and runs each one on a copy of its seed corpus
+# (fuzz/corpus/<Name>/ for fuzz/<Name>.cpp). FUZZ_RUNS sets the runs per target
+# (30000 by default). Fails when any target finds a crash; the input that caused it is
+# kept in <build>/fuzz-artifacts/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh build fuzz
+
+build=${FUZZ_BUILD_DIR:-build-fuzz}
+runs=${FUZZ_RUNS:-30000}
+CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DDUNMARCH_FUZZ=ON -DDUNMARCH_TESTS=OFF \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+artifacts="$build/fuzz-artifacts"
+mkdir -p "$artifacts" "$work/tmp"
+# The targets' scratch files go with the work folder, even after a crash.
+export TMPDIR="$work/tmp"
+
+failed=()
+for source in fuzz/*.cpp; do
+  name=$(basename "$source" .cpp)
+  corpus="$work/$name"
+  mkdir -p "$corpus"
+  if [ -d "fuzz/corpus/$name" ]; then cp -R "fuzz/corpus/$name/." "$corpus/"; fi
+  echo "== $name: $runs runs"
+  if ! "$build/fuzz/fuzz_$name" -runs="$runs" -timeout=10 -print_final_stats=1 \
+      -artifact_prefix="$artifacts/$name-" "$corpus" >"$work/$name.log" 2>&1; then
+    tail -n 60 "$work/$name.log"
+    failed+=("$name")
+  else
+    grep -E "^stat::number_of_executed_units|Done [0-9]+ runs" "$work/$name.log" || true
+  fi
+done
+
+if [ ${#failed[@]} -ne 0 ]; then
+  echo "fuzz targets that failed: ${failed[*]}"
+  exit 1
+fi
+echo "every fuzz target ran clean"

@@ -1,0 +1,343 @@
+#include "world/World.h"
+
+#include "core/ByteStream.h"
+#include "core/LoadJournal.h"
+#include "core/Memory.h"
+#include "core/NamedObject.h"
+#include "core/Pdb.h"
+#include "core/Text.h"
+#include "game/Game.h"
+#include "media/Picture.h"
+#include "media/PictureStore.h"
+#include "platform/Dialog.h"
+#include "world/FaceList.h"
+#include "world/Map.h"
+
+namespace {
+
+constexpr int32_t kAnyVersion = 0x7fffffff;
+// A world save builds every record in one buffer of this size.
+constexpr int32_t kSaveBufferSize = 65000;
+constexpr uint8_t kMapPictureTag = 76;
+constexpr uint8_t kMapListTag = 1;
+
+bool ReadPictures(const CWorldIo& io) {
+  return io.game->m_pictureStore.ReadWorldRecords(io.database, io.counter, io.stream);
+}
+
+bool WritePictures(const CWorldIo& io) {
+  return io.game->m_pictureStore.WriteWorldRecords(io.world, io.writer, io.counter, io.stream);
+}
+
+// The world map picture takes two ids: a record with its size, then its data. It is read
+// only when it was written, so a world with maps but without a map picture loads.
+bool ReadMapPicture(const CWorldIo& io) {
+  uint32_t id = *io.counter;
+  *io.counter += 2;
+  CPdbRecord* record = AttachRecord(io.stream, io.database, id);
+  if (!record) return true;
+  bool ok = true;
+  if (io.stream->Tag(kMapPictureTag)) {
+    uint16_t size = 0;
+    io.stream->U16(&size);
+    ok = !io.stream->HasError();
+    if (ok) {
+      CPicture* picture = new CPicture;
+      picture->m_recordSize = size;
+      ok = io.game->m_pictureStore.LoadPictureData(picture, io.database, id + 1) && picture->m_record;
+      if (ok) {
+        delete io.world->m_mapPicture;
+        io.world->m_mapPicture = picture;
+      } else {
+        delete picture;
+      }
+    }
+  }
+  delete record;
+  return ok;
+}
+
+bool WriteMapPicture(const CWorldIo& io) {
+  CPicture* picture = io.world->m_mapPicture;
+  if (!picture || !picture->m_record) {
+    *io.counter += 2;
+    return true;
+  }
+  if (picture->m_recordSize > 0xFFFF) return false;
+  io.stream->Rewind();
+  io.stream->Tag(kMapPictureTag);
+  uint16_t size = static_cast<uint16_t>(picture->m_recordSize);
+  io.stream->U16(&size);
+  if (!StoreRecord(io.stream, io.writer, *io.counter)) return false;
+  *io.counter += 1;
+  return picture->WriteRecord(io.writer, io.counter, io.stream);
+}
+
+bool ReadFaces(const CWorldIo& io) {
+  return io.game->m_faceList.Read(io.database, io.counter, io.stream, io.version);
+}
+
+bool WriteFaces(const CWorldIo& io) {
+  return io.game->m_faceList.Write(io.world, io.writer, io.counter, io.stream, io.version);
+}
+
+// The fixed order of the world's components; every catalogue has its row here.
+const CWorldComponent kComponents[] = {
+    {"pictures", ReadPictures, WritePictures, 0, kAnyVersion},
+    {"world map picture", ReadMapPicture, WriteMapPicture, 0, kAnyVersion},
+    {"faces", ReadFaces, WriteFaces, 0, kAnyVersion},
+};
+
+}  // namespace
+
+const CWorldComponent* GetWorldComponents(int32_t* count) {
+  *count = static_cast<int32_t>(sizeof kComponents / sizeof kComponents[0]);
+  return kComponents;
+}
+
+CWorld::CWorld()
+    : m_game(nullptr),
+      m_headerValue(0),
+      m_prefixHash(0),
+      m_startRegion(1),
+      m_headerByte1(1),
+      m_headerByte2(3),
+      m_database(nullptr),
+      m_maps(4),
+      m_currentMap(nullptr),
+      m_globalX(0),
+      m_globalY(0),
+      m_visitTime(0),
+      m_gridWidth(0),
+      m_gridHeight(0),
+      m_mapPicture(nullptr),
+      m_waterObject(nullptr),
+      m_waterPalette(nullptr) {}
+
+CWorld::~CWorld() {
+  delete m_mapPicture;
+  m_maps.DeleteAll();
+  delete m_database;
+}
+
+void CWorld::SetShortName(const char* shortName) {
+  m_shortName.Assign(shortName ? shortName : "");
+  m_picturePrefix.Assign(m_shortName.GetText());
+  m_picturePrefix.Append("_");
+  m_prefixHash = HashPrefix(m_picturePrefix.GetText());
+}
+
+// The identity the header record carries; kept aside while loading so that a failed
+// load leaves the world as it was.
+struct CWorld::Header {
+  uint32_t headerValue;
+  CStr name;
+  CStr shortName;
+  CStr picturePrefix;
+  uint16_t prefixHash;
+  uint8_t startRegion;
+  CStr databaseName;
+  uint8_t byte1;
+  uint8_t byte2;
+  uint16_t gridWidth;
+  uint16_t gridHeight;
+  CStr mapNamePrefix;
+
+  explicit Header(const CWorld& w)
+      : headerValue(w.m_headerValue),
+        name(w.m_name),
+        shortName(w.m_shortName),
+        picturePrefix(w.m_picturePrefix),
+        prefixHash(w.m_prefixHash),
+        startRegion(w.m_startRegion),
+        databaseName(w.m_databaseName),
+        byte1(w.m_headerByte1),
+        byte2(w.m_headerByte2),
+        gridWidth(w.m_gridWidth),
+        gridHeight(w.m_gridHeight),
+        mapNamePrefix(w.m_mapNamePrefix) {}
+
+  void RestoreTo(CWorld* w) const {
+    w->m_headerValue = headerValue;
+    w->m_name = name;
+    w->m_shortName = shortName;
+    w->m_picturePrefix = picturePrefix;
+    w->m_prefixHash = prefixHash;
+    w->m_startRegion = startRegion;
+    w->m_databaseName = databaseName;
+    w->m_headerByte1 = byte1;
+    w->m_headerByte2 = byte2;
+    w->m_gridWidth = gridWidth;
+    w->m_gridHeight = gridHeight;
+    w->m_mapNamePrefix = mapNamePrefix;
+  }
+};
+
+// Record 3999 in both directions. Reading stops after the version when it is newer than
+// this program reads; the caller refuses the world then.
+void CWorld::SerializeHeader(CByteStream* stream, int32_t* version) {
+  static const uint8_t kMarker[3] = {158, 73, 17};
+  stream->U32(&m_headerValue);
+  for (uint8_t b : kMarker) stream->Tag(b);  // not verified on reading
+  uint8_t v = static_cast<uint8_t>(*version);
+  stream->U8(&v);
+  *version = v;
+  if (*version > kVersion) return;
+  stream->U8(&m_headerByte1);
+  stream->U8(&m_headerByte2);
+  stream->Str(&m_name);
+  stream->Str(&m_shortName);
+  if (*version >= 30) stream->Str(&m_databaseName);
+  if (*version >= 119) {
+    stream->U8(&m_startRegion);
+  } else {
+    m_startRegion = 1;
+  }
+  if (*version >= 12) {
+    stream->U16(&m_gridWidth);
+    stream->U16(&m_gridHeight);
+    stream->Str(&m_mapNamePrefix);
+  }
+}
+
+int32_t CWorld::Load(CPdbDatabase* database) {
+  if (!database || !m_game) return 0;
+  CByteStream stream(m_game);
+  CPdbRecord* record = AttachRecord(&stream, database, kHeaderRecordId);
+  if (!record) return 0;
+
+  Header before(*this);
+  int32_t version = 0;
+  SerializeHeader(&stream, &version);
+  bool ok = !stream.HasError();
+  delete record;
+  if (ok && version > kVersion) {
+    AfxMessageBox("The world needs a newer editor version.", MB_OK);
+    before.RestoreTo(this);
+    return 0;
+  }
+  if (ok) {
+    SetShortName(m_shortName.GetText());
+    CLoadJournal journal;
+    ok = ReadBody(database, &stream, version);
+    if (ok) journal.Commit();
+  }
+  if (!ok) before.RestoreTo(this);
+  return ok ? 1 : 0;
+}
+
+bool CWorld::ReadBody(CPdbDatabase* database, CByteStream* stream, int32_t version) {
+  uint32_t counter = kFirstComponentId;
+  CWorldIo io{this, m_game, database, nullptr, &counter, stream, version};
+  int32_t count = 0;
+  const CWorldComponent* components = GetWorldComponents(&count);
+  for (int32_t i = 0; i < count; ++i) {
+    const CWorldComponent& c = components[i];
+    if (!c.read || version < c.minReadVersion || version > c.maxReadVersion) continue;
+    if (!c.read(io) || counter > 0xFFFF) return false;
+  }
+  return ReadMapList(io);
+}
+
+bool CWorld::ReadMapList(const CWorldIo& io) {
+  CPdbRecord* record = AttachRecord(io.stream, io.database, *io.counter);
+  if (!record) return false;
+  CByteStream* s = io.stream;
+  s->Tag(kMapListTag);
+  if (io.version >= 33) {
+    uint16_t waterObject = 0;
+    uint16_t waterPalette = 0;
+    s->U16(&waterObject);
+    s->U16(&waterPalette);
+  }
+  uint8_t mapCount = 0;
+  s->U8(&mapCount);
+  bool ok = !s->HasError() && mapCount == 0;
+  delete record;
+  return ok;
+}
+
+bool CWorld::WriteMapList(const CWorldIo& io) {
+  CByteStream* s = io.stream;
+  s->Rewind();
+  s->Tag(kMapListTag);
+  uint16_t waterObject = 0;
+  uint16_t waterPalette = 0;
+  s->U16(&waterObject);
+  s->U16(&waterPalette);
+  if (m_maps.GetCount() > 255) return false;
+  uint8_t mapCount = static_cast<uint8_t>(m_maps.GetCount());
+  s->U8(&mapCount);
+  if (mapCount) return false;
+  if (!StoreRecord(s, io.writer, *io.counter)) return false;
+  *io.counter += 1;
+  return true;
+}
+
+int32_t CWorld::Save(CPdbWriter* writer) {
+  if (!writer || !m_game) return 0;
+  uint8_t* buffer = AllocateBytes(kSaveBufferSize);
+  if (!buffer) return 0;
+  CByteStream stream(m_game);
+  stream.AttachForWrite(buffer, kSaveBufferSize);
+  int32_t version = kVersion;
+  SerializeHeader(&stream, &version);
+  bool ok = StoreRecord(&stream, writer, kHeaderRecordId);
+
+  uint32_t counter = kFirstComponentId;
+  CWorldIo io{this, m_game, nullptr, writer, &counter, &stream, kVersion};
+  int32_t count = 0;
+  const CWorldComponent* components = GetWorldComponents(&count);
+  for (int32_t i = 0; ok && i < count; ++i) {
+    if (components[i].write) ok = components[i].write(io) && counter <= 0xFFFF;
+  }
+  ok = ok && WriteMapList(io);
+  stream.FreeBuffer();
+  FreeBytes(buffer);
+  return ok ? 1 : 0;
+}
+
+CMap* CWorld::FindMap(const char* name) const { return m_maps.FindByName(name); }
+
+CMap* CWorld::FindMapAt(uint32_t x, uint32_t y) const {
+  char name[64];
+  FormatText(name, sizeof name, "%s%02u%02u", m_mapNamePrefix.GetText(), x, y);
+  return FindMap(name);
+}
+
+bool CWorld::ParseMapNumbers(const char* mapName, int32_t* x, int32_t* y) const {
+  int32_t prefixLength = m_mapNamePrefix.GetLength();
+  if (TextLength(mapName) < prefixLength + 4) return false;
+  const char* digits = mapName + prefixLength;
+  for (int32_t i = 0; i < 4; ++i) {
+    if (digits[i] < '0' || digits[i] > '9') return false;
+  }
+  *x = (digits[0] - '0') * 10 + (digits[1] - '0');
+  *y = (digits[2] - '0') * 10 + (digits[3] - '0');
+  return true;
+}
+
+CMap* CWorld::FindNeighbourMap(int32_t dx, int32_t dy) const {
+  int32_t x = 0;
+  int32_t y = 0;
+  if (!m_currentMap || !ParseMapNumbers(m_currentMap->GetName(), &x, &y)) return nullptr;
+  x += dx;
+  y += dy;
+  if (x < 0 || y < 0) return nullptr;
+  return FindMapAt(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+}
+
+void CWorld::SetGlobalPosition(const CMap* map, int32_t lx, int32_t ly, uint32_t minutes) {
+  int32_t x = 0;
+  int32_t y = 0;
+  if (map && ParseMapNumbers(map->GetName(), &x, &y)) {
+    m_globalX = x * kMapSpan + lx - 28;
+    m_globalY = y * kMapSpan + ly - 28;
+  }
+  m_visitTime = minutes;
+}
+
+void CWorld::GetCurrentMapGrid(int32_t* x, int32_t* y) const {
+  *x = m_globalX / kMapSpan;
+  *y = m_globalY / kMapSpan;
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/PointerList.h"
+#include "core/Str.h"
+
+class CByteStream;
+class CGame;
+class CMap;
+class CMapObject;
+class CPalette;
+class CPdbDatabase;
+class CPdbWriter;
+class CPicture;
+class CWorld;
+
+// What a component of the world's load and save works with. The record-id counter is
+// 32-bit so that running past the last 16-bit id is caught instead of wrapping.
+struct CWorldIo {
+  CWorld* world;
+  CGame* game;
+  CPdbDatabase* database;  // when reading
+  CPdbWriter* writer;      // when writing
+  uint32_t* counter;
+  CByteStream* stream;
+  int32_t version;
+};
+
+// One row of the fixed component order; false from either function fails the load or
+// the save. Reading honours the version range; writing always writes (when it can).
+struct CWorldComponent {
+  const char* name;
+  bool (*read)(const CWorldIo& io);
+  bool (*write)(const CWorldIo& io);
+  int32_t minReadVersion;
+  int32_t maxReadVersion;
+};
+
+// The components in their fixed order, ending before the map list.
+const CWorldComponent* GetWorldComponents(int32_t* count);
+
+// One world database: its identity, maps and position in the global map grid.
+class CWorld {
+ public:
+  static constexpr int32_t kVersion = 121;
+  static constexpr uint16_t kHeaderRecordId = 3999;
+  static constexpr uint16_t kFirstComponentId = 4000;
+  // Each map spans this many cells of the global grid.
+  static constexpr int32_t kMapSpan = 21;
+
+  CWorld();
+  ~CWorld();
+  CWorld(const CWorld&) = delete;
+  CWorld& operator=(const CWorld&) = delete;
+
+  void SetGame(CGame* game) { m_game = game; }
+  CGame* GetGame() const { return m_game; }
+
+  // 1 when the whole world was read; 0 leaves the game context's catalogues and this
+  // world as they were before.
+  int32_t Load(CPdbDatabase* database);
+  // 1 when every record was built and handed to the writer.
+  int32_t Save(CPdbWriter* writer);
+
+  const CStr& GetName() const { return m_name; }
+  const CStr& GetShortName() const { return m_shortName; }
+  const CStr& GetPicturePrefix() const { return m_picturePrefix; }
+  uint16_t GetPrefixHash() const { return m_prefixHash; }
+  const CStr& GetDatabaseName() const { return m_databaseName; }
+  // Sets the short name, the picture prefix (short name and "_") and its hash.
+  void SetShortName(const char* shortName);
+
+  CMap* FindMap(const char* name) const;
+  CMap* FindMapAt(uint32_t x, uint32_t y) const;
+  CMap* FindNeighbourMap(int32_t dx, int32_t dy) const;
+  void SetCurrentMap(CMap* map) { m_currentMap = map; }
+  void SetGlobalPosition(const CMap* map, int32_t lx, int32_t ly, uint32_t minutes);
+  void GetCurrentMapGrid(int32_t* x, int32_t* y) const;
+  // The column and row numbers in a map's name; false when the name does not carry them.
+  bool ParseMapNumbers(const char* mapName, int32_t* x, int32_t* y) const;
+  void DeleteAllMaps() { m_maps.DeleteAll(); }
+
+  CGame* m_game;
+  uint32_t m_headerValue;
+  CStr m_name;
+  CStr m_shortName;
+  CStr m_picturePrefix;
+  uint16_t m_prefixHash;
+  uint8_t m_startRegion;
+  CStr m_databaseName;
+  uint8_t m_headerByte1;
+  uint8_t m_headerByte2;
+  CPdbDatabase* m_database;
+  TPointerList<CMap> m_maps;
+  CMap* m_currentMap;
+  int32_t m_globalX;
+  int32_t m_globalY;
+  uint32_t m_visitTime;
+  uint16_t m_gridWidth;
+  uint16_t m_gridHeight;
+  CStr m_mapNamePrefix;
+  CPicture* m_mapPicture;
+  CMapObject* m_waterObject;
+  CPalette* m_waterPalette;
+
+ private:
+  struct Header;
+  void SerializeHeader(CByteStream* stream, int32_t* version);
+  bool ReadBody(CPdbDatabase* database, CByteStream* stream, int32_t version);
+  bool ReadMapList(const CWorldIo& io);
+  bool WriteMapList(const CWorldIo& io);
+};

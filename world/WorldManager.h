@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/PointerList.h"
+#include "core/Str.h"
+
+class CGame;
+class CMap;
+class CWorld;
+
+// One installed world database as the additional-worlds screen lists it.
+class CWorldDirEntry {
+ public:
+  CWorldDirEntry();
+  CWorldDirEntry(const CWorldDirEntry&) = delete;
+  CWorldDirEntry& operator=(const CWorldDirEntry&) = delete;
+  void Assign(const CWorldDirEntry& other);
+
+  CStr m_databaseName;
+  CStr m_title;
+  CStr m_worldId;
+  int32_t m_value;
+  uint8_t m_active;
+  uint8_t m_edition;
+  uint8_t m_third;
+};
+
+class CWorldDirectory {
+ public:
+  explicit CWorldDirectory(int32_t step = 4);
+  ~CWorldDirectory();
+  CWorldDirectory(const CWorldDirectory&) = delete;
+  CWorldDirectory& operator=(const CWorldDirectory&) = delete;
+
+  // Replaces entry index (below the capacity) by a copy.
+  void SetEntry(int32_t index, const CWorldDirEntry& entry);
+  void Clear();
+  int32_t GetCount() const { return m_count; }
+  int32_t GetCapacity() const { return m_capacity; }
+  CWorldDirEntry* GetEntry(int32_t index) const;
+
+ private:
+  int32_t m_step;
+  int32_t m_count;
+  int32_t m_capacity;
+  CWorldDirEntry* m_entries;
+};
+
+// The loaded worlds and the look-ups that span them.
+class CWorldManager {
+ public:
+  CWorldManager();
+  ~CWorldManager();
+  CWorldManager(const CWorldManager&) = delete;
+  CWorldManager& operator=(const CWorldManager&) = delete;
+
+  void SetGame(CGame* game) { m_game = game; }
+  CWorld* NewWorld();
+  // The first world whose short name equals the id's first four characters.
+  CWorld* FindWorld(const char* id) const;
+  CMap* FindMap(const char* name) const;
+  void DeleteAllWorlds();
+  int32_t GetCount() const { return m_worlds.GetCount(); }
+  CWorld* GetWorld(int32_t index) const;
+  CWorldDirectory& GetDirectory() { return m_directory; }
+
+ private:
+  CGame* m_game;
+  TPointerList<CWorld> m_worlds;
+  CWorldDirectory m_directory;
+};
