@@ -6,13 +6,13 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "core/Pdb.h"
 #include "platform/Files.h"
 #include "support/BenchGame.h"
+#include "support/RatioReporter.h"
 
 namespace {
 
@@ -134,29 +134,6 @@ void DurableWriteRead(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TotalBytes() * 2));
 }
 
-// Remembers each run's time (in milliseconds) so that the ratio can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-        m_times[run.run_name.function_name] = run.GetAdjustedRealTime();
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void PrintRatio(const char* baseline, const char* what) const {
-    auto ours = m_times.find("PdbWriteRead");
-    auto other = m_times.find(baseline);
-    if (ours == m_times.end() || other == m_times.end() || other->second <= 0) return;
-    std::printf("PDB writer and reader %.2f ms, %s %.2f ms: ratio %.2f (target 1.5 or less)\n", ours->second, what,
-                other->second, ours->second / other->second);
-  }
-
- private:
-  std::map<std::string, double> m_times;
-};
-
 }  // namespace
 
 BENCHMARK(PdbWriteRead)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -166,10 +143,11 @@ BENCHMARK(DurableWriteRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
+  CRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("PlainWriteRead", "one plain write and read");
-  reporter.PrintRatio("DurableWriteRead", "one flushed write, rename and read");
+  reporter.PrintRatio("PdbWriteRead", "PDB writer and reader", "PlainWriteRead", "one plain write and read", 1.5);
+  reporter.PrintRatio("PdbWriteRead", "PDB writer and reader", "DurableWriteRead",
+                      "one flushed write, rename and read", 1.5);
   benchmark::Shutdown();
   return 0;
 }

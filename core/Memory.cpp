@@ -6,11 +6,6 @@
 
 namespace {
 
-// Blocks with none of these length bits go byte by byte.
-constexpr uint32_t kWideStepMask = 0x11111000u;
-
-inline uintptr_t Address(const void* p) { return reinterpret_cast<uintptr_t>(p); }
-
 void SwapBytes(uint8_t* a, uint8_t* b, uint32_t width) {
   if (a == b) return;
   for (uint32_t i = 0; i < width; ++i) {
@@ -34,37 +29,14 @@ void QuickSortShort(uint8_t* lo, uint8_t* hi, uint32_t width, CompareFunction co
 
 }  // namespace
 
+// The original stepped through large aligned blocks in words and through everything else
+// byte by byte; the bytes are the same, so the library's copy and fill serve.
 void MemCopy(void* destination, const void* source, uint32_t length) {
-  uint8_t* d = static_cast<uint8_t*>(destination);
-  const uint8_t* s = static_cast<const uint8_t*>(source);
-  if ((length & kWideStepMask) != 0) {
-    if (((Address(d) | Address(s) | length) & 3) == 0) {
-      for (uint32_t i = 0; i < length; i += 4) {
-        *reinterpret_cast<uint32_t*>(d + i) = *reinterpret_cast<const uint32_t*>(s + i);
-      }
-      return;
-    }
-    if (((Address(d) | Address(s) | length) & 1) == 0) {
-      for (uint32_t i = 0; i < length; i += 2) {
-        *reinterpret_cast<uint16_t*>(d + i) = *reinterpret_cast<const uint16_t*>(s + i);
-      }
-      return;
-    }
-  }
-  for (uint32_t i = 0; i < length; ++i) d[i] = s[i];
+  if (length) std::memcpy(destination, source, length);
 }
 
 void MemFill(void* destination, uint32_t length, uint8_t value) {
-  uint8_t* d = static_cast<uint8_t*>(destination);
-  if ((length & kWideStepMask) != 0 && ((Address(d) | length) & 1) == 0) {
-    uint32_t word = value * 0x01010101u;
-    uint32_t i = 0;
-    // Even blocks need not be word-aligned, so the words go through memcpy.
-    for (; i + 4 <= length; i += 4) std::memcpy(d + i, &word, 4);
-    if (i < length) std::memcpy(d + i, &word, 2);
-    return;
-  }
-  for (uint32_t i = 0; i < length; ++i) d[i] = value;
+  if (length) std::memset(destination, value, length);
 }
 
 uint8_t* AllocateBytes(uint32_t n) { return new (std::nothrow) uint8_t[n ? n : 1]; }

@@ -11,7 +11,7 @@ uint16_t HashName(const char* text) {
   for (const char* p = text; *p; ++p) {
     int16_t c = static_cast<int8_t>(*p);
     h ^= static_cast<uint16_t>(static_cast<uint16_t>(c) << shift);
-    shift = (shift + 1) % 11;
+    shift = shift == 10 ? 0 : shift + 1;
   }
   return h;
 }

@@ -16,6 +16,8 @@ namespace {
 constexpr uint32_t kListEntrySize = 8;
 // Every record is followed by two 0 bytes.
 constexpr uint32_t kRecordTrailer = 2;
+// Files up to this size are read whole when they are opened.
+constexpr uint32_t kWholeFileLimit = 64u << 20;
 constexpr uint16_t kBackupAttribute = 0x0008;
 constexpr uint16_t kBundleAttribute = 0x0800;
 
@@ -146,7 +148,14 @@ void PdbFileName(const char* name, CStr* out) {
 }
 
 CPdbDatabase::CPdbDatabase()
-    : m_game(nullptr), m_files(nullptr), m_file(nullptr), m_recordCount(0), m_index(nullptr), m_byId(nullptr) {
+    : m_game(nullptr),
+      m_files(nullptr),
+      m_file(nullptr),
+      m_recordCount(0),
+      m_index(nullptr),
+      m_image(nullptr),
+      m_imageSize(0),
+      m_byId(nullptr) {
   m_header.Init();
 }
 
@@ -163,6 +172,9 @@ void CPdbDatabase::Close() {
   m_index = nullptr;
   delete[] m_byId;
   m_byId = nullptr;
+  FreeBytes(m_image);
+  m_image = nullptr;
+  m_imageSize = 0;
   m_recordCount = 0;
 }
 
@@ -175,8 +187,18 @@ int32_t CPdbDatabase::Open(const char* name, const char* creator) {
   if (!m_file) return 0;
 
   uint32_t fileSize = m_files->GetSize(m_file);
+  // One read instead of one per record; worlds and the data database are a few MB.
+  if (fileSize <= kWholeFileLimit) {
+    m_image = AllocateBytes(fileSize);
+    if (m_image && m_files->ReadAt(m_file, 0, fileSize, m_image) == fileSize) {
+      m_imageSize = fileSize;
+    } else {
+      FreeBytes(m_image);
+      m_image = nullptr;
+    }
+  }
   uint8_t header[CPdbHeader::kSize];
-  if (m_files->ReadAt(m_file, 0, CPdbHeader::kSize, header) != CPdbHeader::kSize) {
+  if (ReadBytes(0, CPdbHeader::kSize, header) != CPdbHeader::kSize) {
     Close();
     return 0;
   }
@@ -199,7 +221,7 @@ int32_t CPdbDatabase::Open(const char* name, const char* creator) {
   m_index = new (std::nothrow) CPdbIndexEntry[count]();
   m_byId = new (std::nothrow) uint32_t[count];
   if (!list || !m_index || !m_byId ||
-      m_files->ReadAt(m_file, CPdbHeader::kSize, listSize, list) != listSize) {
+      ReadBytes(CPdbHeader::kSize, listSize, list) != listSize) {
     FreeBytes(list);
     Close();
     return 0;
@@ -228,21 +250,45 @@ int32_t CPdbDatabase::Open(const char* name, const char* creator) {
   return 1;
 }
 
+uint32_t CPdbDatabase::ReadBytes(uint32_t offset, uint32_t count, void* out) {
+  if (!m_image) return m_files->ReadAt(m_file, offset, count, out);
+  if (offset > m_imageSize || count > m_imageSize - offset) return 0;
+  if (count) std::memcpy(out, m_image + offset, count);
+  return count;
+}
+
 bool CPdbDatabase::HasType(const char* type) const { return SameCode(m_header.m_type, type); }
 
 bool CPdbDatabase::HasCreator(const char* creator) const {
   return SameCode(m_header.m_creator, creator);
 }
 
-CPdbRecord* CPdbDatabase::ReadRecord(uint16_t id) {
+const CPdbIndexEntry* CPdbDatabase::FindEntry(uint16_t id) const {
   if (m_recordCount <= 0) return nullptr;
   const uint32_t* found = std::lower_bound(m_byId, m_byId + m_recordCount, id,
                                            [this](uint32_t i, uint16_t key) { return m_index[i].m_id < key; });
   if (found == m_byId + m_recordCount || m_index[*found].m_id != id) return nullptr;
-  const CPdbIndexEntry& entry = m_index[*found];
+  return &m_index[*found];
+}
+
+bool CPdbDatabase::ReadRecordPart(uint16_t id, uint32_t offset, uint32_t count, void* out) {
+  const CPdbIndexEntry* entry = FindEntry(id);
+  if (!entry || offset > entry->m_size || count > entry->m_size - offset) return false;
+  return ReadBytes(entry->m_offset + offset, count, out) == count;
+}
+
+int64_t CPdbDatabase::GetRecordSize(uint16_t id) const {
+  const CPdbIndexEntry* entry = FindEntry(id);
+  return entry ? int64_t{entry->m_size} : -1;
+}
+
+CPdbRecord* CPdbDatabase::ReadRecord(uint16_t id) {
+  const CPdbIndexEntry* found = FindEntry(id);
+  if (!found) return nullptr;
+  const CPdbIndexEntry& entry = *found;
   uint8_t* data = AllocateBytes(entry.m_size);
   if (!data) return nullptr;
-  if (m_files->ReadAt(m_file, entry.m_offset, entry.m_size, data) != entry.m_size) {
+  if (ReadBytes(entry.m_offset, entry.m_size, data) != entry.m_size) {
     FreeBytes(data);
     return nullptr;
   }

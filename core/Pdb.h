@@ -74,18 +74,31 @@ class CPdbDatabase {
   // A new record holding the bytes of the first entry with this id; null when absent
   // or unreadable.
   CPdbRecord* ReadRecord(uint16_t id);
+  // Copies count bytes from offset on of the first record with this id into out, without
+  // making a record; false when the record is missing or shorter.
+  bool ReadRecordPart(uint16_t id, uint32_t offset, uint32_t count, void* out);
+  // The size of the first record with this id as read (with its trailing bytes); -1
+  // when there is none.
+  int64_t GetRecordSize(uint16_t id) const;
   const CPdbHeader& GetHeader() const { return m_header; }
   int32_t GetRecordCount() const { return m_recordCount; }
   const CPdbIndexEntry* GetIndex() const { return m_index; }
   void Close();
 
  private:
+  const CPdbIndexEntry* FindEntry(uint16_t id) const;
+  // Bytes of the file, from the image when there is one.
+  uint32_t ReadBytes(uint32_t offset, uint32_t count, void* out);
+
   CGame* m_game;
   CFileAccess* m_files;
   CFileHandle* m_file;
   CPdbHeader m_header;
   int32_t m_recordCount;
   CPdbIndexEntry* m_index;
+  // The whole file, read at once when it is not too large; null otherwise.
+  uint8_t* m_image;
+  uint32_t m_imageSize;
   // Index positions ordered by id, first-added first among equal ids, so that a
   // lookup finds the first entry with an id without walking the whole index.
   uint32_t* m_byId;

@@ -45,11 +45,11 @@ bool CPointerList::Grow() {
   return true;
 }
 
-bool CPointerList::EnsureRoom(uint32_t n) {
+bool CPointerList::GrowToHold(uint32_t n) {
   CLoadJournal::NoteListAppend(this);
   uint32_t needed = static_cast<uint32_t>(m_count) + n;
   if (needed > kMaxItems) return false;
-  if (needed <= m_capacity) return true;
+  if (needed < m_capacity) return true;
   uint32_t capacity = needed + m_step;
   if (capacity > kMaxItems) capacity = kMaxItems;
   void** items = NewSlots(capacity);

@@ -53,6 +53,9 @@ class CPointerList {
   void ClearAll();
   // Deletes the items; a fresh array of n null slots; capacity n.
   void ResetCapacity(uint16_t n);
+  // When count + n reaches the capacity, grows at once to step + count + n slots, as
+  // readers do before appending n items; false when that passes 65535.
+  bool GrowToHold(uint32_t n);
   // Deletes the items from the index on; used to undo appends.
   void TruncateTo(uint16_t count);
 
@@ -62,8 +65,6 @@ class CPointerList {
  protected:
   // Destroys one item with the destructor of the item type the list holds.
   virtual void DeleteItem(void* item) = 0;
-  // The array grows at once to hold at least n more items; false when it cannot.
-  bool EnsureRoom(uint32_t n);
 
  private:
   uint16_t m_step;

@@ -216,15 +216,17 @@ void CPictureStore::DeletePicture(const char* name) {
 bool CPictureStore::LoadPictureData(CPicture* picture, CPdbDatabase* database, uint16_t id) {
   if (!picture || !database) return false;
   if (picture->m_record) return true;
-  std::unique_ptr<CPdbRecord> record(database->ReadRecord(id));
-  // The record as read also carries its trailing bytes, so it may be longer.
-  if (!record || !record->m_data || record->m_size < kDataHeadSize || record->m_data[0] != kPictureDataTag ||
-      record->m_size - kDataHeadSize < picture->m_recordSize) {
-    return false;
-  }
+  // The picture's bytes go straight into its own block; the record as read also carries
+  // its trailing bytes, so it may be longer than the head and the picture.
+  uint8_t tag = 0;
+  if (!database->ReadRecordPart(id, 0, 1, &tag) || tag != kPictureDataTag) return false;
+  if (database->GetRecordSize(id) < int64_t{kDataHeadSize} + picture->m_recordSize) return false;
   uint8_t* block = AllocateBytes(picture->m_recordSize);
   if (!block) return false;
-  MemCopy(block, record->m_data + kDataHeadSize, picture->m_recordSize);
+  if (!database->ReadRecordPart(id, kDataHeadSize, picture->m_recordSize, block)) {
+    FreeBytes(block);
+    return false;
+  }
   picture->SetRecord(block, picture->m_recordSize);
   RegisterById(picture);
   return true;

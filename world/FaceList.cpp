@@ -12,7 +12,7 @@ bool CFaceList::Read(CPdbDatabase* database, uint32_t* counter, CByteStream* str
   uint16_t n = 0;
   stream->U16(&n);
   // Each face takes at least two bytes, so a count beyond the record is damage.
-  bool ok = !stream->HasError() && n <= stream->GetRemaining() / 2;
+  bool ok = !stream->HasError() && n <= stream->GetRemaining() / 2 && m_records.GrowToHold(n);
   for (uint16_t i = 0; ok && i < n; ++i) {
     CFace* face = new CFace;
     stream->Tag(kFaceTag);

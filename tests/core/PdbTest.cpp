@@ -218,14 +218,16 @@ TEST_F(PdbTest, DamagedFilesFailToOpen) {
   }
 }
 
-TEST_F(PdbTest, RecordCutOffAfterOpeningReadsAsNull) {
+// The reader takes the file as it was when opened, so a file cut short afterwards
+// neither over-reads nor changes what the records hold.
+TEST_F(PdbTest, RecordsKeepTheBytesOfTheFileAsOpened) {
   ASSERT_EQ(WriteDatabase("Shrinks", {{1, {1, 2, 3, 4}}, {2, {5, 6, 7, 8}}}), 1);
   CPdbDatabase db;
   db.Attach(m_game.Get());
   ASSERT_EQ(db.Open("Shrinks", nullptr), 1);
   std::filesystem::resize_file(m_game.Folder().File("Shrinks.pdb"), 106);
   EXPECT_NE(RecordBytes(db, 1).size(), 0u);
-  EXPECT_EQ(db.ReadRecord(2), nullptr);
+  EXPECT_EQ(RecordBytes(db, 2), (std::vector<uint8_t>{5, 6, 7, 8, 0, 0}));
 }
 
 TEST_F(PdbTest, FailedWriteLeavesThePreviousFile) {

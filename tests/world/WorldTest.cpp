@@ -227,13 +227,18 @@ TEST_F(DamagedWorld, TruncatedFilesFailAndLeaveTheCatalogues) {
 }
 
 TEST_F(DamagedWorld, PictureShorterThanItsListSaysFails) {
-  std::vector<uint8_t> bytes = Saved();
-  uint32_t list = OffsetOf(bytes, 4000);
-  bytes[list + 25] = 0x0c;  // record size 3020 -> 3084 (0x0c0c), beyond its data record
-  Store(bytes);
-  CWorld* world = m_game->m_worldManager.NewWorld();
-  EXPECT_EQ(LoadWorld(world), 0);
-  ExpectUntouched(world);
+  const std::vector<uint8_t> good = Saved();
+  uint32_t list = OffsetOf(good, 4000);
+  // Record sizes 3084 (beyond its data record) and 2 GB (nothing may be allocated for it).
+  for (const char* size : {"0c 0c 00 00", "ff ff ff 7f"}) {
+    std::vector<uint8_t> bytes = good;
+    std::vector<uint8_t> field = HexBytes(size);
+    std::copy(field.begin(), field.end(), bytes.begin() + list + 24);
+    Store(bytes);
+    CWorld* world = m_game->m_worldManager.NewWorld();
+    EXPECT_EQ(LoadWorld(world), 0) << size;
+    ExpectUntouched(world);
+  }
 }
 
 TEST_F(DamagedWorld, MissingRecordsFail) {

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+// Remembers each run's time in milliseconds so that ratios can be printed at the end.
+class CRatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+        m_times[run.run_name.function_name] = run.GetAdjustedRealTime();
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  void PrintRatio(const char* ours, const char* ourText, const char* baseline, const char* baselineText,
+                  double target) const {
+    auto a = m_times.find(ours);
+    auto b = m_times.find(baseline);
+    if (a == m_times.end() || b == m_times.end() || b->second <= 0) return;
+    std::printf("%s %.2f ms, %s %.2f ms: ratio %.2f (target %.1f or less)\n", ourText, a->second, baselineText,
+                b->second, a->second / b->second, target);
+  }
+
+ private:
+  std::map<std::string, double> m_times;
+};
