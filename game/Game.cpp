@@ -1,11 +1,82 @@
 #include "game/Game.h"
 
+#include <bit>
+
 #include "core/Clock.h"
 #include "core/FileAccess.h"
 #include "core/Pdb.h"
 #include "core/Random.h"
+#include "core/Text.h"
+#include "media/Picture.h"
 #include "platform/Files.h"
 #include "world/World.h"
+
+CPictureStore* g_pictureStore = nullptr;
+CGame* g_hostGame = nullptr;
+
+namespace {
+
+constexpr uint16_t kLayoutTableRecord = 3002;
+constexpr uint32_t kInterfaceColour1 = 0x94D6EF;
+constexpr uint32_t kInterfaceColour2 = 0x4294C6;
+
+const int32_t kNeighbourX[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+const int32_t kNeighbourY[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
+const int32_t kDiagonalSideMasks[4] = {5, 20, 80, 65};
+const int32_t kDiagonalMasks[4] = {2, 8, 32, 128};
+const int32_t kAngleListA[7] = {0x2000, 0xA000, 0x6000, 0xE000, 0x4000, 0xC000, 0x8000};
+const int32_t kAngleListB[7] = {0x2000, 0x4000, 0x6000, 0x8000, 0xA000, 0xC000, 0xE000};
+
+// Profiles by family; every profile not listed is of the normal family.
+struct FamilyRow {
+  int32_t profile;
+  CProfileFamily family;
+};
+const FamilyRow kProfileFamilies[] = {
+    {2, CProfileFamily::Small},  {5, CProfileFamily::Small},  {6, CProfileFamily::Small},
+    {7, CProfileFamily::Small},  {8, CProfileFamily::Small},  {12, CProfileFamily::Small},
+    {13, CProfileFamily::Small}, {16, CProfileFamily::Small}, {9, CProfileFamily::Large},
+    {10, CProfileFamily::Large}, {11, CProfileFamily::Large}, {14, CProfileFamily::Large},
+    {15, CProfileFamily::Large},
+};
+
+// Profiles that start in mode 0; every other starts in mode 1.
+const int32_t kModeZeroProfiles[] = {1, 2, 3, 5, 7, 8, 10, 11, 13, 14, 15, 16};
+
+// The interface picture slots, group by group: consecutive record numbers from a first
+// number per family (normal, small, large).
+struct PictureGroup {
+  uint16_t count;
+  uint16_t normal;
+  uint16_t small;
+  uint16_t large;
+};
+const PictureGroup kPictureGroups[] = {
+    {2, 3007, 3007, 3007},    {9, 3015, 3670, 3015},    {24, 3024, 3024, 3024},   {8, 3090, 3090, 3090},
+    {8, 3100, 3100, 3100},    {6, 3110, 3110, 3110},    {8, 3120, 3120, 3120},    {2, 3130, 3130, 3130},
+    {9, 3140, 3140, 3140},    {8, 3150, 3150, 3150},    {4, 3160, 3160, 3160},    {4, 3170, 3170, 3170},
+    {8, 3180, 3180, 3180},    {8, 3190, 3190, 3190},    {1, 3200, 3200, 3200},    {8, 3210, 3210, 3210},
+    {48, 3220, 3220, 3220},   {35, 3270, 3270, 3270},   {2, 3306, 3306, 3306},    {18, 3310, 3310, 3310},
+    {8, 3330, 4233, 3330},    {13, 3340, 3340, 3340},   {26, 3358, 3358, 3358},   {3, 3385, 3385, 3385},
+    {4, 3390, 3390, 3390},    {69, 3400, 3734, 4160},   {6, 3470, 3470, 3470},    {21, 3478, 3478, 3478},
+    {8, 3500, 3500, 3500},    {8, 3510, 3510, 3510},    {1, 3530, 3530, 3530},    {3, 3532, 3532, 3532},
+    {8, 3550, 3550, 3550},    {2, 3685, 3685, 3685},    {10, 3699, 3699, 3699},   {4, 3721, 3721, 3721},
+    {6, 3823, 3823, 3823},    {8, 3923, 3923, 3923},    {2, 4027, 4027, 4027},    {4, 4059, 4059, 4059},
+    {6, 4116, 4116, 4116},    {5, 4134, 4134, 4134},    {4, 4154, 4154, 4154},
+};
+// The interface colours are set after this many groups.
+constexpr size_t kGroupsBeforeColours = 14;
+
+static_assert(std::endian::native == std::endian::little, "layout words are read in place");
+
+}  // namespace
+
+CProfileFamily GetProfileFamily(int32_t profile) {
+  for (const FamilyRow& row : kProfileFamilies) {
+    if (row.profile == profile) return row.family;
+  }
+  return CProfileFamily::Normal;
+}
 
 CGame::CGame()
     : m_random(nullptr),
@@ -13,12 +84,48 @@ CGame::CGame()
       m_clock(nullptr),
       m_moduleFolder(uint16_t{10}),
       m_fileAccess(nullptr),
+      m_screenChangeFlag(0),
       m_deviceProfile(0),
-      m_currentWorld(nullptr) {}
+      m_inputEpoch(0),
+      m_currentWorld(nullptr),
+      m_layoutTable(nullptr),
+      m_interfaceColour1(0),
+      m_interfaceColour2(0),
+      m_interfacePictures(),
+      m_soundSlots(),
+      m_tickTimers() {}
 
 CGame::~CGame() { Shutdown(); }
 
+void CGame::FillConstantTables() {
+  for (int32_t i = 0; i < 8; ++i) {
+    m_neighbourX[i] = kNeighbourX[i];
+    m_neighbourY[i] = kNeighbourY[i];
+    m_neighbourMasks[i] = 1 << i;
+  }
+  for (int32_t i = 0; i < 4; ++i) {
+    m_diagonalSideMasks[i] = kDiagonalSideMasks[i];
+    m_diagonalMasks[i] = kDiagonalMasks[i];
+  }
+  // Each ramp has room for 32 entries; 31 are used.
+  for (int32_t k = 0; k < 31; ++k) {
+    m_colourRampsA[0][k] = k + 1;
+    m_colourRampsA[1][k] = 31;
+    m_colourRampsA[2][k] = 31 - k;
+    m_colourRampsA[3][k] = 1;
+    m_colourRampsB[0][k] = 31;
+    m_colourRampsB[1][k] = (k + 1) * 32;
+    m_colourRampsB[2][k] = 992;
+    m_colourRampsB[3][k] = 992 - 32 * k;
+  }
+  for (int32_t i = 0; i < 7; ++i) {
+    m_angleListA[i] = kAngleListA[i];
+    m_angleListB[i] = kAngleListB[i];
+  }
+}
+
 void CGame::Init(int32_t /*unused*/) {
+  FillConstantTables();
   m_moduleFolder.Assign(PlatformModuleFolder());
   m_fileAccess = new CFileAccess;
   m_fileAccess->SetGame(this);
@@ -29,29 +136,67 @@ void CGame::Init(int32_t /*unused*/) {
   m_dataDatabase->Open("DunmarchData", nullptr);
   m_deviceProfile = 4;
   LoadSettingsFromRegistry(this);
-  // Every profile outside this list starts in mode 1.
-  static const int32_t kModeZeroProfiles[] = {1, 2, 3, 5, 7, 8, 10, 11, 13, 14, 15, 16};
+  m_layoutTable = m_dataDatabase->ReadRecord(kLayoutTableRecord);
   m_settings.m_startMode = 1;
   for (int32_t profile : kModeZeroProfiles) {
     if (profile == m_deviceProfile) m_settings.m_startMode = 0;
   }
   SaveSettingsToRegistry(this);
   m_clock = new CClock;
+  CreateInterfacePictures();
+
   m_pictureStore.Init(this);
   m_faceList.SetGame(this);
   m_worldManager.SetGame(this);
+  g_pictureStore = &m_pictureStore;
+
+  for (auto& timer : m_tickTimers) timer[0] = timer[1] = 0;
+  m_inputEpoch = 0;
+}
+
+void CGame::CreateInterfacePictures() {
+  CProfileFamily family = GetProfileFamily(m_deviceProfile);
+  int32_t slot = 0;
+  for (size_t g = 0; g < sizeof kPictureGroups / sizeof kPictureGroups[0]; ++g) {
+    if (g == kGroupsBeforeColours) {
+      m_interfaceColour1 = kInterfaceColour1;
+      m_interfaceColour2 = kInterfaceColour2;
+    }
+    const PictureGroup& group = kPictureGroups[g];
+    uint16_t first = family == CProfileFamily::Small ? group.small
+                     : family == CProfileFamily::Large ? group.large
+                                                       : group.normal;
+    for (uint16_t i = 0; i < group.count && slot < kInterfacePictureCount; ++i, ++slot) {
+      if (m_interfacePictures[slot]) continue;
+      m_interfacePictures[slot] = new CPicture;
+      m_interfacePictures[slot]->LoadFromDatabase(m_dataDatabase, static_cast<uint16_t>(first + i));
+    }
+  }
+}
+
+void CGame::DeleteInterfacePictures() {
+  for (CPicture*& picture : m_interfacePictures) {
+    delete picture;
+    picture = nullptr;
+  }
 }
 
 void CGame::Shutdown() {
   UnloadWorlds();
+  delete m_layoutTable;
+  m_layoutTable = nullptr;
+  DeleteInterfacePictures();
   delete m_random;
   m_random = nullptr;
+  // The data database closes its file through the file access, so it goes first.
+  if (m_dataDatabase) m_dataDatabase->Close();
   delete m_fileAccess;
   m_fileAccess = nullptr;
   delete m_dataDatabase;
   m_dataDatabase = nullptr;
   delete m_clock;
   m_clock = nullptr;
+  if (g_pictureStore == &m_pictureStore) g_pictureStore = nullptr;
 }
 
 void CGame::SaveSettings() { SaveSettingsToRegistry(this); }
@@ -70,3 +215,117 @@ CWorld* CGame::CreateWorld() {
 }
 
 void CGame::SetCurrentWorld(CWorld* world) { m_currentWorld = world; }
+
+uint16_t CGame::LayoutWord(uint32_t offset, bool* ok) const {
+  // Offsets are byte offsets that the table uses as word indexes.
+  uint32_t at = (offset / 2) * 2;
+  if (!m_layoutTable || !m_layoutTable->m_data || at + 2 > m_layoutTable->m_size) {
+    *ok = false;
+    return 0;
+  }
+  return static_cast<uint16_t>(m_layoutTable->m_data[at] | m_layoutTable->m_data[at + 1] << 8);
+}
+
+int32_t CGame::FindLayoutVariant(uint16_t layoutId) const {
+  bool ok = true;
+  uint16_t profile = static_cast<uint16_t>(m_deviceProfile);
+  uint16_t layouts = LayoutWord(0, &ok);
+  for (uint32_t i = 0; ok && i < layouts; ++i) {
+    uint32_t variants = LayoutWord(2 + 4 * i, &ok);
+    if (LayoutWord(4 + 4 * i, &ok) != layoutId || !ok) continue;
+    uint16_t count = LayoutWord(variants, &ok);
+    for (uint32_t j = 0; ok && j < count; ++j) {
+      uint32_t variant = LayoutWord(variants + 2 + 4 * j, &ok);
+      if (LayoutWord(variants + 4 + 4 * j, &ok) == profile && ok) return static_cast<int32_t>(variant);
+    }
+  }
+  return -1;
+}
+
+const uint16_t* CGame::FindLayoutItem(uint16_t layoutId, uint16_t itemId) const {
+  int32_t variant = FindLayoutVariant(layoutId);
+  if (variant < 0) return nullptr;
+  bool ok = true;
+  uint32_t base = static_cast<uint32_t>(variant) / 2 * 2;
+  uint16_t count = LayoutWord(base + 4, &ok);
+  for (uint32_t k = 0; ok && k < count; ++k) {
+    uint32_t item = base + 6 + 10 * k;
+    // The whole item must lie inside the record before it is handed out.
+    LayoutWord(item + 8, &ok);
+    if (ok && LayoutWord(item, &ok) == itemId) {
+      return reinterpret_cast<const uint16_t*>(m_layoutTable->m_data + item);
+    }
+  }
+  return nullptr;
+}
+
+void CGame::GetLayoutSize(uint16_t layoutId, int32_t* width, int32_t* height) const {
+  int32_t variant = FindLayoutVariant(layoutId);
+  if (variant < 0) return;
+  bool ok = true;
+  uint16_t w = LayoutWord(static_cast<uint32_t>(variant), &ok);
+  uint16_t h = LayoutWord(static_cast<uint32_t>(variant) + 2, &ok);
+  if (!ok) return;
+  *width = w;
+  *height = h;
+}
+
+void FormatShortNumber(uint32_t n, CStr* out) {
+  struct Step {
+    uint32_t unit;
+    const char* format;
+  };
+  static const Step kSteps[] = {{1000000000u, "%luB"}, {1000000u, "%luM"}};
+  for (const Step& step : kSteps) {
+    if (n >= step.unit) {
+      out->Format(step.format, n / step.unit);
+      return;
+    }
+  }
+  if (n < 10000) {
+    out->Format("%lu", n);
+  } else {
+    out->Format("%luK", n / 1000);
+  }
+}
+
+namespace {
+
+// Glyph codes of the number fonts: the digit offset and the codes of +, -, K, M, B, %.
+struct GlyphCodes {
+  int32_t digitOffset;
+  uint8_t plus;
+  uint8_t minus;
+  uint8_t units[4];  // K, M, B, %
+};
+const GlyphCodes kFirstFont = {-34, 29, 28, {24, 25, 26, 27}};
+const GlyphCodes kSecondFont = {112, 135, 134, {130, 131, 132, 133}};
+const char kUnits[4] = {'K', 'M', 'B', '%'};
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+void EncodeGlyphs(char* text, const GlyphCodes& codes) {
+  if (!text) return;
+  bool afterNumber = false;
+  for (char* p = text; *p; ++p) {
+    char c = *p;
+    if (IsDigit(c)) {
+      *p = static_cast<char>(c + codes.digitOffset);
+      afterNumber = true;
+      continue;
+    }
+    if ((c == '+' || c == '-') && IsDigit(p[1])) *p = static_cast<char>(c == '+' ? codes.plus : codes.minus);
+    if (afterNumber) {
+      for (int32_t u = 0; u < 4; ++u) {
+        if (c == kUnits[u]) *p = static_cast<char>(codes.units[u]);
+      }
+    }
+    afterNumber = c == ')';
+  }
+}
+
+}  // namespace
+
+void EncodeDigitGlyphs(char* text) { EncodeGlyphs(text, kFirstFont); }
+
+void EncodeDigitGlyphsHigh(char* text) { EncodeGlyphs(text, kSecondFont); }

@@ -11,19 +11,31 @@
 class CClock;
 class CFileAccess;
 class CPdbDatabase;
+class CPicture;
 class CRandom;
 class CWorld;
+struct CPdbRecord;
+
+// Layout families of the device profiles.
+enum class CProfileFamily { Normal, Small, Large };
+CProfileFamily GetProfileFamily(int32_t profile);
 
 // The game context: owns the engine; every engine object finds the others through it.
-// Members are public, as every part reads them directly.
+// Members are public, as every part reads them directly; they are declared in the order
+// the engine lays them out.
 class CGame {
  public:
+  static constexpr int32_t kInterfacePictureCount = 449;
+  static constexpr int32_t kTickTimerCount = 9;
+
   CGame();
   ~CGame();
   CGame(const CGame&) = delete;
   CGame& operator=(const CGame&) = delete;
 
+  // Builds the engine in its fixed order; the argument is not used.
   void Init(int32_t unused);
+  // Deletes what Init created; safe after a partial Init.
   void Shutdown();
   void SaveSettings();
   // Clears every catalogue that worlds fill, then deletes the worlds.
@@ -32,16 +44,61 @@ class CGame {
   CWorld* CreateWorld();
   void SetCurrentWorld(CWorld* world);
 
+  // The five words {item id, x, y, w, h} of an item of a layout in the layout table for
+  // the current device profile; null when the table, the layout, its variant or the
+  // item is missing or the table is damaged.
+  const uint16_t* FindLayoutItem(uint16_t layoutId, uint16_t itemId) const;
+  // Leaves both unchanged when the layout or its variant is missing.
+  void GetLayoutSize(uint16_t layoutId, int32_t* width, int32_t* height) const;
+
   CRandom* m_random;
   CPdbDatabase* m_dataDatabase;
   CClock* m_clock;
   CStr m_moduleFolder;
   CFileAccess* m_fileAccess;
+  int32_t m_screenChangeFlag;
   int32_t m_deviceProfile;
+  int32_t m_inputEpoch;
+  // Neighbours 0 to 7 clockwise from north.
+  int32_t m_neighbourX[8];
+  int32_t m_neighbourY[8];
+  int32_t m_neighbourMasks[8];
+  int32_t m_diagonalSideMasks[4];
+  int32_t m_diagonalMasks[4];
+  int32_t m_colourRampsA[4][32];
+  int32_t m_colourRampsB[4][32];
+  int32_t m_angleListA[7];
+  int32_t m_angleListB[7];
   CSettings m_settings;
   CWorldManager m_worldManager;
   // The world the player is in, or the world being edited; not owned.
   CWorld* m_currentWorld;
-  CFaceList m_faceList;
+  // Record 3002 of the data database; null without it.
+  CPdbRecord* m_layoutTable;
+  uint32_t m_interfaceColour1;
+  uint32_t m_interfaceColour2;
+  CPicture* m_interfacePictures[kInterfacePictureCount];
+  void* m_soundSlots[2];
   CPictureStore m_pictureStore;
+  CFaceList m_faceList;
+  int32_t m_tickTimers[kTickTimerCount][2];
+
+ private:
+  void FillConstantTables();
+  void CreateInterfacePictures();
+  void DeleteInterfacePictures();
+  // The variant of a layout for the current profile: its byte offset, or -1.
+  int32_t FindLayoutVariant(uint16_t layoutId) const;
+  uint16_t LayoutWord(uint32_t offset, bool* ok) const;
 };
+
+// Process-wide pointers for code without a game context at hand; set by Init.
+extern CPictureStore* g_pictureStore;
+// The game context of the program's host (the tool's main dialog); set by the host.
+extern CGame* g_hostGame;
+
+// "%lu" below 10000, else thousands "K", millions "M" or milliards "B".
+void FormatShortNumber(uint32_t n, CStr* out);
+// Digits and the signs and units next to them become the number-font glyph codes.
+void EncodeDigitGlyphs(char* text);
+void EncodeDigitGlyphsHigh(char* text);

@@ -257,3 +257,17 @@ bool CPictureCodec::ExpandBlocks(const CBlockPicture& picture, CPixelImage* out)
   }
   return true;
 }
+
+void CIndexedPicture::Transpose() {
+  size_t w = static_cast<size_t>(m_width > 0 ? m_width : 0);
+  size_t h = static_cast<size_t>(m_height > 0 ? m_height : 0);
+  if (m_indices.size() < w * h) return;
+  std::vector<uint32_t> turned(w * h);
+  for (size_t y = 0; y < h; ++y) {
+    for (size_t x = 0; x < w; ++x) turned[x * h + y] = m_indices[y * w + x];
+  }
+  m_indices.swap(turned);
+  int32_t width = m_width;
+  m_width = m_height;
+  m_height = width;
+}

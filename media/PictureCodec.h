@@ -50,6 +50,8 @@ class CIndexedPicture {
   // Pixel k takes colour table[index k]; an index beyond the table gives black.
   // False when the indices do not cover width x height.
   bool ToPixels(CPixelImage* out) const;
+  // Element (x, y) moves to (y, x); width and height swap.
+  void Transpose();
 
   std::vector<uint32_t> m_indices;  // one per pixel, row-major from the top
   int32_t m_width;

@@ -1,37 +1,16 @@
 // A database we write, read by an independent reader (Debian's libpalm-perl).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/Pdb.h"
 #include "platform/Clock.h"
+#include "support/PalmReader.h"
 #include "support/TestGame.h"
 
 namespace {
-
-const char kReader[] = R"(use strict;
-use Palm::PDB;
-use Palm::Raw;
-my $pdb = Palm::PDB->new;
-$pdb->Load($ARGV[0]) or die "cannot load";
-print "name $pdb->{name}\n";
-print "type $pdb->{type}\n";
-print "creator $pdb->{creator}\n";
-print "attributes ", join(",", sort keys %{$pdb->{attributes}}), "\n";
-print "version $pdb->{version}\n";
-print "ctime $pdb->{ctime}\n";
-print "mtime $pdb->{mtime}\n";
-for my $r (@{$pdb->{records}}) {
-  my $flags = join(",", sort keys %{$r->{attributes}});
-  printf "record %d %d %s %s\n", $r->{id}, $r->{category}, ($flags eq "" ? "-" : $flags),
-    unpack("H*", $r->{data});
-}
-)";
 
 std::string Hex(const std::vector<uint8_t>& bytes) {
   static const char kDigits[] = "0123456789abcdef";
@@ -62,28 +41,10 @@ TEST(PdbInterop, PalmPdbReadsWhatWeWrite) {
   }
   PlatformSetClockSource(nullptr);
 
-  std::ofstream(game.Folder().File("reader.pl")) << kReader;
-  std::string command = "perl " + game.Folder().File("reader.pl") + " " + game.Folder().File("DunmarchVisage.pdb") +
-                        " > " + game.Folder().File("out.txt") + " 2> " + game.Folder().File("err.txt");
-  ASSERT_EQ(std::system(command.c_str()), 0) << "is libpalm-perl installed? " << game.Folder().File("err.txt");
-
-  std::ifstream in(game.Folder().File("out.txt"));
-  std::map<std::string, std::string> fields;
-  std::vector<std::vector<std::string>> seen;
-  for (std::string line; std::getline(in, line);) {
-    std::istringstream words(line);
-    std::string key;
-    words >> key;
-    if (key == "record") {
-      std::vector<std::string> parts(4);
-      words >> parts[0] >> parts[1] >> parts[2] >> parts[3];
-      seen.push_back(parts);
-    } else {
-      std::string rest;
-      std::getline(words >> std::ws, rest);
-      fields[key] = rest;
-    }
-  }
+  CPalmDatabase palm;
+  std::string error;
+  ASSERT_TRUE(ReadWithPalmPdb(game.Folder().File("DunmarchVisage.pdb"), game.Folder().Path(), &palm, &error)) << error;
+  std::map<std::string, std::string>& fields = palm.fields;
   EXPECT_EQ(fields["name"], "DunmarchVisage");
   EXPECT_EQ(fields["type"], "Dnwd");
   EXPECT_EQ(fields["creator"], "Dnmc");
@@ -96,13 +57,13 @@ TEST(PdbInterop, PalmPdbReadsWhatWeWrite) {
   CPdbDatabase db;
   db.Attach(game.Get());
   ASSERT_EQ(db.Open("DunmarchVisage", nullptr), 1);
-  ASSERT_EQ(seen.size(), records.size());
+  ASSERT_EQ(palm.records.size(), records.size());
   for (size_t i = 0; i < records.size(); ++i) {
     const Record& r = records[i];
-    EXPECT_EQ(seen[i][0], std::to_string(r.id & 0xffff)) << i;
-    EXPECT_EQ(seen[i][1], "0") << i;
-    EXPECT_EQ(seen[i][2], "-") << i;
-    const std::string& data = seen[i][3];
+    EXPECT_EQ(palm.records[i].id, std::to_string(r.id & 0xffff)) << i;
+    EXPECT_EQ(palm.records[i].category, "0") << i;
+    EXPECT_EQ(palm.records[i].flags, "-") << i;
+    const std::string& data = palm.records[i].dataHex;
     std::string expected = Hex(r.bytes) + "0000";
     ASSERT_GE(data.size(), expected.size()) << i;
     EXPECT_EQ(data.substr(0, expected.size()), expected) << i;

@@ -1,0 +1,23 @@
+#include "tool/VisageApp.h"
+
+#include "tool/MainFrame.h"
+
+CVisageApp::CVisageApp() : m_exitCode(0) { g_mainFrame = nullptr; }
+
+CVisageApp::~CVisageApp() {
+  delete g_mainFrame;
+  g_mainFrame = nullptr;
+}
+
+int32_t CVisageApp::InitInstance() {
+  CWinApp::InitInstance();
+  g_mainFrame = new CMainFrame;
+  m_pMainWnd = g_mainFrame;
+  g_mainFrame->DoModal();
+  m_exitCode = g_mainFrame->GetExitCode();
+  // The dialog and with it the engine go now, in order, before the process ends.
+  delete g_mainFrame;
+  g_mainFrame = nullptr;
+  m_pMainWnd = nullptr;
+  return 0;
+}
