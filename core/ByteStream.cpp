@@ -7,6 +7,7 @@
 #include "core/Pdb.h"
 #include "core/Str.h"
 #include "core/Text.h"
+#include "game/ScriptValue.h"
 
 CByteStream::CByteStream(CGame* game)
     : m_game(game), m_size(0), m_writing(0), m_topicMode(0), m_start(nullptr), m_cursor(nullptr),
@@ -257,6 +258,8 @@ void CByteStream::CharStr(char** text) {
 }
 
 void CByteStream::Object(CNamedObject* record) { record->Serialize(this, m_writing); }
+
+void CByteStream::ScriptValue(CScriptValue* value) { value->Serialize(this, m_writing); }
 
 void CByteStream::FreeBuffer() {
   m_start = nullptr;

@@ -4,6 +4,7 @@
 
 class CGame;
 class CNamedObject;
+class CScriptValue;
 class CStr;
 struct CPdbRecord;
 
@@ -47,6 +48,8 @@ class CByteStream {
   // A heap text (AllocateText); an empty text reads back as null.
   void CharStr(char** text);
   void Object(CNamedObject* record);
+  // The value's own serialisation, in this stream's direction.
+  void ScriptValue(CScriptValue* value);
   void FreeBuffer();
 
   bool IsWriting() const { return m_writing != 0; }

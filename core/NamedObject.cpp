@@ -81,6 +81,14 @@ CNamedList::~CNamedList() = default;
 
 int32_t CNamedList::Add(CNamedObject* record) { return m_records.Add(record); }
 
+uint16_t CNamedList::CountWorldRows(const CWorld* world) const {
+  uint16_t n = 0;
+  for (int32_t i = 0; i < GetCount(); ++i) {
+    if (GetAt(i)->BelongsToWorld(world)) ++n;
+  }
+  return n;
+}
+
 void CNamedList::RemoveRecord(CNamedObject* record) {
   if (!record) return;
   m_records.Remove(record);

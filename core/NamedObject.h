@@ -59,6 +59,8 @@ class CNamedList {
   // Index of the record, -1 when the list is full (the record is then deleted).
   int32_t Add(CNamedObject* record);
   CNamedObject* FindByName(const char* text) const { return m_records.FindByName(text); }
+  // The number of records that belong to the world.
+  uint16_t CountWorldRows(const CWorld* world) const;
   void Clear() { m_records.DeleteAll(); }
   // Removes the record when listed; destroys it in any case.
   void RemoveRecord(CNamedObject* record);

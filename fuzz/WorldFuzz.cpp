@@ -14,9 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   WriteFuzzFile(context.File("Fuzz.pdb"), data, size);
 
   CGame* game = context.Game();
-  game->m_pictureStore.Init(game);
-  game->m_faceList.SetGame(game);
-  game->m_worldManager.SetGame(game);
+  game->StartCatalogues();
   CWorld* world = game->CreateWorld();
   game->m_currentWorld = world;
   CPdbDatabase database;

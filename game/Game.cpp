@@ -8,6 +8,7 @@
 #include "core/Random.h"
 #include "core/Text.h"
 #include "media/Picture.h"
+#include "media/SoundManager.h"
 #include "platform/Files.h"
 #include "world/World.h"
 
@@ -80,11 +81,14 @@ CProfileFamily GetProfileFamily(int32_t profile) {
 
 CGame::CGame()
     : m_random(nullptr),
+      m_scriptInterpreter(nullptr),
       m_dataDatabase(nullptr),
+      m_soundManager(nullptr),
       m_clock(nullptr),
       m_moduleFolder(uint16_t{10}),
       m_fileAccess(nullptr),
       m_screenChangeFlag(0),
+      m_gameView(nullptr),
       m_deviceProfile(0),
       m_inputEpoch(0),
       m_currentWorld(nullptr),
@@ -93,9 +97,16 @@ CGame::CGame()
       m_interfaceColour2(0),
       m_interfacePictures(),
       m_soundSlots(),
-      m_tickTimers() {}
+      m_tickTimers(),
+      m_playerServices(nullptr) {}
 
-CGame::~CGame() { Shutdown(); }
+CGame::~CGame() {
+  if (m_soundManager) {
+    m_soundManager->StopAllSounds();
+    m_soundManager->StopAllMusic();
+  }
+  Shutdown();
+}
 
 void CGame::FillConstantTables() {
   for (int32_t i = 0; i < 8; ++i) {
@@ -142,16 +153,42 @@ void CGame::Init(int32_t /*unused*/) {
     if (profile == m_deviceProfile) m_settings.m_startMode = 0;
   }
   SaveSettingsToRegistry(this);
+  m_soundManager = new CSoundManager;
+  m_soundManager->Open(this);
+  m_soundManager->SetVolumes(m_settings.m_soundVolume, m_settings.m_musicVolume);
   m_clock = new CClock;
   CreateInterfacePictures();
-
-  m_pictureStore.Init(this);
-  m_faceList.SetGame(this);
-  m_worldManager.SetGame(this);
+  StartCatalogues();
   g_pictureStore = &m_pictureStore;
+  m_scriptStore.Init(this);
+  m_scriptStore.SetInterpreter(m_scriptInterpreter);
 
   for (auto& timer : m_tickTimers) timer[0] = timer[1] = 0;
   m_inputEpoch = 0;
+}
+
+void CGame::StartCatalogues() {
+  m_bookCatalogue.SetGame(this);
+  m_soundCatalogue.SetGame(this);
+  m_questList.SetGame(this);
+  m_variableList.SetGame(this);
+  m_attributeTable.Init(this);
+  m_skillTable.Init(this);
+  m_raceTable.Init(this);
+  m_charClassTable.Init(this);
+  m_pictureStore.Init(this);
+  m_faceList.SetGame(this);
+  m_monsterCatalogue.Init(this);
+  m_buildingList.SetGame(this);
+  m_animationList.SetGame(this);
+  m_spellList.Init(this);
+  m_skyList.SetGame(this);
+  m_diseaseList.SetGame(this);
+  m_abilityList.SetGame(this);
+  m_itemDatabase.Init(this);
+  m_effectTypeTable.Init(this);
+  m_recipeList.SetGame(this);
+  m_worldManager.SetGame(this);
 }
 
 void CGame::CreateInterfacePictures() {
@@ -196,6 +233,12 @@ void CGame::Shutdown() {
   m_dataDatabase = nullptr;
   delete m_clock;
   m_clock = nullptr;
+  if (m_soundManager) {
+    m_soundManager->Close();
+    delete m_soundManager;
+    // The sound catalogue's destructor runs later and must not reach a deleted manager.
+    m_soundManager = nullptr;
+  }
   if (g_pictureStore == &m_pictureStore) g_pictureStore = nullptr;
 }
 
@@ -203,7 +246,24 @@ void CGame::SaveSettings() { SaveSettingsToRegistry(this); }
 
 void CGame::UnloadWorlds() {
   m_pictureStore.Clear();
+  m_attributeTable.Reset();
+  m_recipeList.Clear();
   m_faceList.Clear();
+  m_scriptStore.Clear();
+  m_itemDatabase.Clear();
+  m_animationList.Clear();
+  m_spellList.Clear();
+  m_diseaseList.Clear();
+  m_abilityList.Clear();
+  m_monsterCatalogue.Clear();
+  m_buildingList.Clear();
+  m_skyList.Clear();
+  m_variableList.Clear();
+  m_questList.Clear();
+  m_soundCatalogue.Clear();
+  m_bookCatalogue.Clear();
+  m_attributeTable.Reset();
+  m_skillTable.Reset();
   m_worldManager.DeleteAllWorlds();
   m_currentWorld = nullptr;
 }
@@ -214,7 +274,10 @@ CWorld* CGame::CreateWorld() {
   return world;
 }
 
-void CGame::SetCurrentWorld(CWorld* world) { m_currentWorld = world; }
+void CGame::SetCurrentWorld(CWorld* world) {
+  m_currentWorld = world;
+  m_itemDatabase.BuildRandomIndex();
+}
 
 uint16_t CGame::LayoutWord(uint32_t offset, bool* ok) const {
   // Offsets are byte offsets that the table uses as word indexes.

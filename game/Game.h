@@ -5,11 +5,32 @@
 #include "core/Settings.h"
 #include "core/Str.h"
 #include "media/PictureStore.h"
+#include "world/AbilityList.h"
+#include "world/AnimationList.h"
+#include "world/AttributeTable.h"
+#include "world/BookCatalogue.h"
+#include "world/BuildingList.h"
+#include "world/Effect.h"
 #include "world/FaceList.h"
+#include "world/ItemDatabase.h"
+#include "world/MonsterCatalogue.h"
+#include "world/QuestList.h"
+#include "world/RaceTable.h"
+#include "world/RecipeList.h"
+#include "world/ScriptStore.h"
+#include "world/SkillTable.h"
+#include "world/SkyList.h"
+#include "world/SoundCatalogue.h"
+#include "world/SpellList.h"
+#include "world/VariableList.h"
 #include "world/WorldManager.h"
 
 class CClock;
 class CFileAccess;
+class CGameViewServices;
+class CPlayerServices;
+class IScriptInterpreter;
+class CSoundManager;
 class CPdbDatabase;
 class CPicture;
 class CRandom;
@@ -43,6 +64,9 @@ class CGame {
   // A new world of the world manager, given this context.
   CWorld* CreateWorld();
   void SetCurrentWorld(CWorld* world);
+  // Gives every catalogue the context and starts the fixed tables (part of Init; tests
+  // and tools that need no more of the engine call it alone).
+  void StartCatalogues();
 
   // The five words {item id, x, y, w, h} of an item of a layout in the layout table for
   // the current device profile; null when the table, the layout, its variant or the
@@ -52,11 +76,17 @@ class CGame {
   void GetLayoutSize(uint16_t layoutId, int32_t* width, int32_t* height) const;
 
   CRandom* m_random;
+  // The script interpreter the script store runs scripts with; not owned here until the
+  // interpreter is built.
+  IScriptInterpreter* m_scriptInterpreter;
   CPdbDatabase* m_dataDatabase;
+  CSoundManager* m_soundManager;
   CClock* m_clock;
   CStr m_moduleFolder;
   CFileAccess* m_fileAccess;
   int32_t m_screenChangeFlag;
+  // The game view's services for the world's maps and catalogues; not owned here.
+  CGameViewServices* m_gameView;
   int32_t m_deviceProfile;
   int32_t m_inputEpoch;
   // Neighbours 0 to 7 clockwise from north.
@@ -80,8 +110,31 @@ class CGame {
   CPicture* m_interfacePictures[kInterfacePictureCount];
   void* m_soundSlots[2];
   CPictureStore m_pictureStore;
+  CAttributeTable m_attributeTable;
+  CSkillTable m_skillTable;
+  CRaceTable m_raceTable;
+  CRecipeList m_recipeList;
   CFaceList m_faceList;
+  CCharClassTable m_charClassTable;
+  CScriptStore m_scriptStore;
+  CEffectTypeTable m_effectTypeTable;
+  CItemDatabase m_itemDatabase;
+  CAnimationList m_animationList;
+  CSpellList m_spellList;
+  CDiseaseList m_diseaseList;
+  CAbilityList m_abilityList;
+  CMonsterCatalogue m_monsterCatalogue;
+  CBuildingList m_buildingList;
+  CSkyList m_skyList;
+  CVariableList m_variableList;
+  CQuestList m_questList;
+  CSoundCatalogue m_soundCatalogue;
+  CBookCatalogue m_bookCatalogue;
   int32_t m_tickTimers[kTickTimerCount][2];
+  // The player's services for the catalogues until the player is built; tests set it.
+  CPlayerServices* m_playerServices;
+
+  CPlayerServices* GetPlayerServices() const { return m_playerServices; }
 
  private:
   void FillConstantTables();

@@ -5,9 +5,9 @@ set -euo pipefail
 
 packages_for() {
   case "$1" in
-    build) echo cmake ninja-build g++ pkg-config libgif-dev libpng-dev libjpeg62-turbo-dev libgtk-3-dev ;;
+    build) echo cmake ninja-build g++ pkg-config libgif-dev libpng-dev libjpeg62-turbo-dev libgtk-3-dev libasound2-dev ;;
     test) echo cmake ninja-build g++ pkg-config libgif-dev libpng-dev libjpeg62-turbo-dev \
-               libgtk-3-dev libgtest-dev libgmock-dev googletest libbenchmark-dev libpalm-perl \
+               libgtk-3-dev libasound2-dev libgtest-dev libgmock-dev googletest libbenchmark-dev libpalm-perl \
                xvfb xauth xdotool ;;
     fuzz) echo clang libclang-rt-14-dev ;;
     *) echo "unknown package group $1" >&2; exit 2 ;;

@@ -73,19 +73,55 @@ bool WriteMapPicture(const CWorldIo& io) {
   return picture->WriteRecord(io.writer, io.counter, io.stream);
 }
 
-bool ReadFaces(const CWorldIo& io) {
-  return io.game->m_faceList.Read(io.database, io.counter, io.stream, io.version);
+// Most catalogues are members of the game context with Read and Write; spells,
+// abilities and diseases name theirs Load and Save.
+template <auto Member>
+bool ReadWith(const CWorldIo& io) {
+  return (io.game->*Member).Read(io.database, io.counter, io.stream, io.version);
 }
 
-bool WriteFaces(const CWorldIo& io) {
-  return io.game->m_faceList.Write(io.world, io.writer, io.counter, io.stream, io.version);
+template <auto Member>
+bool WriteWith(const CWorldIo& io) {
+  return (io.game->*Member).Write(io.world, io.writer, io.counter, io.stream, io.version);
 }
+
+template <auto Member>
+bool LoadWith(const CWorldIo& io) {
+  return (io.game->*Member).Load(io.database, io.counter, io.stream, io.version);
+}
+
+template <auto Member>
+bool SaveWith(const CWorldIo& io) {
+  return (io.game->*Member).Save(io.world, io.writer, io.counter, io.stream, io.version);
+}
+
+// The races, skills and attributes came with version 50.
+constexpr int32_t kRuleTablesVersion = 50;
 
 // The fixed order of the world's components; every catalogue has its row here.
 const CWorldComponent kComponents[] = {
     {"pictures", ReadPictures, WritePictures, 0, kAnyVersion},
     {"world map picture", ReadMapPicture, WriteMapPicture, 0, kAnyVersion},
-    {"faces", ReadFaces, WriteFaces, 0, kAnyVersion},
+    {"abilities", LoadWith<&CGame::m_abilityList>, SaveWith<&CGame::m_abilityList>, 0, kAnyVersion},
+    {"recipes", ReadWith<&CGame::m_recipeList>, WriteWith<&CGame::m_recipeList>, 0, kAnyVersion},
+    {"diseases", LoadWith<&CGame::m_diseaseList>, SaveWith<&CGame::m_diseaseList>, 0, kAnyVersion},
+    {"global variables", ReadWith<&CGame::m_variableList>, WriteWith<&CGame::m_variableList>, 0, kAnyVersion},
+    {"item database", ReadWith<&CGame::m_itemDatabase>, WriteWith<&CGame::m_itemDatabase>, 0, kAnyVersion},
+    {"monster catalogue", ReadWith<&CGame::m_monsterCatalogue>, WriteWith<&CGame::m_monsterCatalogue>, 0,
+     kAnyVersion},
+    {"faces", ReadWith<&CGame::m_faceList>, WriteWith<&CGame::m_faceList>, 0, kAnyVersion},
+    {"quests", ReadWith<&CGame::m_questList>, WriteWith<&CGame::m_questList>, 0, kAnyVersion},
+    {"books", ReadWith<&CGame::m_bookCatalogue>, WriteWith<&CGame::m_bookCatalogue>, 0, kAnyVersion},
+    {"skies", ReadWith<&CGame::m_skyList>, WriteWith<&CGame::m_skyList>, 0, kAnyVersion},
+    {"scripts", ReadWith<&CGame::m_scriptStore>, WriteWith<&CGame::m_scriptStore>, 0, kAnyVersion},
+    {"sounds", ReadWith<&CGame::m_soundCatalogue>, WriteWith<&CGame::m_soundCatalogue>, 0, kAnyVersion},
+    {"animations", ReadWith<&CGame::m_animationList>, WriteWith<&CGame::m_animationList>, 0, kAnyVersion},
+    {"spells", LoadWith<&CGame::m_spellList>, SaveWith<&CGame::m_spellList>, 0, kAnyVersion},
+    {"buildings", ReadWith<&CGame::m_buildingList>, WriteWith<&CGame::m_buildingList>, 0, kAnyVersion},
+    {"races", ReadWith<&CGame::m_raceTable>, WriteWith<&CGame::m_raceTable>, kRuleTablesVersion, kAnyVersion},
+    {"skills", ReadWith<&CGame::m_skillTable>, WriteWith<&CGame::m_skillTable>, kRuleTablesVersion, kAnyVersion},
+    {"attributes", ReadWith<&CGame::m_attributeTable>, WriteWith<&CGame::m_attributeTable>, kRuleTablesVersion,
+     kAnyVersion},
 };
 
 }  // namespace

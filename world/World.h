@@ -7,6 +7,7 @@
 
 class CByteStream;
 class CGame;
+class CItemType;
 class CMap;
 class CMapObject;
 class CPalette;
@@ -103,6 +104,10 @@ class CWorld {
   CPicture* m_mapPicture;
   CMapObject* m_waterObject;
   CPalette* m_waterPalette;
+  // Name table D: entries 1 to count are the item types that the world's 16-bit
+  // references name (null for a name no type has); entry 0 is never read.
+  CItemType** m_itemTypeTable = nullptr;
+  uint16_t m_itemTypeTableCount = 0;
 
  private:
   struct Header;

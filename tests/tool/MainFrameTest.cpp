@@ -307,8 +307,11 @@ TEST_F(Tool, SavedFaceWorldReadsWithAnIndependentReader) {
   EXPECT_EQ(palm.fields["attributes"], "");
   std::vector<std::string> ids;
   for (const CPalmRecord& r : palm.records) ids.push_back(r.id);
-  // Header, picture list, the picture, palette list, face list, map list.
-  EXPECT_EQ(ids, (std::vector<std::string>{"3999", "4000", "4001", "4002", "4005", "4006"}));
+  // Header, picture list, the picture, palette list, then (4003 and 4004 being the absent
+  // world map picture) one id for each catalogue record up to the map list.
+  std::vector<std::string> want = {"3999", "4000", "4001", "4002"};
+  for (int id = 4005; id <= 4027; ++id) want.push_back(std::to_string(id));
+  EXPECT_EQ(ids, want);
 }
 
 TEST_F(Tool, ColoursComeFromTheRegistryAndAreWrittenBack) {

@@ -36,6 +36,49 @@ std::vector<uint8_t> FaceRecord(uint8_t seed) {
   return r;
 }
 
+// The records of every catalogue after the world map picture, from abilities to the map
+// list, as a world without rows of its own writes them (the face list given), numbered
+// from the first id. Older worlds lack the added-picture blocks (before 42), the books'
+// name list (up to 100), the rule tables (before 50) and the map list's water (before 33).
+std::vector<PdbImageRecord> CatalogueRecords(uint16_t first, const char* faces, int32_t version = 121) {
+  const char* blocks = version >= 42 ? " 00 00" : "";
+  const std::string records[] = {
+      "0a 00 00 00",                                         // abilities
+      "0e 00 00 00",                                         // recipes
+      "0c 00 00 00",                                         // diseases
+      "10 00 00 00",                                         // global variables
+      std::string("16 00 00 00") + blocks,                   // item picture sets
+      std::string("38 00 00 00") + blocks,                   // first-person animations
+      "12 00 00 00",                                         // item graphics
+      "14 00 00 00",                                         // item types
+      std::string("1c 00 00 00") + blocks,                   // monster graphics
+      "1e 00 00 00",                                         // monster types
+      faces,                                                 // faces
+      "08 00 00 00",                                         // quests
+      version > 100 ? "35 00 00 00 00 00" : "35 00 00 00",   // books
+      "42 00 00 00",                                         // skies
+      "27 00 00 00",                                         // scripts
+      "2c 00 00 00 00 00 00 00",                             // sounds: no samples, patterns or sounds
+      std::string("30 00 00 00") + blocks,                   // animations
+      "03 00 00 00",                                         // spells
+      "3b 00 00 00",                                         // buildings
+      version >= 50 ? "4e 00 00 00" : "",                    // races: only the base world writes them
+      version >= 50 ? "50 00 00 00" : "",                    // skills
+      version >= 50 ? "52 00 00 00" : "",                    // attributes
+      version >= 33 ? "01 00 00 00 00 00 00" : "01 00",      // map list: no water, no maps
+  };
+  std::vector<PdbImageRecord> out;
+  for (const std::string& hex : records) {
+    if (!hex.empty()) out.push_back({first++, HexBytes(hex.c_str())});
+  }
+  return out;
+}
+
+std::vector<PdbImageRecord> Join(std::vector<PdbImageRecord> a, const std::vector<PdbImageRecord>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
 std::vector<uint8_t> Cat(std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
@@ -105,14 +148,13 @@ TEST_F(WorldFile, EmptyFaceWorldIsExactToTheByte) {
   CWorld* world = NewFaceWorld();
   ASSERT_TRUE(SaveWorld(world));
   std::vector<uint8_t> want = PdbImage("DunmarchVisage", "Dnwd", "Dnmc", 0, kPdbDate,
-                                       {
-                                           {3999, HeaderRecord()},
-                                           {4000, HexBytes("3c 00 00 00")},  // no pictures
-                                           {4001, HexBytes("3d 00 00 00")},  // no palettes
-                                           // 4002 and 4003: no world map picture
-                                           {4004, HexBytes("25 00 00 00")},  // no faces
-                                           {4005, HexBytes("01 00 00 00 00 00 00")},  // no maps
-                                       });
+                                       Join({
+                                                {3999, HeaderRecord()},
+                                                {4000, HexBytes("3c 00 00 00")},  // no pictures
+                                                {4001, HexBytes("3d 00 00 00")},  // no palettes
+                                                // 4002 and 4003: no world map picture
+                                            },
+                                            CatalogueRecords(4004, "25 00 00 00")));
   std::vector<uint8_t> got = m_game.Folder().Read("DunmarchVisage.pdb");
   EXPECT_EQ(ToHex(got.data(), got.size()), ToHex(want.data(), want.size()));
 }
@@ -126,18 +168,16 @@ TEST_F(WorldFile, OneFaceWorldIsExactAndRoundTrips) {
       "3c 00 01 00"
       "76 69 73 67 5f 66 61 63 65 30 30 30 30 30 30 30 31 00"  // visg_face00000001
       "00 00  cc 0b 00 00  a1 0f");                             // 3020 bytes, record 4001
-  std::vector<uint8_t> faceList = HexBytes(
-      "25 00 01 00  26"
-      "76 69 73 67 5f 66 61 63 65 30 30 30 30 30 30 30 31 00  01");
   std::vector<uint8_t> want = PdbImage("DunmarchVisage", "Dnwd", "Dnmc", 0, kPdbDate,
-                                       {
-                                           {3999, HeaderRecord()},
-                                           {4000, pictureList},
-                                           {4001, Cat(HexBytes("3e 00 00 00"), FaceRecord(0))},
-                                           {4002, HexBytes("3d 00 00 00")},
-                                           {4005, faceList},
-                                           {4006, HexBytes("01 00 00 00 00 00 00")},
-                                       });
+                                       Join(
+                                           {
+                                               {3999, HeaderRecord()},
+                                               {4000, pictureList},
+                                               {4001, Cat(HexBytes("3e 00 00 00"), FaceRecord(0))},
+                                               {4002, HexBytes("3d 00 00 00")},
+                                           },
+                                           CatalogueRecords(4005, "25 00 01 00  26"
+                                                                  "76 69 73 67 5f 66 61 63 65 30 30 30 30 30 30 30 31 00  01")));
   std::vector<uint8_t> first = m_game.Folder().Read("DunmarchVisage.pdb");
   EXPECT_EQ(ToHex(first.data(), first.size()), ToHex(want.data(), want.size()));
 
@@ -276,13 +316,11 @@ TEST_F(DamagedWorld, WrongCreatorDoesNotOpen) {
 TEST_F(WorldFile, OlderHeadersReadOnlyTheirFields) {
   // Version 10: no database name, start region or map grid; faces without their flag.
   std::vector<uint8_t> header = HexBytes("07 00 00 00  9e 49 11  0a  01 03  4f 6c 64 00  6f 6c 64 64 00");
-  std::vector<uint8_t> faces = HexBytes("25 00 01 00  26 6f 6c 64 64 5f 66 00");
   std::vector<uint8_t> file = PdbImage("Old", "Dnwd", "Dnmc", 0, kPdbDate,
-                                       {{3999, header},
-                                        {4000, HexBytes("3c 00 00 00")},
-                                        {4001, HexBytes("3d 00 00 00")},
-                                        {4004, faces},
-                                        {4005, HexBytes("01 00")}});  // no water fields before 33
+                                       Join({{3999, header},
+                                             {4000, HexBytes("3c 00 00 00")},
+                                             {4001, HexBytes("3d 00 00 00")}},
+                                            CatalogueRecords(4004, "25 00 01 00  26 6f 6c 64 64 5f 66 00", 10)));
   m_game.Folder().Write("Old.pdb", file);
   CWorld* world = m_game->m_worldManager.NewWorld();
   world->m_startRegion = 7;

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/ByteStream.h"
+#include "core/NamedObject.h"
+#include "core/Pdb.h"
+
+class CWorld;
+
+// The one-record form that the simple catalogues keep their rows in: a list tag, a
+// 16-bit count, then each row (with its own tag). These read and write the record
+// around a routine for one row.
+
+// Appends the rows of the record at the counter (counter + 1). Each row takes at least
+// minRowBytes, so a count the record cannot hold is refused before anything is made.
+// readRow(row, stream) fills a new row; false, or the stream's error flag, refuses it.
+template <class Row, class ReadRow>
+bool ReadRowRecord(CNamedList* list, CPdbDatabase* database, uint32_t* counter, CByteStream* stream,
+                   uint8_t listTag, int32_t minRowBytes, ReadRow readRow) {
+  CPdbRecord* record = AttachRecord(stream, database, *counter);
+  *counter += 1;
+  if (!record) return false;
+  stream->Tag(listTag);
+  uint16_t n = 0;
+  stream->U16(&n);
+  bool ok = !stream->HasError() && n <= stream->GetRemaining() / minRowBytes && list->Records().GrowToHold(n);
+  for (uint16_t i = 0; ok && i < n; ++i) {
+    Row* row = new Row;
+    if (!readRow(row, stream) || stream->HasError()) {
+      delete row;
+      ok = false;
+    } else {
+      ok = list->Add(row) >= 0;
+    }
+  }
+  delete record;
+  return ok;
+}
+
+// The world's own rows as one record at the counter (counter + 1); writeRow(row, stream)
+// writes one row.
+template <class Row, class WriteRow>
+bool WriteRowRecord(const CNamedList& list, const CWorld* world, CPdbWriter* writer, uint32_t* counter,
+                    CByteStream* stream, uint8_t listTag, WriteRow writeRow) {
+  stream->Rewind();
+  stream->Tag(listTag);
+  uint16_t n = list.CountWorldRows(world);
+  stream->U16(&n);
+  for (int32_t i = 0; i < list.GetCount(); ++i) {
+    CNamedObject* row = list.GetAt(i);
+    if (row->BelongsToWorld(world)) writeRow(static_cast<Row*>(row), stream);
+  }
+  if (!StoreRecord(stream, writer, *counter)) return false;
+  *counter += 1;
+  return true;
+}

@@ -1,0 +1,304 @@
+#include "world/SpellList.h"
+
+#include "core/ByteStream.h"
+#include "core/Memory.h"
+#include "core/Pdb.h"
+#include "core/Text.h"
+#include "game/Game.h"
+#include "world/PlayerServices.h"
+
+namespace {
+
+// Sound names came with this version, the dropped block went after this one, text 9
+// came with the last.
+constexpr int32_t kSoundVersion = 27;
+constexpr int32_t kLastBlockVersion = 50;
+constexpr int32_t kText9Version = 52;
+
+constexpr uint8_t kRechargeWand = 49;
+
+struct School {
+  const char* name;
+  int32_t skill;
+};
+const School kSchools[kSpellSchoolCount] = {
+    {"", 0},
+    {"Heal spells", 8},
+    {"Protection spells", 9},
+    {"Attack spells", 10},
+    {"Mind spells", 11},
+    {"Undead spells", 12},
+    {"Environment spells", 13},
+    {"Magic items", 0},
+};
+
+// The effect types whose strength means nothing.
+const uint8_t kNoMagnitude[] = {4, 7, 12, 13, 14, 19, 21, 27, 37, 41, 46, 47, 48, 49, 52, 55};
+
+bool IsWithoutMagnitude(uint8_t type) {
+  for (uint8_t t : kNoMagnitude) {
+    if (t == type) return true;
+  }
+  return false;
+}
+
+// How an effect type adds to the harm a spell does to a monster.
+enum class Harm : uint8_t {
+  None,
+  Always,        // the value, also without a monster
+  Undead,        // the value, on undead
+  UndeadAll,     // all but one hit point, on undead
+  UndeadCapped,  // the value up to all but one hit point, on undead
+  Living,
+  LivingAll,
+  LivingCapped,
+  Graphics,  // the value when the target name is the monster's graphics set
+  BaseType,  // the value when the parameter is the monster's base type
+};
+
+struct HarmRule {
+  uint8_t type;
+  Harm harm;
+};
+const HarmRule kHarmRules[] = {
+    {25, Harm::Always},      {26, Harm::Always},       {29, Harm::Always},    {40, Harm::Always},
+    {3, Harm::Undead},       {4, Harm::UndeadAll},     {5, Harm::UndeadCapped},
+    {6, Harm::Living},       {7, Harm::LivingAll},     {8, Harm::LivingCapped},
+    {23, Harm::Graphics},    {24, Harm::BaseType},
+};
+
+Harm HarmOf(uint8_t type) {
+  for (const HarmRule& rule : kHarmRules) {
+    if (rule.type == type) return rule.harm;
+  }
+  return Harm::None;
+}
+
+int64_t HarmOfEffect(const CEffect& effect, int32_t power, const CSpellTarget* monster) {
+  Harm harm = HarmOf(effect.m_type);
+  if (harm == Harm::None) return 0;
+  int64_t e = effect.GetValueAt(power);
+  if (harm == Harm::Always) return e;
+  if (!monster) return 0;
+  int64_t allButOne = static_cast<int64_t>(monster->hitPoints) - 1;
+  switch (harm) {
+    case Harm::Undead:
+      return monster->undead ? e : 0;
+    case Harm::UndeadAll:
+      return monster->undead ? allButOne : 0;
+    case Harm::UndeadCapped:
+      return monster->undead ? (allButOne < e ? allButOne : e) : 0;
+    case Harm::Living:
+      return monster->undead ? 0 : e;
+    case Harm::LivingAll:
+      return monster->undead ? 0 : allButOne;
+    case Harm::LivingCapped:
+      return monster->undead ? 0 : (allButOne < e ? allButOne : e);
+    case Harm::Graphics:
+      return effect.m_targetName && monster->graphicsName &&
+                     CompareText(effect.m_targetName, monster->graphicsName) == 0
+                 ? e
+                 : 0;
+    case Harm::BaseType:
+      return effect.m_parameter == monster->baseType ? e : 0;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+CSpell::CSpell()
+    : m_displayName(nullptr),
+      m_description(nullptr),
+      m_missileAnimation(nullptr),
+      m_hitAnimation(nullptr),
+      m_missilePicture(nullptr),
+      m_hitPicture(nullptr),
+      m_castSound(nullptr),
+      m_hitSound(nullptr),
+      m_text9(nullptr),
+      m_enchantValue(0),
+      m_costBase(0),
+      m_costPerSkill(0),
+      m_effects(4),
+      m_school(3),
+      m_targetKind(kTargetMissile),
+      m_byte1(0),
+      m_byte2(0) {}
+
+CSpell::~CSpell() {
+  for (char* text : {m_displayName, m_description, m_missileAnimation, m_hitAnimation, m_missilePicture,
+                     m_hitPicture, m_castSound, m_hitSound, m_text9}) {
+    FreeText(text);
+  }
+}
+
+int32_t CSpell::GetSchoolSkill(const CGame* game) const {
+  // A school byte beyond the table has no skill.
+  if (!game || m_school >= kSpellSchoolCount) return 0;
+  return game->m_spellList.m_schoolSkills[m_school];
+}
+
+int32_t CSpell::GetCostAt(int32_t skill) const {
+  return m_costBase + static_cast<int32_t>(static_cast<int64_t>(skill) * m_costPerSkill / 100);
+}
+
+int32_t CSpell::GetCost(const CGame* game) const {
+  int32_t skill = GetSchoolSkill(game);
+  CPlayerServices* player = game ? game->GetPlayerServices() : nullptr;
+  return GetCostAt(player && skill ? player->GetSkillTotal(skill) : 0);
+}
+
+bool CSpell::HasMagnitude() const {
+  for (int32_t i = 0; i < m_effects.GetCount(); ++i) {
+    if (!IsWithoutMagnitude(m_effects.GetEffect(i)->m_type)) return true;
+  }
+  return false;
+}
+
+bool CSpell::HasAreaEffect() const {
+  for (int32_t i = 0; i < m_effects.GetCount(); ++i) {
+    if (m_effects.GetEffect(i)->m_area) return true;
+  }
+  return false;
+}
+
+bool CSpell::HasRechargeEffect() const {
+  for (int32_t i = 0; i < m_effects.GetCount(); ++i) {
+    if (m_effects.GetEffect(i)->m_type == kRechargeWand) return true;
+  }
+  return false;
+}
+
+int32_t CSpell::GetEffectOnMonster(int32_t power, const CSpellTarget* monster) const {
+  int64_t total = 0;
+  for (int32_t i = 0; i < m_effects.GetCount(); ++i) total += HarmOfEffect(*m_effects.GetEffect(i), power, monster);
+  if (monster) {
+    int64_t r = monster->magicResistance;
+    if (r < -100) r = -100;
+    if (r > 100) r = 100;
+    total -= total * r / 100;
+  }
+  if (total > INT32_MAX) return INT32_MAX;
+  if (total < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(total);
+}
+
+void CSpell::SerializeEntry(CByteStream* stream, int32_t version) {
+  bool writing = stream->IsWriting();
+  stream->Tag(kTag);
+  stream->Object(this);
+  stream->CharStr(&m_displayName);
+  stream->CharStr(&m_description);
+  stream->CharStr(&m_missileAnimation);
+  stream->CharStr(&m_missilePicture);
+  stream->CharStr(&m_hitAnimation);
+  stream->CharStr(&m_hitPicture);
+  if (writing || version >= kSoundVersion) {
+    stream->CharStr(&m_castSound);
+    stream->CharStr(&m_hitSound);
+  }
+  if (!writing && version <= kLastBlockVersion) {
+    uint8_t* block = nullptr;
+    uint16_t length = 0;
+    stream->Blob(&block, &length);
+    FreeBytes(block);
+  }
+  stream->U16(&m_enchantValue);
+  stream->U16(&m_costBase);
+  stream->U16(&m_costPerSkill);
+  m_effects.SerializeEffects(stream, version, 0);
+  stream->U8(&m_school);
+  stream->U8(&m_targetKind);
+  stream->U8(&m_byte1);
+  stream->U8(&m_byte2);
+  if (writing || version >= kText9Version) stream->CharStr(&m_text9);
+  // The school indexes tables of eight; a byte beyond them reads as none.
+  if (!writing && m_school >= kSpellSchoolCount) m_school = 0;
+}
+
+CSpellList::CSpellList() : m_schoolNames(), m_schoolSkills() {}
+
+void CSpellList::Init(CGame* game) {
+  m_game = game;
+  for (int32_t i = 0; i < kSpellSchoolCount; ++i) {
+    m_schoolNames[i] = kSchools[i].name;
+    m_schoolSkills[i] = kSchools[i].skill;
+  }
+}
+
+bool CSpellList::Load(CPdbDatabase* database, uint32_t* counter, CByteStream* stream, int32_t version) {
+  CPdbRecord* record = AttachRecord(stream, database, *counter);
+  if (!record) return false;
+  stream->Tag(kListTag);
+  uint16_t n = 0;
+  stream->U16(&n);
+  bool ok = !stream->HasError();
+  delete record;
+  *counter += 1;
+  // Each spell is a record of its own: the count cannot pass the file's records or the ids.
+  if (!ok || n > database->GetRecordCount() || *counter + n > 0x10000u) return false;
+  for (uint16_t i = 0; i < n; ++i) {
+    record = AttachRecord(stream, database, *counter);
+    if (!record) return false;
+    CSpell* spell = new CSpell;
+    spell->SerializeEntry(stream, version);
+    ok = !stream->HasError();
+    delete record;
+    if (!ok) {
+      delete spell;
+      return false;
+    }
+    if (Add(spell) < 0) return false;
+    *counter += 1;
+  }
+  return true;
+}
+
+bool CSpellList::Save(const CWorld* world, CPdbWriter* writer, uint32_t* counter, CByteStream* stream,
+                      int32_t version) {
+  uint16_t n = 0;
+  for (int32_t i = 0; i < GetCount(); ++i) {
+    if (GetAt(i)->BelongsToWorld(world)) ++n;
+  }
+  stream->Rewind();
+  stream->Tag(kListTag);
+  stream->U16(&n);
+  if (!StoreRecord(stream, writer, *counter)) return false;
+  *counter += 1;
+  for (int32_t i = 0; i < GetCount(); ++i) {
+    CSpell* spell = GetSpell(i);
+    if (!spell->BelongsToWorld(world)) continue;
+    stream->Rewind();
+    spell->SerializeEntry(stream, version);
+    if (!StoreRecord(stream, writer, *counter)) return false;
+    *counter += 1;
+  }
+  return true;
+}
+
+const char* CSpellList::GetSchoolName(int32_t school) const {
+  if (school < 1 || school >= kSpellSchoolCount || !m_schoolNames[school]) return "?";
+  return m_schoolNames[school];
+}
+
+bool CSpellList::IsHostileSpell(const char* name) const {
+  const CSpell* spell = FindSpell(name);
+  if (!spell) return false;
+  for (int32_t i = 0; i < spell->m_effects.GetCount(); ++i) {
+    if (spell->m_effects.GetEffect(i)->IsHarmful()) return true;
+  }
+  return false;
+}
+
+bool CEffectPointerList::HasSpellOfSchool(CGame* game, int32_t school) const {
+  if (!game) return false;
+  for (int32_t i = 0; i < GetCount(); ++i) {
+    const CEffect* effect = GetAt(i);
+    if (effect->m_kind != kEffectKindSpell) continue;
+    const CSpell* spell = game->m_spellList.FindSpell(effect->m_targetName);
+    if (spell && spell->m_school == school) return true;
+  }
+  return false;
+}
