@@ -82,6 +82,7 @@ CProfileFamily GetProfileFamily(int32_t profile) {
 CGame::CGame()
     : m_random(nullptr),
       m_scriptInterpreter(nullptr),
+      m_scriptRunner(nullptr),
       m_dataDatabase(nullptr),
       m_soundManager(nullptr),
       m_clock(nullptr),
@@ -105,6 +106,9 @@ CGame::~CGame() {
     m_soundManager->StopAllSounds();
     m_soundManager->StopAllMusic();
   }
+  // The characters point into the shared topics, so they go first.
+  m_npcList.Clear();
+  m_dialogCatalogue.Clear();
   Shutdown();
 }
 
@@ -159,6 +163,7 @@ void CGame::Init(int32_t /*unused*/) {
   m_clock = new CClock;
   CreateInterfacePictures();
   StartCatalogues();
+  g_mapObjectCatalogue = &m_mapObjectCatalogue;
   g_pictureStore = &m_pictureStore;
   m_scriptStore.Init(this);
   m_scriptStore.SetInterpreter(m_scriptInterpreter);
@@ -178,7 +183,9 @@ void CGame::StartCatalogues() {
   m_charClassTable.Init(this);
   m_pictureStore.Init(this);
   m_faceList.SetGame(this);
+  m_npcList.SetGame(this);
   m_monsterCatalogue.Init(this);
+  m_mapObjectCatalogue.Init(this);
   m_buildingList.SetGame(this);
   m_animationList.SetGame(this);
   m_spellList.Init(this);
@@ -240,6 +247,7 @@ void CGame::Shutdown() {
     m_soundManager = nullptr;
   }
   if (g_pictureStore == &m_pictureStore) g_pictureStore = nullptr;
+  if (g_mapObjectCatalogue == &m_mapObjectCatalogue) g_mapObjectCatalogue = nullptr;
 }
 
 void CGame::SaveSettings() { SaveSettingsToRegistry(this); }
@@ -249,6 +257,7 @@ void CGame::UnloadWorlds() {
   m_attributeTable.Reset();
   m_recipeList.Clear();
   m_faceList.Clear();
+  m_npcList.Clear();
   m_scriptStore.Clear();
   m_itemDatabase.Clear();
   m_animationList.Clear();
@@ -256,8 +265,10 @@ void CGame::UnloadWorlds() {
   m_diseaseList.Clear();
   m_abilityList.Clear();
   m_monsterCatalogue.Clear();
+  m_mapObjectCatalogue.Clear();
   m_buildingList.Clear();
   m_skyList.Clear();
+  m_dialogCatalogue.Clear();
   m_variableList.Clear();
   m_questList.Clear();
   m_soundCatalogue.Clear();

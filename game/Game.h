@@ -10,10 +10,13 @@
 #include "world/AttributeTable.h"
 #include "world/BookCatalogue.h"
 #include "world/BuildingList.h"
+#include "world/DialogCatalogue.h"
 #include "world/Effect.h"
 #include "world/FaceList.h"
 #include "world/ItemDatabase.h"
+#include "world/MapObjectCatalogue.h"
 #include "world/MonsterCatalogue.h"
+#include "world/NpcList.h"
 #include "world/QuestList.h"
 #include "world/RaceTable.h"
 #include "world/RecipeList.h"
@@ -29,6 +32,7 @@ class CClock;
 class CFileAccess;
 class CGameViewServices;
 class CPlayerServices;
+class CScriptRunnerServices;
 class IScriptInterpreter;
 class CSoundManager;
 class CPdbDatabase;
@@ -79,6 +83,9 @@ class CGame {
   // The script interpreter the script store runs scripts with; not owned here until the
   // interpreter is built.
   IScriptInterpreter* m_scriptInterpreter;
+  // The script runner's services for the conditions; not owned here until the runner is
+  // built.
+  CScriptRunnerServices* m_scriptRunner;
   CPdbDatabase* m_dataDatabase;
   CSoundManager* m_soundManager;
   CClock* m_clock;
@@ -115,6 +122,7 @@ class CGame {
   CRaceTable m_raceTable;
   CRecipeList m_recipeList;
   CFaceList m_faceList;
+  CNpcList m_npcList;
   CCharClassTable m_charClassTable;
   CScriptStore m_scriptStore;
   CEffectTypeTable m_effectTypeTable;
@@ -124,8 +132,10 @@ class CGame {
   CDiseaseList m_diseaseList;
   CAbilityList m_abilityList;
   CMonsterCatalogue m_monsterCatalogue;
+  CMapObjectCatalogue m_mapObjectCatalogue;
   CBuildingList m_buildingList;
   CSkyList m_skyList;
+  CDialogCatalogue m_dialogCatalogue;
   CVariableList m_variableList;
   CQuestList m_questList;
   CSoundCatalogue m_soundCatalogue;

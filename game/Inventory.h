@@ -8,6 +8,7 @@
 class CByteStream;
 class CEffectList;
 class CGame;
+class CSavedGameServices;
 
 // One carried item: its type, its own effects when it was enchanted or brewed, and the
 // value whose meaning the type decides (condition, units or charges).
@@ -55,6 +56,11 @@ class CInventory {
   CItemInstance* FindEqual(const CItemType* type, const CItemInstance* item) const;
   // The world form: tag, id, flags, position and the drop entries.
   void Serialize(CByteStream* stream, int32_t version, int32_t writing);
+  // The saved state after the id: flags, position and the items, their types through
+  // the saved game's name table. Reading replaces them; items of a type the table does
+  // not give are dropped.
+  void Write(CByteStream* stream, int32_t version, CSavedGameServices* tables);
+  void Read(CByteStream* stream, int32_t version, CSavedGameServices* tables);
 
   TPointerList<CItemDrop> m_drops;
   TPointerList<CItemInstance> m_items;

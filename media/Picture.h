@@ -65,4 +65,8 @@ class CPalette : public CNamedObject {
   uint16_t m_colourCount;
   uint16_t m_paletteId;
   CColourCycle m_cycles[kCycleCount];
+  // Kept for the world save's renumbering of name table F: the references from the
+  // saved world's maps, and the palette's number in the table (0 when unused).
+  uint32_t m_useCount = 0;
+  uint16_t m_newIndex = 0;
 };

@@ -2,11 +2,90 @@
 
 #include <cstdint>
 
-// What the world's maps, map objects and catalogues ask of the game view. The game view
-// implements it; tests use a recording fake.
+class CInventory;
+class CMap;
+class CMapCell;
+class CMapObject;
+class CMonster;
+class CPlacedObject;
+
+// What the world's maps, map objects, conditions and catalogues ask of the first-person
+// game view. The game view implements it; tests use a recording fake. Every operation
+// does nothing and answers 0 unless a view overrides it.
 class CGameViewServices {
  public:
   virtual ~CGameViewServices() = default;
+
+  // The view's state that map objects, maps and conditions read or change.
+  virtual int32_t GetPlayerX() { return 0; }  // cell of the 35 x 35 view grid
+  virtual int32_t GetPlayerY() { return 0; }
+  virtual int32_t GetHeading() { return 0; }  // whole degrees, 0 north, 90 west
+  virtual bool IsStepping() { return false; }
+  virtual bool IsSurface() { return false; }  // the view shows the stitched surface maps
+  virtual CMap* GetCurrentMap() { return nullptr; }
+  virtual int32_t GetShakeCounter() { return 0; }
+  virtual void SetShakeCounter(int32_t value) { (void)value; }
+  // Picture id of the keyhole of a lock kind 0 to 3.
+  virtual uint16_t GetKeyholePicture(int32_t kind) { return (void)kind, 0; }
+  // Position i (0 to 3) of the trap layer for a heading quadrant 0 to 3.
+  virtual void GetTrapLayerPosition(int32_t quadrant, int32_t i, uint16_t* x, uint16_t* y) {
+    (void)quadrant, (void)i;
+    *x = *y = 0;
+  }
+  // Marks the creature of a view slot as poisoned with its 16-bit shade value.
+  virtual void MarkCreaturePoisoned(int32_t slot, uint16_t shade) { (void)slot, (void)shade; }
+  // Re-chooses the picture of a monster whose paralysis has ended (its type's sprite
+  // refresh on the monster's creature entry).
+  virtual void RefreshMonsterSprite(CMap* map, CMonster* monster) { (void)map, (void)monster; }
+  // The running serial of new containers: the current value, then advanced by one.
+  virtual uint16_t NextSerial() { return 0; }
+  // The amount table that gold conditions index by a byte; it has kAmountCount entries.
+  static constexpr int32_t kAmountCount = 228;
+  virtual int32_t GetAmount(int32_t index) { return (void)index, 0; }
+
+  // Cells of the view grid and the cell being built.
+  virtual CMapCell* GetCell(int32_t x, int32_t y) { return (void)x, (void)y, nullptr; }
+  virtual bool IsPlayerCell(const CMapCell* cell) { return (void)cell, false; }
+  virtual int32_t GetBuildCellOrientation() { return 0; }
+
+  // Time and weather.
+  virtual int32_t GetHour() { return 0; }
+  virtual int32_t GetDay() { return 1; }
+  virtual bool IsDaylight() { return false; }
+  virtual bool IsNight() { return false; }
+  virtual int32_t GetCloudiness() { return 0; }
+  virtual int32_t GetRain() { return 0; }
+  virtual int32_t GetVolumeAt(int32_t x, int32_t y) { return (void)x, (void)y, 10; }
+
+  // Places a monster standing on map cell (x, y) into the view grid.
+  virtual void PlaceMonster(CMap* map, CMonster* monster, int32_t x, int32_t y) {
+    (void)map, (void)monster, (void)x, (void)y;
+  }
+  virtual void QueueMessage(const char* text, int32_t buttons, const char* sound) {
+    (void)text, (void)buttons, (void)sound;
+  }
+  virtual void QueueTravelQuestion(const char* mapName, const char* entryName, int32_t transition, int32_t flag) {
+    (void)mapName, (void)entryName, (void)transition, (void)flag;
+  }
+  virtual void TeleportToLocation(const char* locationName, int32_t transition) {
+    (void)locationName, (void)transition;
+  }
+  virtual int32_t TalkToNpcObject(CMap* map, CPlacedObject* object, CMapObject* definition, int32_t* flag) {
+    return (void)map, (void)object, (void)definition, (void)flag, 0;
+  }
+  virtual void OpenContainer(CMap* map, CPlacedObject* object, CMapCell* cell) {
+    (void)map, (void)object, (void)cell;
+  }
+  virtual void QueueTrapQuestion(const char* text, CMap* map, CPlacedObject* object, CMapCell* cell,
+                                 CMapObject* door, int32_t value, int32_t trapped, int32_t canPick,
+                                 int32_t canOpen) {
+    (void)text, (void)map, (void)object, (void)cell, (void)door, (void)value, (void)trapped, (void)canPick,
+        (void)canOpen;
+  }
+  // Hundredths of the item weights in the object's container, or in the cell's.
+  virtual int32_t GetContainerWeight(CMap* map, CPlacedObject* object, CMapCell* cell) {
+    return (void)map, (void)object, (void)cell, 0;
+  }
   // Stops the music the game view plays, if any, and forgets its channel.
-  virtual void StopMusic() = 0;
+  virtual void StopMusic() {}
 };

@@ -112,7 +112,7 @@ class CItemType : public CNamedObject {
   CEffectList* m_effects;
   uint32_t m_value;
   // Uses by the maps and monster types of the world being saved; not stored.
-  uint16_t m_useCount;
+  uint32_t m_useCount;
   uint16_t m_weight;
   // The type's number in the item-type name table of the world being saved.
   uint16_t m_nameTableNumber;

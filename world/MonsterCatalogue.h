@@ -113,7 +113,7 @@ class CMonsterType : public CNamedObject {
   uint16_t m_normalPictureSet;
   uint16_t m_paralysedPictureSet;
   // Kept for the world save's renumbering of name table E.
-  uint16_t m_useCount;
+  uint32_t m_useCount;
   uint16_t m_tableIndex;
   uint16_t m_runtimeWord;
   // 0 minimum damage, 1 maximum damage, 2 armour class, 3 maximum hit points,

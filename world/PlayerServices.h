@@ -49,4 +49,25 @@ class CPlayerServices {
   virtual int16_t GetFame() { return 0; }
   virtual int32_t GetCrime() { return 0; }
   virtual uint16_t GetRawAttribute(int32_t attribute) { return (void)attribute, 0; }
+
+  // What the dialog conditions ask; tests give 0 or 1.
+  virtual int32_t CanPayCrimeGold() { return 0; }
+  virtual int32_t IsGood() { return 0; }
+  virtual int32_t IsEvil() { return 0; }
+  virtual int32_t GetOutfit() { return 0; }
+  virtual int32_t GetHpPercent() { return 0; }
+  virtual int32_t GetLevel() { return 0; }
+  virtual int32_t IsRace(int32_t race) { return (void)race, 0; }
+  virtual int32_t IsUndead() { return 0; }
+  virtual int32_t HasDisease(const char* name) { return (void)name, 0; }
+  virtual int32_t IsPoisoned() { return 0; }
+  virtual int32_t HasSavedXp() { return 0; }
+  virtual int32_t HasGold(int32_t amount) { return (void)amount, 0; }
+  virtual int32_t HasAbility(const char* name) { return (void)name, 0; }
+  virtual int32_t IsWearWield(const char* itemTypeName) { return (void)itemTypeName, 0; }
+  virtual int32_t HasQuest(const char* name) { return (void)name, 0; }
+  virtual int32_t IsQuestSolved(const char* name) { return (void)name, 0; }
+  virtual int32_t IsQuestFailed(const char* name) { return (void)name, 0; }
+  virtual int32_t IsParalyzed() { return 0; }
+  virtual int32_t IsMale() { return 0; }
 };

@@ -12,6 +12,8 @@
 #include "platform/Dialog.h"
 #include "world/FaceList.h"
 #include "world/Map.h"
+#include "world/MapObject.h"
+#include "world/MapObjectCatalogue.h"
 
 namespace {
 
@@ -20,6 +22,12 @@ constexpr int32_t kAnyVersion = 0x7fffffff;
 constexpr int32_t kSaveBufferSize = 65000;
 constexpr uint8_t kMapPictureTag = 76;
 constexpr uint8_t kMapListTag = 1;
+// Worlds from this version keep the water in the map list.
+constexpr int32_t kWaterVersion = 33;
+// The world's water when the file names none.
+const char* const kDefaultWater = "base_water";
+// Worlds from this version keep the name tables beside the catalogues they name.
+constexpr int32_t kSplitTablesVersion = 72;
 
 bool ReadPictures(const CWorldIo& io) {
   return io.game->m_pictureStore.ReadWorldRecords(io.database, io.counter, io.stream);
@@ -95,6 +103,22 @@ bool SaveWith(const CWorldIo& io) {
   return (io.game->*Member).Save(io.world, io.writer, io.counter, io.stream, io.version);
 }
 
+bool ReadNameTables(const CWorldIo& io) {
+  return io.world->ReadNameTables(io.database, io.counter, io.stream, io.version);
+}
+
+bool WriteNameTables(const CWorldIo& io) {
+  return io.world->WriteNameTables(io.writer, io.counter, io.stream, io.version);
+}
+
+bool ReadNameTableE(const CWorldIo& io) {
+  return io.world->ReadNameTableE(io.database, io.counter, io.stream, io.version);
+}
+
+bool WriteNameTableE(const CWorldIo& io) {
+  return io.world->WriteNameTableE(io.writer, io.counter, io.stream, io.version);
+}
+
 // The races, skills and attributes came with version 50.
 constexpr int32_t kRuleTablesVersion = 50;
 
@@ -107,9 +131,16 @@ const CWorldComponent kComponents[] = {
     {"diseases", LoadWith<&CGame::m_diseaseList>, SaveWith<&CGame::m_diseaseList>, 0, kAnyVersion},
     {"global variables", ReadWith<&CGame::m_variableList>, WriteWith<&CGame::m_variableList>, 0, kAnyVersion},
     {"item database", ReadWith<&CGame::m_itemDatabase>, WriteWith<&CGame::m_itemDatabase>, 0, kAnyVersion},
+    {"map-object types", LoadWith<&CGame::m_mapObjectCatalogue>, SaveWith<&CGame::m_mapObjectCatalogue>, 0,
+     kAnyVersion},
+    {"name tables C, D and F", ReadNameTables, WriteNameTables, kSplitTablesVersion, kAnyVersion},
     {"monster catalogue", ReadWith<&CGame::m_monsterCatalogue>, WriteWith<&CGame::m_monsterCatalogue>, 0,
      kAnyVersion},
+    {"name table E", ReadNameTableE, WriteNameTableE, kSplitTablesVersion, kAnyVersion},
+    {"dialog catalogue", ReadWith<&CGame::m_dialogCatalogue>, WriteWith<&CGame::m_dialogCatalogue>, 0,
+     kAnyVersion},
     {"faces", ReadWith<&CGame::m_faceList>, WriteWith<&CGame::m_faceList>, 0, kAnyVersion},
+    {"characters", ReadWith<&CGame::m_npcList>, WriteWith<&CGame::m_npcList>, 0, kAnyVersion},
     {"quests", ReadWith<&CGame::m_questList>, WriteWith<&CGame::m_questList>, 0, kAnyVersion},
     {"books", ReadWith<&CGame::m_bookCatalogue>, WriteWith<&CGame::m_bookCatalogue>, 0, kAnyVersion},
     {"skies", ReadWith<&CGame::m_skyList>, WriteWith<&CGame::m_skyList>, 0, kAnyVersion},
@@ -122,6 +153,8 @@ const CWorldComponent kComponents[] = {
     {"skills", ReadWith<&CGame::m_skillTable>, WriteWith<&CGame::m_skillTable>, kRuleTablesVersion, kAnyVersion},
     {"attributes", ReadWith<&CGame::m_attributeTable>, WriteWith<&CGame::m_attributeTable>, kRuleTablesVersion,
      kAnyVersion},
+    // Older worlds keep all four tables here; nothing writes them here.
+    {"old name tables", ReadNameTables, nullptr, 0, kSplitTablesVersion - 1},
 };
 
 }  // namespace
@@ -152,6 +185,7 @@ CWorld::CWorld()
 
 CWorld::~CWorld() {
   delete m_mapPicture;
+  FreeNameTables();
   m_maps.DeleteAll();
   delete m_database;
 }
@@ -236,6 +270,72 @@ void CWorld::SerializeHeader(CByteStream* stream, int32_t* version) {
   }
 }
 
+// What a load replaces besides the header: the name tables, taken aside for the load so
+// that the world's tables are exactly the file's, the water, and the game's current
+// world, which is the world being loaded while it loads.
+struct CWorld::Tables {
+  CMapObject** objects;
+  uint16_t objectCount;
+  CItemType** itemTypes;
+  uint16_t itemTypeCount;
+  CMonsterType** monsterTypes;
+  uint16_t monsterTypeCount;
+  CPalette** palettes;
+  uint16_t paletteCount;
+  CMapObject* waterObject;
+  CPalette* waterPalette;
+  CPicture* mapPicture;
+  CWorld* currentWorld;
+
+  explicit Tables(CWorld* w)
+      : objects(w->m_objectTable),
+        objectCount(w->m_objectTableCount),
+        itemTypes(w->m_itemTypeTable),
+        itemTypeCount(w->m_itemTypeTableCount),
+        monsterTypes(w->m_monsterTypeTable),
+        monsterTypeCount(w->m_monsterTypeTableCount),
+        palettes(w->m_paletteTable),
+        paletteCount(w->m_paletteTableCount),
+        waterObject(w->m_waterObject),
+        waterPalette(w->m_waterPalette),
+        mapPicture(w->m_mapPicture),
+        currentWorld(w->m_game->m_currentWorld) {
+    w->m_mapPicture = nullptr;
+    w->m_objectTable = nullptr;
+    w->m_itemTypeTable = nullptr;
+    w->m_monsterTypeTable = nullptr;
+    w->m_paletteTable = nullptr;
+    w->m_objectTableCount = w->m_itemTypeTableCount = w->m_monsterTypeTableCount = w->m_paletteTableCount = 0;
+    w->m_game->m_currentWorld = w;
+  }
+
+  void RestoreTo(CWorld* w) const {
+    w->FreeNameTables();
+    w->m_objectTable = objects;
+    w->m_objectTableCount = objectCount;
+    w->m_itemTypeTable = itemTypes;
+    w->m_itemTypeTableCount = itemTypeCount;
+    w->m_monsterTypeTable = monsterTypes;
+    w->m_monsterTypeTableCount = monsterTypeCount;
+    w->m_paletteTable = palettes;
+    w->m_paletteTableCount = paletteCount;
+    w->m_waterObject = waterObject;
+    w->m_waterPalette = waterPalette;
+    delete w->m_mapPicture;
+    w->m_mapPicture = mapPicture;
+    w->m_game->m_currentWorld = currentWorld;
+  }
+
+  // The load succeeded: the world holds what the file holds.
+  void Free() const {
+    delete[] objects;
+    delete[] itemTypes;
+    delete[] monsterTypes;
+    delete[] palettes;
+    delete mapPicture;
+  }
+};
+
 int32_t CWorld::Load(CPdbDatabase* database) {
   if (!database || !m_game) return 0;
   CByteStream stream(m_game);
@@ -254,9 +354,17 @@ int32_t CWorld::Load(CPdbDatabase* database) {
   }
   if (ok) {
     SetShortName(m_shortName.GetText());
+    Tables kept(this);
     CLoadJournal journal;
     ok = ReadBody(database, &stream, version);
-    if (ok) journal.Commit();
+    if (ok) {
+      journal.Commit();
+      kept.Free();
+    } else {
+      // The maps this load appended go with the rest of the load.
+      journal.Rollback();
+      kept.RestoreTo(this);
+    }
   }
   if (!ok) before.RestoreTo(this);
   return ok ? 1 : 0;
@@ -275,38 +383,77 @@ bool CWorld::ReadBody(CPdbDatabase* database, CByteStream* stream, int32_t versi
   return ReadMapList(io);
 }
 
+// The map list and, after all headers, every map's body records.
 bool CWorld::ReadMapList(const CWorldIo& io) {
-  CPdbRecord* record = AttachRecord(io.stream, io.database, *io.counter);
+  const uint32_t listId = *io.counter;
+  CPdbRecord* record = AttachRecord(io.stream, io.database, listId);
   if (!record) return false;
   CByteStream* s = io.stream;
-  s->Tag(kMapListTag);
-  if (io.version >= 33) {
+  s->Tag(kMapListTag);  // a mismatch is not acted on
+  m_waterObject = nullptr;
+  m_waterPalette = nullptr;
+  if (io.version >= kWaterVersion) {
     uint16_t waterObject = 0;
     uint16_t waterPalette = 0;
     s->U16(&waterObject);
     s->U16(&waterPalette);
+    m_waterObject = GetObjectEntry(waterObject);
+    m_waterPalette = GetPaletteEntry(waterPalette);
   }
+  if (!m_waterObject) m_waterObject = m_game->m_mapObjectCatalogue.FindByName(kDefaultWater);
   uint8_t mapCount = 0;
   s->U8(&mapCount);
-  bool ok = !s->HasError() && mapCount == 0;
+  bool ok = !s->HasError() && m_maps.GrowToHold(mapCount);
+  const int32_t firstNew = m_maps.GetCount();
+  for (uint8_t i = 0; ok && i < mapCount; ++i) {
+    CMap* map = new CMap;
+    map->SetGame(m_game);
+    map->SetWorld(this);
+    if (m_maps.Add(map) < 0) {
+      ok = false;
+      break;
+    }
+    s->U16(&map->m_firstBodyRecordId);
+    map->SerializeHeader(s, io.version, 0);
+    // The bodies follow the map list, five ids for each map.
+    const uint32_t first = map->m_firstBodyRecordId;
+    ok = !s->HasError() && first > listId && first + CMap::kBodyRecordCount - 1 <= 0xFFFF;
+  }
   delete record;
+  for (int32_t i = firstNew; ok && i < m_maps.GetCount(); ++i) {
+    ok = m_maps.GetAt(i)->ReadBody(io.database, io.stream, io.version);
+  }
   return ok;
 }
 
 bool CWorld::WriteMapList(const CWorldIo& io) {
+  if (m_maps.GetCount() > 255) return false;
   CByteStream* s = io.stream;
   s->Rewind();
   s->Tag(kMapListTag);
-  uint16_t waterObject = 0;
-  uint16_t waterPalette = 0;
+  // Both were numbered with name tables C and F.
+  uint16_t waterObject = m_waterObject ? m_waterObject->m_newIndex : 0;
+  uint16_t waterPalette = m_waterObject && m_waterPalette ? m_waterPalette->m_newIndex : 0;
   s->U16(&waterObject);
   s->U16(&waterPalette);
-  if (m_maps.GetCount() > 255) return false;
   uint8_t mapCount = static_cast<uint8_t>(m_maps.GetCount());
   s->U8(&mapCount);
-  if (mapCount) return false;
+  for (int32_t i = 0; i < mapCount; ++i) {
+    const uint32_t first = *io.counter + 1 + CMap::kBodyRecordCount * static_cast<uint32_t>(i);
+    if (first > 0xFFFF) return false;
+    uint16_t id = static_cast<uint16_t>(first);
+    s->U16(&id);
+    m_maps.GetAt(i)->SerializeHeader(s, io.version, 1);
+  }
   if (!StoreRecord(s, io.writer, *io.counter)) return false;
   *io.counter += 1;
+  return true;
+}
+
+bool CWorld::WriteMapBodies(const CWorldIo& io) {
+  for (int32_t i = 0; i < m_maps.GetCount(); ++i) {
+    if (!m_maps.GetAt(i)->WriteBody(io.writer, io.counter, io.stream, io.version)) return false;
+  }
   return true;
 }
 
@@ -327,13 +474,41 @@ int32_t CWorld::Save(CPdbWriter* writer) {
   for (int32_t i = 0; ok && i < count; ++i) {
     if (components[i].write) ok = components[i].write(io) && counter <= 0xFFFF;
   }
-  ok = ok && WriteMapList(io);
+  ok = ok && WriteMapList(io) && WriteMapBodies(io);
   stream.FreeBuffer();
   FreeBytes(buffer);
   return ok ? 1 : 0;
 }
 
 CMap* CWorld::FindMap(const char* name) const { return m_maps.FindByName(name); }
+
+CPlacedObject* CWorld::FindObjectInstance(const char* name, CMap** map) const {
+  for (int32_t i = 0; i < m_maps.GetCount(); ++i) {
+    CPlacedObject* object = m_maps.GetAt(i)->FindObjectInstanceByName(name);
+    if (object) {
+      if (map) *map = m_maps.GetAt(i);
+      return object;
+    }
+  }
+  if (map) *map = nullptr;
+  return nullptr;
+}
+
+CPlacedObject* CWorld::FindInstanceAndMonster(const char* name, CMonster** monster, CMap** map) const {
+  if (monster) *monster = nullptr;
+  for (int32_t i = 0; i < m_maps.GetCount(); ++i) {
+    CPlacedObject* object = m_maps.GetAt(i)->FindInstanceAndMonster(name, monster);
+    if (object) {
+      if (map) *map = m_maps.GetAt(i);
+      return object;
+    }
+  }
+  return nullptr;
+}
+
+void CWorld::ClearObjectFlags() {
+  for (int32_t i = 0; i < m_maps.GetCount(); ++i) m_maps.GetAt(i)->ClearInstanceMarks();
+}
 
 CMap* CWorld::FindMapAt(uint32_t x, uint32_t y) const {
   char name[64];

@@ -10,10 +10,14 @@ class CGame;
 class CItemType;
 class CMap;
 class CMapObject;
+class CMonster;
+class CMonsterType;
 class CPalette;
 class CPdbDatabase;
 class CPdbWriter;
 class CPicture;
+class CPlacedObject;
+class CSavedGameServices;
 class CWorld;
 
 // What a component of the world's load and save works with. The record-id counter is
@@ -80,7 +84,45 @@ class CWorld {
   void GetCurrentMapGrid(int32_t* x, int32_t* y) const;
   // The column and row numbers in a map's name; false when the name does not carry them.
   bool ParseMapNumbers(const char* mapName, int32_t* x, int32_t* y) const;
-  void DeleteAllMaps() { m_maps.DeleteAll(); }
+  void DeleteAllMaps() {
+    m_maps.DeleteAll();
+    m_currentMap = nullptr;
+  }
+
+  // The first placed object of that name on the maps in list order, with its map; both
+  // null when none.
+  CPlacedObject* FindObjectInstance(const char* name, CMap** map) const;
+  // Likewise with the monster bound to it; when none, the out map is left as it was.
+  CPlacedObject* FindInstanceAndMonster(const char* name, CMonster** monster, CMap** map) const;
+  void ClearObjectFlags();
+
+  // Name tables. Reading replaces a table with the rows its names find (null for a
+  // name no row has); false when the record is missing or malformed. Writing numbers
+  // the rows the world uses and writes their names; each table takes one record id.
+  bool ReadNameTables(CPdbDatabase* database, uint32_t* counter, CByteStream* stream, int32_t version);
+  bool ReadNameTableE(CPdbDatabase* database, uint32_t* counter, CByteStream* stream, int32_t version);
+  bool WriteNameTables(CPdbWriter* writer, uint32_t* counter, CByteStream* stream, int32_t version);
+  bool WriteNameTableE(CPdbWriter* writer, uint32_t* counter, CByteStream* stream, int32_t version);
+  // Use counts of every row, then new indexes 1, 2, ... in catalogue order for the rows
+  // the world uses (0 for the others); the number of rows numbered.
+  uint16_t NumberObjectUses();
+  uint16_t NumberItemTypeUses();
+  uint16_t NumberMonsterTypeUses();
+  uint16_t NumberPaletteUses();
+  // The row of a table index; null for 0 and for an index beyond the table.
+  CMapObject* GetObjectEntry(uint32_t index) const;
+  CItemType* GetItemTypeEntry(uint32_t index) const;
+  CMonsterType* GetMonsterTypeEntry(uint32_t index) const;
+  CPalette* GetPaletteEntry(uint32_t index) const;
+  void FreeNameTables();
+
+  // The world's share of a saved game: the world-state record at the first id and the
+  // state of map i at first + 1 + i. False when a record does not fit or is missing or
+  // malformed; maps the saved game names but the world lacks are skipped.
+  bool SaveState(CPdbWriter* writer, CByteStream* stream, int32_t version, uint32_t firstId,
+                 CSavedGameServices* tables);
+  bool LoadState(CPdbDatabase* database, CByteStream* stream, int32_t version, uint32_t firstId,
+                 CSavedGameServices* tables);
 
   CGame* m_game;
   uint32_t m_headerValue;
@@ -104,15 +146,25 @@ class CWorld {
   CPicture* m_mapPicture;
   CMapObject* m_waterObject;
   CPalette* m_waterPalette;
-  // Name table D: entries 1 to count are the item types that the world's 16-bit
-  // references name (null for a name no type has); entry 0 is never read.
+  // Name tables C (map-object types), D (item types), E (monster types) and F
+  // (palettes): entries 1 to count are the rows that the world's 16-bit references name
+  // (null for a name no row has); entry 0 is never read. Owned arrays (new[]), null with
+  // count 0 until the table's record is read.
+  CMapObject** m_objectTable = nullptr;
+  uint16_t m_objectTableCount = 0;
   CItemType** m_itemTypeTable = nullptr;
   uint16_t m_itemTypeTableCount = 0;
+  CMonsterType** m_monsterTypeTable = nullptr;
+  uint16_t m_monsterTypeTableCount = 0;
+  CPalette** m_paletteTable = nullptr;
+  uint16_t m_paletteTableCount = 0;
 
  private:
   struct Header;
+  struct Tables;
   void SerializeHeader(CByteStream* stream, int32_t* version);
   bool ReadBody(CPdbDatabase* database, CByteStream* stream, int32_t version);
   bool ReadMapList(const CWorldIo& io);
   bool WriteMapList(const CWorldIo& io);
+  bool WriteMapBodies(const CWorldIo& io);
 };

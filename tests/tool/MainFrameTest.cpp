@@ -308,9 +308,9 @@ TEST_F(Tool, SavedFaceWorldReadsWithAnIndependentReader) {
   std::vector<std::string> ids;
   for (const CPalmRecord& r : palm.records) ids.push_back(r.id);
   // Header, picture list, the picture, palette list, then (4003 and 4004 being the absent
-  // world map picture) one id for each catalogue record up to the map list.
+  // world map picture) one id for each catalogue record and name table up to the map list.
   std::vector<std::string> want = {"3999", "4000", "4001", "4002"};
-  for (int id = 4005; id <= 4027; ++id) want.push_back(std::to_string(id));
+  for (int id = 4005; id <= 4034; ++id) want.push_back(std::to_string(id));
   EXPECT_EQ(ids, want);
 }
 

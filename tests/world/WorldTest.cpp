@@ -8,14 +8,24 @@
 #include "core/ByteStream.h"
 #include "core/Memory.h"
 #include "core/Pdb.h"
+#include "core/Text.h"
+#include "game/Inventory.h"
+#include "game/PlacedObject.h"
 #include "media/Picture.h"
 #include "media/PictureStore.h"
 #include "platform/Clock.h"
 #include "platform/Dialog.h"
+#include "support/FuzzSeeds.h"
 #include "support/PdbImage.h"
+#include "support/RecordFile.h"
 #include "support/TestGame.h"
 #include "world/FaceList.h"
+#include "world/ItemDatabase.h"
 #include "world/Map.h"
+#include "world/MapObject.h"
+#include "world/MapObjectCatalogue.h"
+#include "world/MonsterCatalogue.h"
+#include "world/SavedGameServices.h"
 
 namespace {
 
@@ -37,11 +47,13 @@ std::vector<uint8_t> FaceRecord(uint8_t seed) {
 }
 
 // The records of every catalogue after the world map picture, from abilities to the map
-// list, as a world without rows of its own writes them (the face list given), numbered
-// from the first id. Older worlds lack the added-picture blocks (before 42), the books'
-// name list (up to 100), the rule tables (before 50) and the map list's water (before 33).
+// list, as a world without rows of its own and without maps writes them (the face list
+// given), numbered from the first id. Older worlds lack the added-picture blocks (before
+// 42), the books' name list (up to 100), the rule tables (before 50) and the map list's
+// water (before 33), and keep their name tables after the attributes (before 72).
 std::vector<PdbImageRecord> CatalogueRecords(uint16_t first, const char* faces, int32_t version = 121) {
   const char* blocks = version >= 42 ? " 00 00" : "";
+  const bool split = version >= 72;
   const std::string records[] = {
       "0a 00 00 00",                                         // abilities
       "0e 00 00 00",                                         // recipes
@@ -51,9 +63,16 @@ std::vector<PdbImageRecord> CatalogueRecords(uint16_t first, const char* faces, 
       std::string("38 00 00 00") + blocks,                   // first-person animations
       "12 00 00 00",                                         // item graphics
       "14 00 00 00",                                         // item types
+      std::string("19 00 00 00") + blocks,                   // map-object types
+      split ? "43 00 00 00" : "",                            // name tables C, D and F
+      split ? "44 00 00 00" : "",
+      split ? "46 00 00 00" : "",
       std::string("1c 00 00 00") + blocks,                   // monster graphics
       "1e 00 00 00",                                         // monster types
+      split ? "45 00 00 00" : "",                            // name table E
+      "24 00 00 00 00 00",                                   // dialog catalogue: no topics in either list
       faces,                                                 // faces
+      "2b 00 00 00",                                         // characters
       "08 00 00 00",                                         // quests
       version > 100 ? "35 00 00 00 00 00" : "35 00 00 00",   // books
       "42 00 00 00",                                         // skies
@@ -65,6 +84,10 @@ std::vector<PdbImageRecord> CatalogueRecords(uint16_t first, const char* faces, 
       version >= 50 ? "4e 00 00 00" : "",                    // races: only the base world writes them
       version >= 50 ? "50 00 00 00" : "",                    // skills
       version >= 50 ? "52 00 00 00" : "",                    // attributes
+      split ? "" : "43 00 00 00",                            // old worlds' name tables
+      split ? "" : "44 00 00 00",
+      split ? "" : "45 00 00 00",
+      split ? "" : "46 00 00 00",
       version >= 33 ? "01 00 00 00 00 00 00" : "01 00",      // map list: no water, no maps
   };
   std::vector<PdbImageRecord> out;
@@ -157,6 +180,7 @@ TEST_F(WorldFile, EmptyFaceWorldIsExactToTheByte) {
                                             CatalogueRecords(4004, "25 00 00 00")));
   std::vector<uint8_t> got = m_game.Folder().Read("DunmarchVisage.pdb");
   EXPECT_EQ(ToHex(got.data(), got.size()), ToHex(want.data(), want.size()));
+  KeepFuzzSeed("empty.pdb", got);
 }
 
 TEST_F(WorldFile, OneFaceWorldIsExactAndRoundTrips) {
@@ -180,6 +204,7 @@ TEST_F(WorldFile, OneFaceWorldIsExactAndRoundTrips) {
                                                                   "76 69 73 67 5f 66 61 63 65 30 30 30 30 30 30 30 31 00  01")));
   std::vector<uint8_t> first = m_game.Folder().Read("DunmarchVisage.pdb");
   EXPECT_EQ(ToHex(first.data(), first.size()), ToHex(want.data(), want.size()));
+  KeepFuzzSeed("one-face.pdb", first);
 
   // A fresh game context reads it back and saves the same bytes again.
   CTestGame other;
@@ -251,13 +276,25 @@ class DamagedWorld : public WorldFile {
     return 0;
   }
 
+  // The id of the first record that begins with the tag.
+  static uint16_t IdOfRecord(const std::vector<uint8_t>& file, uint8_t tag) {
+    uint16_t n = static_cast<uint16_t>(file[76] << 8 | file[77]);
+    for (uint32_t i = 0; i < n; ++i) {
+      const uint8_t* e = &file[78 + 8 * i];
+      uint32_t offset = static_cast<uint32_t>(e[0] << 24 | e[1] << 16 | e[2] << 8 | e[3]);
+      if (offset < file.size() && file[offset] == tag) return static_cast<uint16_t>(e[6] << 8 | e[7]);
+    }
+    return 0;
+  }
+
   void Store(const std::vector<uint8_t>& bytes) { m_game.Folder().Write("DunmarchVisage.pdb", bytes); }
 };
 
 TEST_F(DamagedWorld, TruncatedFilesFailAndLeaveTheCatalogues) {
   std::vector<uint8_t> good = Saved();
-  // Cut inside the picture data, inside the face list, and before the map list.
-  for (uint16_t id : {4001, 4005, 4006}) {
+  // Cut inside the picture data ('>'), inside the face list (37), and inside the map list (1).
+  for (uint16_t id : {IdOfRecord(good, '>'), IdOfRecord(good, 37), IdOfRecord(good, 1)}) {
+    ASSERT_NE(id, 0);
     std::vector<uint8_t> bytes(good.begin(), good.begin() + OffsetOf(good, id) + 3);
     Store(bytes);
     CWorld* world = m_game->m_worldManager.NewWorld();
@@ -283,10 +320,12 @@ TEST_F(DamagedWorld, PictureShorterThanItsListSaysFails) {
 
 TEST_F(DamagedWorld, MissingRecordsFail) {
   std::vector<uint8_t> bytes = Saved();
-  // Renumber the face list record so that id 4005 is missing.
-  for (uint32_t i = 0; i < 6; ++i) {
+  // Renumber the face list record out of the way, so that its id is missing.
+  const uint16_t faces = IdOfRecord(bytes, 37);
+  const uint16_t entries = static_cast<uint16_t>(bytes[76] << 8 | bytes[77]);
+  for (uint32_t i = 0; i < entries; ++i) {
     uint8_t* e = &bytes[78 + 8 * i];
-    if ((e[6] << 8 | e[7]) == 4005) e[7] = 0x77;
+    if ((e[6] << 8 | e[7]) == faces) e[6] = 0x7f;
   }
   Store(bytes);
   CWorld* world = m_game->m_worldManager.NewWorld();
@@ -361,4 +400,327 @@ TEST(WorldMaps, NamesAndTheGlobalGrid) {
   EXPECT_EQ(y, 11);
 }
 
+// A world with two maps that use its own map objects, another world's texture and
+// water, its palette, monster and item types: saved, read back into a fresh game context
+// that holds the other world's rows, and saved again.
+class WorldWithMaps : public WorldFile {
+ protected:
+  void SetUp() override {
+    WorldFile::SetUp();
+    StartWorldCatalogues(m_game.Get());
+  }
+
+  static void StartWorldCatalogues(CGame* game) {
+    game->m_mapObjectCatalogue.Init(game);
+    game->m_monsterCatalogue.Init(game);
+    game->m_itemDatabase.Init(game);
+    // What the base world brought before.
+    for (const char* name : {"base_floor", "base_water"}) {
+      CMapObject* definition = game->m_mapObjectCatalogue.CreateObject(1, 1);
+      definition->SetName(name);
+      game->m_mapObjectCatalogue.Add(definition);
+    }
+  }
+
+  static CMapObject* Definition(CGame* game, int32_t kind, const char* name) {
+    CMapObject* definition = game->m_mapObjectCatalogue.CreateObject(kind, 1);
+    definition->SetName(name);
+    game->m_mapObjectCatalogue.Add(definition);
+    return definition;
+  }
+
+  // The world's palette, as its picture records would bring it.
+  static void AddPalette(CTestGame& game) {
+    std::vector<uint8_t> colours = HexBytes("3f 00 00 00 1f 00 40");
+    colours.resize(37);
+    CRecordFile file(game, {{4000, HexBytes("3c 00 00 00")},
+                            {4001, HexBytes("3d 00 01 00  76 69 73 67 5f 70 61 6c 00  00  01 00 a2 0f")},
+                            {4002, colours}});
+    CByteStream stream(game.Get());
+    uint32_t counter = 4000;
+    ASSERT_TRUE(game->m_pictureStore.ReadWorldRecords(file.Get(), &counter, &stream));
+  }
+
+  CWorld* NewMapWorld() {
+    CWorld* world = NewFaceWorld();
+    world->m_mapNamePrefix.Assign("visg_m");
+    world->m_gridWidth = 2;
+    world->m_gridHeight = 1;
+    AddPalette(m_game);
+    CPalette* palette = m_game->m_pictureStore.FindPalette("visg_pal");
+    CMapObject* floor = Definition(m_game.Get(), 1, "visg_floor");
+    CMapObject* wall = Definition(m_game.Get(), 5, "visg_wall");
+    Definition(m_game.Get(), 5, "visg_unused");
+    world->m_waterObject = m_game->m_mapObjectCatalogue.FindByName("base_water");
+    world->m_waterPalette = palette;
+    CMonsterType* orc = new CMonsterType;
+    orc->SetName("visg_orc");
+    orc->m_statistics[3] = 40;
+    m_game->m_monsterCatalogue.AddType(orc);
+    CItemType* sword = new CItemType;
+    sword->SetName("visg_sword");
+    m_game->m_itemDatabase.m_itemTypes.Add(sword);
+
+    CMap* large = new CMap;
+    large->SetGame(m_game.Get());
+    large->SetWorld(world);
+    large->SetName("visg_m0101");
+    large->m_title = DuplicateText("Crypt");
+    large->SetSizeFromFlags();
+    EXPECT_TRUE(large->AllocateCells());
+    large->m_defaultTexture1 = floor;
+    large->m_defaultTexture2 = m_game->m_mapObjectCatalogue.FindByName("base_floor");
+    for (int32_t x = 5; x < 9; ++x) {
+      CMapCell* cell = large->GetCell(x, 6);
+      cell->m_layer1Object = floor;
+      cell->m_layer1Palette = palette;
+      cell->m_layer3Object = x == 8 ? wall : nullptr;
+      cell->m_sideObjects[2] = x == 8 ? wall : nullptr;
+    }
+    large->GetUpperCell(6, 6)->m_layerBObject = wall;
+    CPlacedObject* door = new CPlacedObject;
+    door->SetName("visg_door");
+    door->m_id = 1;
+    door->m_initialFlags = door->m_flags = 3;
+    large->m_placedObjects.Add(door);
+    large->CreateMonster(orc, 6, 6)->m_boundInstanceId = 1;
+    CInventory* chest = large->NewInventory();
+    CItemDrop* drop = new CItemDrop;
+    drop->SetItemTypeName("visg_sword");
+    chest->m_drops.Add(drop);
+    world->m_maps.Add(large);
+
+    CMap* small = new CMap;
+    small->SetGame(m_game.Get());
+    small->SetWorld(world);
+    small->SetName("visg_m0201");
+    small->m_flags = CMap::kFlagSmall;
+    small->SetSizeFromFlags();
+    small->m_defaultTexture1 = floor;
+    world->m_maps.Add(small);
+    return world;
+  }
+};
+
+TEST_F(WorldWithMaps, SavesTwiceTheSameAndReadsBack) {
+  CWorld* world = NewMapWorld();
+  ASSERT_TRUE(SaveWorld(world));
+  std::vector<uint8_t> first = m_game.Folder().Read("DunmarchVisage.pdb");
+  KeepFuzzSeed("maps.pdb", first);
+
+  CTestGame other;
+  other->m_pictureStore.Init(other.Get());
+  other->m_faceList.SetGame(other.Get());
+  other->m_worldManager.SetGame(other.Get());
+  StartWorldCatalogues(other.Get());
+  other.Folder().Write("DunmarchVisage.pdb", first);
+  CWorld* reloaded = other->m_worldManager.NewWorld();
+  CPdbDatabase database;
+  database.Attach(other.Get());
+  ASSERT_EQ(database.Open("DunmarchVisage", "Dnmc"), 1);
+  ASSERT_EQ(reloaded->Load(&database), 1);
+  EXPECT_EQ(other->m_currentWorld, reloaded);
+
+  ASSERT_EQ(reloaded->m_maps.GetCount(), 2);
+  const CMapObjectCatalogue& objects = other->m_mapObjectCatalogue;
+  EXPECT_EQ(reloaded->m_waterObject, objects.FindByName("base_water"));
+  EXPECT_EQ(reloaded->m_waterPalette, other->m_pictureStore.FindPalette("visg_pal"));
+  // Table C lists the used rows only, in catalogue order, whichever world they belong to.
+  ASSERT_EQ(reloaded->m_objectTableCount, 4);
+  EXPECT_EQ(reloaded->GetObjectEntry(1), objects.FindByName("base_floor"));
+  EXPECT_EQ(reloaded->GetObjectEntry(2), objects.FindByName("base_water"));
+  EXPECT_EQ(reloaded->GetObjectEntry(3), objects.FindByName("visg_floor"));
+  EXPECT_EQ(reloaded->GetObjectEntry(4), objects.FindByName("visg_wall"));
+  const CMap* large = reloaded->FindMap("visg_m0101");
+  ASSERT_NE(large, nullptr);
+  EXPECT_STREQ(large->m_title, "Crypt");
+  EXPECT_EQ(large->m_boundsX, 5);
+  EXPECT_EQ(large->m_boundsWidth, 4);
+  EXPECT_EQ(large->m_defaultTexture2, objects.FindByName("base_floor"));
+  EXPECT_EQ(large->GetCell(8, 6)->m_layer3Object, objects.FindByName("visg_wall"));
+  EXPECT_EQ(large->GetCell(5, 6)->m_layer1Palette, other->m_pictureStore.FindPalette("visg_pal"));
+  EXPECT_EQ(large->GetUpperCell(6, 6)->m_layerBObject, objects.FindByName("visg_wall"));
+  ASSERT_EQ(large->m_monsters.GetCount(), 1);
+  EXPECT_EQ(large->m_monsters.GetAt(0)->m_type, other->m_monsterCatalogue.FindType("visg_orc"));
+  EXPECT_EQ(large->m_monsters.GetAt(0)->m_hp, 40);
+  ASSERT_EQ(large->m_inventories.GetCount(), 1);
+  EXPECT_STREQ(large->m_inventories.GetAt(0)->m_drops.GetAt(0)->m_itemTypeName, "visg_sword");
+  CMap* found = nullptr;
+  CMonster* monster = nullptr;
+  EXPECT_EQ(reloaded->FindInstanceAndMonster("visg_door", &monster, &found), large->m_placedObjects.GetAt(0));
+  EXPECT_EQ(found, large);
+  EXPECT_EQ(monster, large->m_monsters.GetAt(0));
+  EXPECT_EQ(reloaded->FindObjectInstance("visg_none", &found), nullptr);
+  EXPECT_EQ(found, nullptr);
+
+  CPdbWriter writer;
+  writer.Attach(other.Get());
+  writer.SetHeader("DunmarchVisage", "Dnwd", "Dnmc", 0, 0);
+  ASSERT_EQ(reloaded->Save(&writer), 1);
+  ASSERT_EQ(writer.Write(other.Folder().File("again.pdb").c_str()), 1);
+  std::vector<uint8_t> second = other.Folder().Read("again.pdb");
+  EXPECT_EQ(ToHex(second.data(), second.size()), ToHex(first.data(), first.size()));
+}
+
+TEST_F(WorldWithMaps, FailedLoadLeavesTheCataloguesAndTheWorld) {
+  CWorld* world = NewMapWorld();
+  ASSERT_TRUE(SaveWorld(world));
+  const std::vector<uint8_t> good = m_game.Folder().Read("DunmarchVisage.pdb");
+  const uint16_t entries = static_cast<uint16_t>(good[76] << 8 | good[77]);
+  // The maps' cells records are the records that begin with 'H'; the map list comes
+  // right before the first.
+  std::vector<uint16_t> cells;
+  for (uint32_t i = 0; i < entries; ++i) {
+    const uint8_t* e = &good[78 + 8 * i];
+    uint32_t offset = static_cast<uint32_t>(e[0] << 24 | e[1] << 16 | e[2] << 8 | e[3]);
+    if (good[offset] == 'H') cells.push_back(static_cast<uint16_t>(e[6] << 8 | e[7]));
+  }
+  ASSERT_EQ(cells.size(), 2u);
+  const uint16_t mapList = static_cast<uint16_t>(cells[0] - 1);
+
+  CTestGame other;
+  other->m_pictureStore.Init(other.Get());
+  other->m_faceList.SetGame(other.Get());
+  other->m_worldManager.SetGame(other.Get());
+  StartWorldCatalogues(other.Get());
+  CWorld* before = other->m_worldManager.NewWorld();
+  other->m_currentWorld = before;
+  CPicture* mapPicture = new CPicture;
+  struct Damage {
+    uint16_t id;  // record to renumber out of the way, or to cut
+    bool cut;
+  };
+  // The first map's cells record missing; the second map's cut short; the map list cut.
+  for (const Damage& damage : {Damage{cells[0], false}, Damage{cells[1], true}, Damage{mapList, true}}) {
+    std::vector<uint8_t> bytes = good;
+    for (uint32_t i = 0; i < entries; ++i) {
+      uint8_t* e = &bytes[78 + 8 * i];
+      if ((e[6] << 8 | e[7]) != damage.id) continue;
+      if (!damage.cut) {
+        e[7] = 0xff;
+        continue;
+      }
+      uint32_t offset = static_cast<uint32_t>(e[0] << 24 | e[1] << 16 | e[2] << 8 | e[3]);
+      uint32_t next = i + 1 < entries ? static_cast<uint32_t>(e[8] << 24 | e[9] << 16 | e[10] << 8 | e[11])
+                                      : static_cast<uint32_t>(bytes.size());
+      bytes.erase(bytes.begin() + offset + 2, bytes.begin() + next);
+      for (uint32_t k = i + 1; k < entries; ++k) {
+        uint8_t* f = &bytes[78 + 8 * k];
+        uint32_t o = static_cast<uint32_t>(f[0] << 24 | f[1] << 16 | f[2] << 8 | f[3]) - (next - offset - 2);
+        f[0] = static_cast<uint8_t>(o >> 24);
+        f[1] = static_cast<uint8_t>(o >> 16);
+        f[2] = static_cast<uint8_t>(o >> 8);
+        f[3] = static_cast<uint8_t>(o);
+      }
+    }
+    other.Folder().Write("DunmarchVisage.pdb", bytes);
+    CWorld* target = other->m_worldManager.NewWorld();
+    target->m_mapPicture = mapPicture;  // what the world held before stays
+    CPdbDatabase database;
+    database.Attach(other.Get());
+    ASSERT_EQ(database.Open("DunmarchVisage", "Dnmc"), 1) << damage.id;
+    EXPECT_EQ(target->Load(&database), 0) << damage.id;
+    EXPECT_EQ(target->m_mapPicture, mapPicture) << damage.id;
+    target->m_mapPicture = nullptr;
+    EXPECT_EQ(other->m_currentWorld, before) << damage.id;
+    EXPECT_EQ(target->m_maps.GetCount(), 0) << damage.id;
+    EXPECT_EQ(target->m_objectTable, nullptr) << damage.id;
+    EXPECT_EQ(target->m_objectTableCount, 0) << damage.id;
+    EXPECT_EQ(target->m_monsterTypeTable, nullptr) << damage.id;
+    EXPECT_EQ(target->m_waterObject, nullptr) << damage.id;
+    EXPECT_TRUE(target->GetShortName().IsEmpty()) << damage.id;
+    EXPECT_EQ(other->m_mapObjectCatalogue.GetCount(), 2) << damage.id;
+    EXPECT_EQ(other->m_monsterCatalogue.GetTypeCount(), 0) << damage.id;
+    EXPECT_EQ(other->m_itemDatabase.m_itemTypes.GetCount(), 0) << damage.id;
+    EXPECT_EQ(other->m_pictureStore.FindPalette("visg_pal"), nullptr) << damage.id;
+  }
+  delete mapPicture;
+}
+
+// A saved game's share of the world: the world-state record and one state per map.
+TEST_F(WorldWithMaps, SavedWorldStateIsExactAndHonoursItsVersion) {
+  CWorld* world = NewMapWorld();
+  world->m_globalX = 42;
+  world->m_globalY = -1;
+  world->m_visitTime = 900;
+  CSavedGameServices tables;
+  CPdbWriter writer;
+  writer.Attach(m_game.Get());
+  writer.SetHeader("Saved", "Dnsv", "Dnsv", 0, 0);
+  std::vector<uint8_t> buffer(64000);
+  CByteStream stream(m_game.Get());
+  stream.AttachForWrite(buffer.data(), static_cast<int32_t>(buffer.size()));
+  ASSERT_TRUE(world->SaveState(&writer, &stream, 121, 5000, &tables));
+  const std::vector<PdbImageRecord> records = {
+      {5000, HexBytes("56 00 00 00  2a 00 00 00  ff ff ff ff  84 03 00 00  02 00"
+                      "76 69 73 67 5f 6d 30 31 30 31 00  00 89 13"    // visg_m0101, 5001
+                      "76 69 73 67 5f 6d 30 32 30 31 00  00 8a 13")},  // visg_m0201, 5002
+      {5001, HexBytes("02 00 00 00  00 00 00 00  02 02  01 00  01 04 03  00")},  // the door's flags
+      {5002, HexBytes("02 00 00 00  00 00 00 00  01 01  00 00  00")},
+  };
+  EXPECT_EQ(WrittenFileHex(m_game, &writer), ExpectedFileHex(writer, records));
+}
+
+TEST_F(WorldWithMaps, LoadStateReadsThePositionByVersion) {
+  CWorld* world = NewMapWorld();
+  struct Case {
+    int32_t version;
+    const char* hex;
+    int32_t x;
+    uint32_t time;
+  };
+  const Case cases[] = {
+      {90, "56 00 00 00", 0, 0},
+      {99, "56 00 00 00  2a 00 00 00  ff ff ff ff  00 00", 42, 0},
+      {100, "56 00 00 00  2a 00 00 00  ff ff ff ff  84 03 00 00  00 00", 42, 900},
+  };
+  for (const Case& c : cases) {
+    world->m_globalX = 0;
+    world->m_visitTime = 0;
+    CRecordFile file(m_game, {{5000, HexBytes(c.hex)}});
+    CByteStream stream(m_game.Get());
+    EXPECT_TRUE(world->LoadState(file.Get(), &stream, c.version, 5000, nullptr)) << c.version;
+    EXPECT_EQ(world->m_globalX, c.x) << c.version;
+    EXPECT_EQ(world->m_globalY, c.x ? -1 : 0) << c.version;
+    EXPECT_EQ(world->m_visitTime, c.time) << c.version;
+  }
+  // A map the world lacks is skipped; one it has reads its state; a missing state record
+  // fails.
+  CPlacedObject* door = world->FindMap("visg_m0101")->m_placedObjects.GetAt(0);
+  CRecordFile file(m_game, {{5000, HexBytes("56 00 02 00  6e 6f 00  00 89 13"
+                                            "76 69 73 67 5f 6d 30 31 30 31 00  00 8a 13")},
+                            {5002, HexBytes("02 00 00 00  00 00 00 00  01 00  01 00  00")}});
+  CByteStream stream(m_game.Get());
+  door->m_flags = 0x01;
+  EXPECT_TRUE(world->LoadState(file.Get(), &stream, 90, 5000, nullptr));
+  EXPECT_EQ(door->m_flags, 0);  // its state stores no flags
+  CRecordFile missing(m_game, {{5000, HexBytes("56 00 01 00  76 69 73 67 5f 6d 30 31 30 31 00  00 8a 13")}});
+  EXPECT_FALSE(world->LoadState(missing.Get(), &stream, 90, 5000, nullptr));
+}
+
+TEST_F(WorldWithMaps, NameTablesAreReadWhereTheVersionKeepsThem) {
+  // Version 71 keeps the four tables after the attributes, 72 beside the map-object and
+  // the monster catalogues; table C names a texture of the base world in both.
+  for (int32_t version : {71, 72}) {
+    std::vector<uint8_t> header = HeaderRecord();
+    header[7] = static_cast<uint8_t>(version);
+    header[37] = 0;  // no start region before 119: the pad byte of the grid width
+    std::vector<PdbImageRecord> records = Join({{3999, header},
+                                                {4000, HexBytes("3c 00 00 00")},
+                                                {4001, HexBytes("3d 00 00 00")}},
+                                               CatalogueRecords(4004, "25 00 00 00", version));
+    for (PdbImageRecord& r : records) {
+      if (r.bytes == HexBytes("43 00 00 00")) r.bytes = HexBytes("43 00 01 00  62 61 73 65 5f 66 6c 6f 6f 72 00");
+    }
+    m_game.Folder().Write("Tables.pdb", PdbImage("Tables", "Dnwd", "Dnmc", 0, kPdbDate, records));
+    CWorld* world = m_game->m_worldManager.NewWorld();
+    ASSERT_EQ(LoadWorld(world, "Tables"), 1) << version;
+    ASSERT_EQ(world->m_objectTableCount, 1) << version;
+    EXPECT_EQ(world->GetObjectEntry(1), m_game->m_mapObjectCatalogue.FindByName("base_floor")) << version;
+    // Without water in the file the world takes the base world's.
+    EXPECT_EQ(world->m_waterObject, m_game->m_mapObjectCatalogue.FindByName("base_water")) << version;
+  }
+}
+
 }  // namespace
+
