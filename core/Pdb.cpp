@@ -155,7 +155,8 @@ CPdbDatabase::CPdbDatabase()
       m_index(nullptr),
       m_image(nullptr),
       m_imageSize(0),
-      m_byId(nullptr) {
+      m_byId(nullptr),
+      m_lastFound(nullptr) {
   m_header.Init();
 }
 
@@ -176,6 +177,7 @@ void CPdbDatabase::Close() {
   m_image = nullptr;
   m_imageSize = 0;
   m_recordCount = 0;
+  m_lastFound = nullptr;
 }
 
 int32_t CPdbDatabase::Open(const char* name, const char* creator) {
@@ -265,10 +267,12 @@ bool CPdbDatabase::HasCreator(const char* creator) const {
 
 const CPdbIndexEntry* CPdbDatabase::FindEntry(uint16_t id) const {
   if (m_recordCount <= 0) return nullptr;
+  if (m_lastFound && m_lastFound->m_id == id) return m_lastFound;
   const uint32_t* found = std::lower_bound(m_byId, m_byId + m_recordCount, id,
                                            [this](uint32_t i, uint16_t key) { return m_index[i].m_id < key; });
   if (found == m_byId + m_recordCount || m_index[*found].m_id != id) return nullptr;
-  return &m_index[*found];
+  m_lastFound = &m_index[*found];
+  return m_lastFound;
 }
 
 bool CPdbDatabase::ReadRecordPart(uint16_t id, uint32_t offset, uint32_t count, void* out) {

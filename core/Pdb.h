@@ -102,6 +102,8 @@ class CPdbDatabase {
   // Index positions ordered by id, first-added first among equal ids, so that a
   // lookup finds the first entry with an id without walking the whole index.
   uint32_t* m_byId;
+  // The last entry found: readers ask for one record several times in a row.
+  mutable const CPdbIndexEntry* m_lastFound;
 };
 
 struct CPdbPendingRecord {
