@@ -13,6 +13,7 @@
 #include "world/ItemDatabase.h"
 #include "world/Map.h"
 #include "world/PlayerServices.h"
+#include "world/RowRecord.h"
 #include "world/VariableList.h"
 
 namespace {
@@ -250,49 +251,15 @@ void CNpc::StockCategory(CGame* game, CInventory* container, int32_t level, int3
 }
 
 bool CNpcList::Read(CPdbDatabase* database, uint32_t* counter, CByteStream* stream, int32_t version) {
-  CPdbRecord* record = AttachRecord(stream, database, *counter);
-  *counter += 1;
-  if (!record) return false;
-  stream->Tag(kListTag);
-  uint16_t n = 0;
-  stream->U16(&n);
-  bool ok = !stream->HasError();
-  delete record;
-  // Each character has a record of its own, so the file bounds the count.
-  if (!ok || n > database->GetRecordCount() || !m_records.GrowToHold(n)) return false;
-  for (uint16_t i = 0; i < n; ++i) {
-    record = AttachRecord(stream, database, *counter);
-    *counter += 1;
-    if (!record) return false;
-    CNpc* npc = new CNpc;
-    npc->SerializeRecord(stream, version);
-    ok = !stream->HasError();
-    delete record;
-    if (!ok) {
-      delete npc;
-      return false;
-    }
-    if (Add(npc) < 0) return false;
-  }
-  return true;
+  return ReadRecordPerRow<CNpc>(&m_records, database, counter, stream, kListTag, [version](CNpc* npc, CByteStream* s) {
+    npc->SerializeRecord(s, version);
+    return true;
+  });
 }
 
 bool CNpcList::Write(const CWorld* world, CPdbWriter* writer, uint32_t* counter, CByteStream* stream,
                      int32_t version) {
-  stream->Rewind();
-  stream->Tag(kListTag);
-  uint16_t n = CountWorldRows(world);
-  stream->U16(&n);
-  if (!StoreRecord(stream, writer, *counter)) return false;
-  *counter += 1;
-  for (int32_t i = 0; i < GetCount(); ++i) {
-    CNpc* npc = GetNpc(i);
-    if (!npc->BelongsToWorld(world)) continue;
-    // Rewinding puts the stream in reference mode: shared topics go by name.
-    stream->Rewind();
-    npc->SerializeRecord(stream, version);
-    if (!StoreRecord(stream, writer, *counter)) return false;
-    *counter += 1;
-  }
-  return true;
+  // Rewinding puts the stream in reference mode: shared topics go by name.
+  return WriteRecordPerRow<CNpc>(m_records, world, writer, counter, stream, kListTag,
+                                 [version](CNpc* npc, CByteStream* s) { npc->SerializeRecord(s, version); });
 }

@@ -2,12 +2,12 @@
 
 #include "core/ByteStream.h"
 #include "core/Pdb.h"
-#include "world/RowRecord.h"
 #include "core/Text.h"
 #include "game/Game.h"
 #include "game/Inventory.h"
 #include "world/Effect.h"
 #include "world/ItemDatabase.h"
+#include "world/RowRecord.h"
 #include "world/World.h"
 
 namespace {

@@ -55,3 +55,60 @@ bool WriteRowRecord(const CNamedList& list, const CWorld* world, CPdbWriter* wri
   *counter += 1;
   return true;
 }
+
+// The other form: a record with the list tag and the count of rows, then one record per
+// row (spells, scripts, characters), all from the counter on.
+
+// Rows is the list that stores them (TPointerList of Row or of a base of Row).
+template <class Row, class Rows, class ReadRow>
+bool ReadRecordPerRow(Rows* rows, CPdbDatabase* database, uint32_t* counter, CByteStream* stream, uint8_t listTag,
+                      ReadRow readRow) {
+  CPdbRecord* record = AttachRecord(stream, database, *counter);
+  *counter += 1;
+  if (!record) return false;
+  stream->Tag(listTag);
+  uint16_t n = 0;
+  stream->U16(&n);
+  bool ok = !stream->HasError();
+  delete record;
+  // Each row has a record of its own: the count cannot pass the file's records or the ids.
+  if (!ok || n > database->GetRecordCount() || *counter + n > 0x10000u || !rows->GrowToHold(n)) return false;
+  for (uint16_t i = 0; i < n; ++i) {
+    record = AttachRecord(stream, database, *counter);
+    *counter += 1;
+    if (!record) return false;
+    Row* row = new Row;
+    bool good = readRow(row, stream) && !stream->HasError();
+    delete record;
+    if (!good) {
+      delete row;
+      return false;
+    }
+    if (rows->Add(row) < 0) return false;
+  }
+  return true;
+}
+
+// writeRow(row, stream) writes one row's record after the stream was rewound.
+template <class Row, class Rows, class WriteRow>
+bool WriteRecordPerRow(const Rows& rows, const CWorld* world, CPdbWriter* writer, uint32_t* counter,
+                       CByteStream* stream, uint8_t listTag, WriteRow writeRow) {
+  uint16_t n = 0;
+  for (int32_t i = 0; i < rows.GetCount(); ++i) {
+    if (rows.GetAt(i)->BelongsToWorld(world)) ++n;
+  }
+  stream->Rewind();
+  stream->Tag(listTag);
+  stream->U16(&n);
+  if (!StoreRecord(stream, writer, *counter)) return false;
+  *counter += 1;
+  for (int32_t i = 0; i < rows.GetCount(); ++i) {
+    Row* row = static_cast<Row*>(rows.GetAt(i));
+    if (!row->BelongsToWorld(world)) continue;
+    stream->Rewind();
+    writeRow(row, stream);
+    if (!StoreRecord(stream, writer, *counter)) return false;
+    *counter += 1;
+  }
+  return true;
+}

@@ -3,6 +3,7 @@
 #include "core/ByteStream.h"
 #include "core/Memory.h"
 #include "core/Pdb.h"
+#include "world/RowRecord.h"
 #include "world/World.h"
 
 namespace {
@@ -22,55 +23,21 @@ void SerializeScript(CScript* script, CByteStream* stream, int32_t version) {
 CScript::~CScript() { FreeBytes(m_code); }
 
 bool CScriptStore::Read(CPdbDatabase* database, uint32_t* counter, CByteStream* stream, int32_t version) {
-  CPdbRecord* record = AttachRecord(stream, database, *counter);
-  if (!record) return false;
-  *counter += 1;
-  stream->Tag(kListTag);
-  uint16_t n = 0;
-  stream->U16(&n);
-  bool ok = !stream->HasError();
-  delete record;
-  // Each script has a record of its own: no database holds more scripts than records.
-  ok = ok && n <= database->GetRecordCount() && m_scripts.GrowToHold(n);
-  for (uint16_t i = 0; ok && i < n; ++i) {
-    record = AttachRecord(stream, database, *counter);
-    if (!record) return false;
-    *counter += 1;
-    CScript* script = new CScript;
-    stream->Tag(kScriptTag);
-    SerializeScript(script, stream, version);
-    if (stream->HasError()) {
-      delete script;
-      ok = false;
-    } else {
-      ok = m_scripts.Push(script);
-    }
-    delete record;
-  }
-  return ok;
+  return ReadRecordPerRow<CScript>(&m_scripts, database, counter, stream, kListTag,
+                                   [version](CScript* script, CByteStream* s) {
+                                     s->Tag(kScriptTag);
+                                     SerializeScript(script, s, version);
+                                     return true;
+                                   });
 }
 
 bool CScriptStore::Write(const CWorld* world, CPdbWriter* writer, uint32_t* counter, CByteStream* stream,
                          int32_t /*version*/) {
-  stream->Rewind();
-  stream->Tag(kListTag);
-  uint16_t n = 0;
-  for (int32_t i = 0; i < GetScriptCount(); ++i) {
-    if (GetScript(i)->BelongsToWorld(world)) ++n;
-  }
-  stream->U16(&n);
-  if (!StoreRecord(stream, writer, *counter)) return false;
-  *counter += 1;
-  for (int32_t i = 0; i < GetScriptCount(); ++i) {
-    CScript* script = GetScript(i);
-    if (!script->BelongsToWorld(world)) continue;
-    stream->Rewind();
-    stream->Tag(kScriptTag);
-    SerializeScript(script, stream, CWorld::kVersion);
-    if (!StoreRecord(stream, writer, *counter)) return false;
-    *counter += 1;
-  }
-  return true;
+  return WriteRecordPerRow<CScript>(m_scripts, world, writer, counter, stream, kListTag,
+                                    [](CScript* script, CByteStream* s) {
+                                      s->Tag(kScriptTag);
+                                      SerializeScript(script, s, CWorld::kVersion);
+                                    });
 }
 
 int32_t CScriptStore::RunScript(const char* name) {

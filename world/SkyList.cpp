@@ -2,11 +2,11 @@
 
 #include "core/ByteStream.h"
 #include "core/Pdb.h"
-#include "world/RowRecord.h"
 #include "core/Text.h"
 #include "game/Game.h"
 #include "media/Picture.h"
 #include "media/PictureStore.h"
+#include "world/RowRecord.h"
 #include "world/World.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include "core/Text.h"
 #include "game/Game.h"
 #include "world/PlayerServices.h"
+#include "world/RowRecord.h"
 
 namespace {
 
@@ -229,53 +230,17 @@ void CSpellList::Init(CGame* game) {
 }
 
 bool CSpellList::Load(CPdbDatabase* database, uint32_t* counter, CByteStream* stream, int32_t version) {
-  CPdbRecord* record = AttachRecord(stream, database, *counter);
-  if (!record) return false;
-  stream->Tag(kListTag);
-  uint16_t n = 0;
-  stream->U16(&n);
-  bool ok = !stream->HasError();
-  delete record;
-  *counter += 1;
-  // Each spell is a record of its own: the count cannot pass the file's records or the ids.
-  if (!ok || n > database->GetRecordCount() || *counter + n > 0x10000u) return false;
-  for (uint16_t i = 0; i < n; ++i) {
-    record = AttachRecord(stream, database, *counter);
-    if (!record) return false;
-    CSpell* spell = new CSpell;
-    spell->SerializeEntry(stream, version);
-    ok = !stream->HasError();
-    delete record;
-    if (!ok) {
-      delete spell;
-      return false;
-    }
-    if (Add(spell) < 0) return false;
-    *counter += 1;
-  }
-  return true;
+  return ReadRecordPerRow<CSpell>(&m_records, database, counter, stream, kListTag,
+                                  [version](CSpell* spell, CByteStream* s) {
+                                    spell->SerializeEntry(s, version);
+                                    return true;
+                                  });
 }
 
 bool CSpellList::Save(const CWorld* world, CPdbWriter* writer, uint32_t* counter, CByteStream* stream,
                       int32_t version) {
-  uint16_t n = 0;
-  for (int32_t i = 0; i < GetCount(); ++i) {
-    if (GetAt(i)->BelongsToWorld(world)) ++n;
-  }
-  stream->Rewind();
-  stream->Tag(kListTag);
-  stream->U16(&n);
-  if (!StoreRecord(stream, writer, *counter)) return false;
-  *counter += 1;
-  for (int32_t i = 0; i < GetCount(); ++i) {
-    CSpell* spell = GetSpell(i);
-    if (!spell->BelongsToWorld(world)) continue;
-    stream->Rewind();
-    spell->SerializeEntry(stream, version);
-    if (!StoreRecord(stream, writer, *counter)) return false;
-    *counter += 1;
-  }
-  return true;
+  return WriteRecordPerRow<CSpell>(m_records, world, writer, counter, stream, kListTag,
+                                   [version](CSpell* spell, CByteStream* s) { spell->SerializeEntry(s, version); });
 }
 
 const char* CSpellList::GetSchoolName(int32_t school) const {
