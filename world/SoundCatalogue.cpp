@@ -1,6 +1,7 @@
 #include "world/SoundCatalogue.h"
 
 #include <new>
+#include <type_traits>
 
 #include "core/ByteStream.h"
 #include "core/Memory.h"
@@ -371,33 +372,21 @@ bool CSoundCatalogue::Read(CPdbDatabase* database, uint32_t* counter, CByteStrea
   // Every entry has at least one record of its own.
   ok = ok && static_cast<int64_t>(sets) + patterns + sounds <= database->GetRecordCount() &&
        m_sampleSets.GrowToHold(sets) && m_patternSets.GrowToHold(patterns) && m_sounds.GrowToHold(sounds);
-  for (uint16_t i = 0; ok && i < sets; ++i) {
-    CModuleSampleSet* set = new CModuleSampleSet;
-    ok = set->Read(database, counter, stream, version);
-    if (ok) {
-      ok = m_sampleSets.Add(set) >= 0;
-    } else {
-      delete set;
+  // Each entry reads its own records; a failed one is deleted, a full list deletes it.
+  auto readEntries = [&](auto& list, uint16_t n) {
+    for (uint16_t i = 0; ok && i < n; ++i) {
+      auto* entry = new std::remove_pointer_t<decltype(list.GetAt(0))>;
+      ok = entry->Read(database, counter, stream, version);
+      if (ok) {
+        ok = list.Add(entry) >= 0;
+      } else {
+        delete entry;
+      }
     }
-  }
-  for (uint16_t i = 0; ok && i < patterns; ++i) {
-    CModulePatternSet* set = new CModulePatternSet;
-    ok = set->Read(database, counter, stream, version);
-    if (ok) {
-      ok = m_patternSets.Add(set) >= 0;
-    } else {
-      delete set;
-    }
-  }
-  for (uint16_t i = 0; ok && i < sounds; ++i) {
-    CSound* sound = new CSound;
-    ok = sound->Read(database, counter, stream, version);
-    if (ok) {
-      ok = m_sounds.Add(sound) >= 0;
-    } else {
-      delete sound;
-    }
-  }
+  };
+  readEntries(m_sampleSets, sets);
+  readEntries(m_patternSets, patterns);
+  readEntries(m_sounds, sounds);
   return ok;
 }
 
