@@ -53,6 +53,10 @@ int32_t CByteStream::GetOffset() const { return static_cast<int32_t>(m_cursor - 
 
 int32_t CByteStream::GetRemaining() const { return m_size - GetOffset(); }
 
+bool CByteStream::CanHold(uint32_t count, int32_t entryBytes) const {
+  return !m_error && entryBytes > 0 && count <= static_cast<uint32_t>(GetRemaining() / entryBytes);
+}
+
 bool CByteStream::Room(int32_t n) {
   if (n >= 0 && n <= GetRemaining()) return true;
   m_error = true;

@@ -29,6 +29,9 @@ class CByteStream {
   int32_t GetOffset() const;
   // Bytes left before the end of the record or buffer.
   int32_t GetRemaining() const;
+  // Whether the rest of the record can hold count entries of at least entryBytes each:
+  // a count read from a file is checked before anything is allocated for it.
+  bool CanHold(uint32_t count, int32_t entryBytes) const;
   void Align(uint32_t n);
   // Writing stores the byte (result 1). Reading: 1 and advance when the byte at the
   // cursor equals it, else 0 with the cursor left in place.

@@ -74,7 +74,7 @@ void CInventory::Serialize(CByteStream* stream, int32_t version, int32_t writing
     for (int32_t i = 0; i < n; ++i) m_drops.GetAt(i)->Serialize(stream, version, 1);
     return;
   }
-  if (stream->HasError() || n > stream->GetRemaining() / kMinDropBytes || !m_drops.GrowToHold(n)) {
+  if (!stream->CanHold(n, kMinDropBytes) || !m_drops.GrowToHold(n)) {
     stream->SetError();
     return;
   }

@@ -72,7 +72,7 @@ void CInventory::Read(CByteStream* stream, int32_t /*version*/, CSavedGameServic
   if (!(presence & kItems)) return;
   uint16_t n = 0;
   stream->U16(&n);
-  if (stream->HasError() || n > stream->GetRemaining() / kMinItemBytes || !m_items.GrowToHold(n)) {
+  if (!stream->CanHold(n, kMinItemBytes) || !m_items.GrowToHold(n)) {
     stream->SetError();
     return;
   }

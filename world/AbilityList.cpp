@@ -64,7 +64,7 @@ bool LoadRecords(CNamedList* list, uint8_t listTag, CPdbDatabase* database, uint
   stream->Tag(listTag);
   uint16_t n = 0;
   stream->U16(&n);
-  bool ok = !stream->HasError() && n <= stream->GetRemaining() / kMinRecordBytes &&
+  bool ok = stream->CanHold(n, kMinRecordBytes) &&
             list->Records().GrowToHold(n);
   for (uint16_t i = 0; ok && i < n; ++i) {
     T* item = new T;

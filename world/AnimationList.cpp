@@ -16,9 +16,6 @@ constexpr int32_t kFirstVersionWithAddedPictures = 42;
 constexpr int32_t kMinAnimationBytes = 7;  // tag, name, kind, two counts
 constexpr int32_t kMinAddedPicturesBytes = 3;  // name, count
 
-bool FitsRecord(const CByteStream* stream, uint16_t n, int32_t entryBytes) {
-  return !stream->HasError() && n <= stream->GetRemaining() / entryBytes;
-}
 
 // Animations of other worlds to which this world adds pictures.
 bool HasAddedPictures(const CAnimation* animation, const CWorld* world) {
@@ -30,7 +27,7 @@ bool HasAddedPictures(const CAnimation* animation, const CWorld* world) {
 bool ReadAddedPictures(CAnimationList* list, CByteStream* stream) {
   uint16_t n = 0;
   stream->U16(&n);
-  if (!FitsRecord(stream, n, kMinAddedPicturesBytes)) return false;
+  if (!stream->CanHold(n, kMinAddedPicturesBytes)) return false;
   for (uint16_t i = 0; i < n && !stream->HasError(); ++i) {
     char* name = nullptr;
     stream->CharStr(&name);
@@ -67,7 +64,7 @@ bool CAnimationList::Read(CPdbDatabase* database, uint32_t* counter, CByteStream
   stream->Tag(kListTag);
   uint16_t n = 0;
   stream->U16(&n);
-  bool ok = FitsRecord(stream, n, kMinAnimationBytes) && m_records.GrowToHold(n);
+  bool ok = stream->CanHold(n, kMinAnimationBytes) && m_records.GrowToHold(n);
   for (uint16_t i = 0; ok && i < n; ++i) {
     CAnimation* animation = new CAnimation;
     stream->Tag(kAnimationTag);

@@ -12,9 +12,6 @@ constexpr int32_t kMinNameBytes = 1;
 constexpr int32_t kMinBookBytes = 5;  // tag, name, title, page count
 constexpr int32_t kMinPageBytes = 3;  // tag, two texts
 
-bool FitsRecord(const CByteStream* stream, uint16_t n, int32_t entryBytes) {
-  return !stream->HasError() && n <= stream->GetRemaining() / entryBytes;
-}
 
 void SerializePage(CBookPage* page, CByteStream* stream, int32_t version) {
   stream->CharStr(&page->m_pictureName);
@@ -41,7 +38,7 @@ uint16_t CountWorldRecords(const CPointerList& list, const CWorld* world) {
 bool ReadPages(CBook* book, CByteStream* stream, int32_t version) {
   uint16_t n = 0;
   stream->U16(&n);
-  if (!FitsRecord(stream, n, kMinPageBytes) || !book->m_pages.GrowToHold(n)) return false;
+  if (!stream->CanHold(n, kMinPageBytes) || !book->m_pages.GrowToHold(n)) return false;
   for (uint16_t i = 0; i < n; ++i) {
     CBookPage* page = new CBookPage;
     stream->Tag(CBookCatalogue::kPageTag);
@@ -77,7 +74,7 @@ bool CBookCatalogue::Read(CPdbDatabase* database, uint32_t* counter, CByteStream
   if (version > 100) {
     uint16_t n = 0;
     stream->U16(&n);
-    ok = FitsRecord(stream, n, kMinNameBytes) && m_names.GrowToHold(n);
+    ok = stream->CanHold(n, kMinNameBytes) && m_names.GrowToHold(n);
     for (uint16_t i = 0; ok && i < n; ++i) {
       CNamedObject* name = new CNamedObject;
       stream->Object(name);
@@ -92,7 +89,7 @@ bool CBookCatalogue::Read(CPdbDatabase* database, uint32_t* counter, CByteStream
   uint16_t n = 0;
   if (ok) {
     stream->U16(&n);
-    ok = FitsRecord(stream, n, kMinBookBytes) && m_books.GrowToHold(n);
+    ok = stream->CanHold(n, kMinBookBytes) && m_books.GrowToHold(n);
   }
   for (uint16_t i = 0; ok && i < n; ++i) {
     CBook* book = new CBook;

@@ -14,9 +14,6 @@ namespace {
 constexpr int32_t kMinBuildingBytes = 4;  // tag, name, frame count
 constexpr int32_t kMinFrameBytes = 7;     // picture name, x, y, delay
 
-bool FitsRecord(const CByteStream* stream, uint16_t n, int32_t entryBytes) {
-  return !stream->HasError() && n <= stream->GetRemaining() / entryBytes;
-}
 
 void SerializeFrame(CBuildingFrame* frame, CByteStream* stream) {
   stream->CharStr(&frame->m_pictureName);
@@ -35,7 +32,7 @@ void SerializeBuilding(CBuilding* building, CByteStream* stream, int32_t version
 bool ReadFrames(CBuilding* building, CByteStream* stream) {
   uint16_t n = 0;
   stream->U16(&n);
-  if (!FitsRecord(stream, n, kMinFrameBytes) || !building->m_frames.GrowToHold(n)) return false;
+  if (!stream->CanHold(n, kMinFrameBytes) || !building->m_frames.GrowToHold(n)) return false;
   for (uint16_t i = 0; i < n; ++i) {
     CBuildingFrame* frame = new CBuildingFrame;
     SerializeFrame(frame, stream);

@@ -147,7 +147,7 @@ void CDialogTopic::SerializeEntry(CByteStream* stream, int32_t version) {
     for (int32_t i = 0; i < n; ++i) m_entries.GetAt(i)->Serialize(stream, version);
     return;
   }
-  if (stream->HasError() || n > stream->GetRemaining() / kMinEntryBytes || !m_entries.GrowToHold(n)) {
+  if (!stream->CanHold(n, kMinEntryBytes) || !m_entries.GrowToHold(n)) {
     stream->SetError();
     return;
   }
@@ -227,7 +227,7 @@ void CDialogCatalogue::Clear() {
 bool CDialogCatalogue::ReadList(CTopicList* list, CByteStream* stream, int32_t version) {
   uint16_t n = 0;
   stream->U16(&n);
-  if (stream->HasError() || n > stream->GetRemaining() / kMinTopicBytes || !list->GrowToHold(n)) return false;
+  if (!stream->CanHold(n, kMinTopicBytes) || !list->GrowToHold(n)) return false;
   for (uint16_t i = 0; i < n; ++i) {
     CDialogTopic* topic = new CDialogTopic;
     topic->SerializeEntry(stream, version);

@@ -240,7 +240,7 @@ void CEffectPointerList::SerializeEffects(CByteStream* stream, int32_t version, 
     return;
   }
   // Each effect takes at least its tag, a terminator and four words.
-  if (count > stream->GetRemaining() / 10) {
+  if (!stream->CanHold(count, 10)) {
     stream->SetError();
     return;
   }
@@ -316,7 +316,7 @@ void CEffectList::ReadSaved(CByteStream* stream) {
   stream->U32(&m_value);
   uint16_t count = 0;
   stream->U16(&count);
-  if (count > stream->GetRemaining() / 10 || !GrowToHold(count)) {
+  if (!stream->CanHold(count, 10) || !GrowToHold(count)) {
     stream->SetError();
     return;
   }

@@ -103,9 +103,6 @@ const uint8_t kStockWeights[kItemCategoryCount] = {0, 10, 10, 10, 5, 10, 1, 10, 
 
 constexpr int32_t kPlayVolume = 10;
 
-bool FitsRecord(const CByteStream* stream, uint16_t n, int32_t entryBytes) {
-  return !stream->HasError() && n <= stream->GetRemaining() / entryBytes;
-}
 
 // Sets of other worlds to which this world adds pictures.
 bool HasAddedPictures(const CGraphicSet* set, const CWorld* world) {
@@ -118,7 +115,7 @@ template <class T>
 bool ReadAddedPictures(const TPointerList<T>& sets, CByteStream* stream) {
   uint16_t n = 0;
   stream->U16(&n);
-  if (!FitsRecord(stream, n, kMinAddedPicturesBytes)) return false;
+  if (!stream->CanHold(n, kMinAddedPicturesBytes)) return false;
   for (uint16_t i = 0; i < n && !stream->HasError(); ++i) {
     char* name = nullptr;
     stream->CharStr(&name);
@@ -161,7 +158,7 @@ uint16_t CountWorldRows(const TPointerList<T>& rows, const CWorld* world) {
 // Reads n entries of a list record into the list; false (the entry not kept) on damage.
 template <class T>
 bool ReadEntries(TPointerList<T>* list, uint16_t n, int32_t entryBytes, CByteStream* stream, int32_t version) {
-  if (!FitsRecord(stream, n, entryBytes) || !list->GrowToHold(n)) return false;
+  if (!stream->CanHold(n, entryBytes) || !list->GrowToHold(n)) return false;
   for (uint16_t i = 0; i < n; ++i) {
     T* entry = new T;
     entry->SerializeEntry(stream, version);
@@ -523,7 +520,7 @@ bool CItemDatabase::ReadItemTypes(CPdbDatabase* database, uint32_t* counter, CBy
   bool ok = !stream->HasError();
   if (ok && version < kItemRecordsVersion) {
     // Older worlds keep every item type in the count record.
-    ok = FitsRecord(stream, n, kMinItemTypeBytes) && m_itemTypes.GrowToHold(n);
+    ok = stream->CanHold(n, kMinItemTypeBytes) && m_itemTypes.GrowToHold(n);
     for (uint16_t i = 0; ok && i < n; ++i) {
       CItemType* type = ReadItemType(stream, version);
       ok = type && m_itemTypes.Add(type) >= 0;

@@ -95,7 +95,7 @@ bool CMapObjectCatalogue::Load(CPdbDatabase* database, uint32_t* counter, CByteS
 bool CMapObjectCatalogue::ReadDefinitions(CByteStream* stream, int32_t version) {
   uint16_t n = 0;
   stream->U16(&n);
-  if (stream->HasError() || n > stream->GetRemaining() / kMinDefinitionBytes || !m_definitions.GrowToHold(n)) {
+  if (!stream->CanHold(n, kMinDefinitionBytes) || !m_definitions.GrowToHold(n)) {
     return false;
   }
   for (uint16_t i = 0; i < n; ++i) {
@@ -117,7 +117,7 @@ bool CMapObjectCatalogue::ReadDefinitions(CByteStream* stream, int32_t version) 
 bool CMapObjectCatalogue::ReadAddedPictures(CByteStream* stream) {
   uint16_t blocks = 0;
   stream->U16(&blocks);
-  if (stream->HasError() || blocks > stream->GetRemaining() / kMinBlockBytes) return false;
+  if (!stream->CanHold(blocks, kMinBlockBytes)) return false;
   for (uint16_t i = 0; i < blocks; ++i) {
     char* name = nullptr;
     stream->CharStr(&name);

@@ -155,7 +155,7 @@ void SerializeLayers(Cell* cell, uint16_t mask, const LayerField<Cell> (&layers)
 
 // The placed-object record's entries after its count.
 bool ReadPlacedObjects(CByteStream* stream, int32_t version, uint16_t n, TPointerList<CPlacedObject>* list) {
-  if (n > stream->GetRemaining() / kMinPlacedObjectBytes || !list->GrowToHold(n)) return false;
+  if (!stream->CanHold(n, kMinPlacedObjectBytes) || !list->GrowToHold(n)) return false;
   for (uint16_t i = 0; i < n; ++i) {
     CPlacedObject* object = new CPlacedObject;
     object->Serialize(stream, version, 0);
@@ -312,8 +312,7 @@ void CMap::SerializeMonsters(CByteStream* stream, int32_t version, int32_t writi
   uint32_t n = 0;
   stream->U32(&n);
   stream->U8(&m_nextMonsterId);
-  if (stream->HasError() || n > static_cast<uint32_t>(stream->GetRemaining() / kMinMonsterBytes) ||
-      !m_monsters.GrowToHold(n)) {
+  if (!stream->CanHold(n, kMinMonsterBytes) || !m_monsters.GrowToHold(n)) {
     stream->SetError();
     return;
   }
@@ -359,7 +358,7 @@ void CMap::SerializeInventories(CByteStream* stream, int32_t version, int32_t wr
     for (int32_t i = 0; i < n; ++i) m_inventories.GetAt(i)->Serialize(stream, version, 1);
     return;
   }
-  if (stream->HasError() || n > stream->GetRemaining() / kMinInventoryBytes || !m_inventories.GrowToHold(n)) {
+  if (!stream->CanHold(n, kMinInventoryBytes) || !m_inventories.GrowToHold(n)) {
     stream->SetError();
     return;
   }

@@ -111,7 +111,7 @@ void CMapEffectList::LoadState(CByteStream* stream) {
   stream->U8(&m_monsterId);
   uint16_t n = 0;
   stream->U16(&n);
-  if (stream->HasError() || n > stream->GetRemaining() / kMinEffectBytes || !m_entries.GrowToHold(n)) {
+  if (!stream->CanHold(n, kMinEffectBytes) || !m_entries.GrowToHold(n)) {
     stream->SetError();
     return;
   }
@@ -184,7 +184,7 @@ bool CMap::ReadState(CByteStream* stream, int32_t version, CSavedGameServices* t
   }
   uint16_t n = 0;
   stream->U16(&n);
-  if (stream->HasError() || n > stream->GetRemaining() / kMinPlacedObjectBytes) return false;
+  if (!stream->CanHold(n, kMinPlacedObjectBytes)) return false;
   for (uint16_t i = 0; i < n && !stream->HasError(); ++i) {
     uint8_t id = 0;
     stream->U8(&id);
@@ -228,7 +228,7 @@ bool CMap::ReadState(CByteStream* stream, int32_t version, CSavedGameServices* t
 
   n = 0;
   stream->U16(&n);
-  if (stream->HasError() || n > stream->GetRemaining() / kMinMonsterBytes || !m_monsters.GrowToHold(n)) {
+  if (!stream->CanHold(n, kMinMonsterBytes) || !m_monsters.GrowToHold(n)) {
     return false;
   }
   for (uint16_t i = 0; i < n && !stream->HasError(); ++i) {
@@ -259,7 +259,7 @@ bool CMap::ReadState(CByteStream* stream, int32_t version, CSavedGameServices* t
 
   n = 0;
   stream->U16(&n);
-  if (stream->HasError() || n > stream->GetRemaining() / kMinInventoryBytes || !m_inventories.GrowToHold(n)) {
+  if (!stream->CanHold(n, kMinInventoryBytes) || !m_inventories.GrowToHold(n)) {
     return false;
   }
   for (uint16_t i = 0; i < n && !stream->HasError(); ++i) {
@@ -283,7 +283,7 @@ bool CMap::ReadState(CByteStream* stream, int32_t version, CSavedGameServices* t
   if (version > kEffectListsVersion) {
     n = 0;
     stream->U16(&n);
-    if (stream->HasError() || n > stream->GetRemaining() / kMinEffectListBytes) return false;
+    if (!stream->CanHold(n, kMinEffectListBytes)) return false;
     for (uint16_t i = 0; i < n && !stream->HasError(); ++i) {
       CMapEffectList* list = new CMapEffectList;
       list->LoadState(stream);

@@ -45,7 +45,7 @@ void SerializeDrops(CByteStream* stream, int32_t version, CInventory* loot) {
     for (int32_t i = 0; i < n; ++i) drops.GetAt(i)->Serialize(stream, version, 1);
     return;
   }
-  if (n > stream->GetRemaining() / kMinDropBytes || !drops.GrowToHold(n)) {
+  if (!stream->CanHold(n, kMinDropBytes) || !drops.GrowToHold(n)) {
     stream->SetError();
     return;
   }
@@ -329,7 +329,7 @@ bool CMonsterCatalogue::ReadGraphics(CByteStream* stream, int32_t version) {
   stream->Tag(kGraphicsTag);
   uint16_t n = 0;
   stream->U16(&n);
-  if (stream->HasError() || n > stream->GetRemaining() / kMinGraphicsBytes || !m_graphics.GrowToHold(n)) {
+  if (!stream->CanHold(n, kMinGraphicsBytes) || !m_graphics.GrowToHold(n)) {
     return false;
   }
   for (uint16_t i = 0; i < n; ++i) {
@@ -346,7 +346,7 @@ bool CMonsterCatalogue::ReadGraphics(CByteStream* stream, int32_t version) {
   // Pictures this world adds to sets of other worlds, after their own names.
   uint16_t blocks = 0;
   stream->U16(&blocks);
-  if (stream->HasError() || blocks > stream->GetRemaining() / kMinBlockBytes) return false;
+  if (!stream->CanHold(blocks, kMinBlockBytes)) return false;
   for (uint16_t i = 0; i < blocks && !stream->HasError(); ++i) {
     char* name = nullptr;
     stream->CharStr(&name);
@@ -367,7 +367,7 @@ bool CMonsterCatalogue::ReadTypes(CByteStream* stream, int32_t version) {
   stream->Tag(kTypesTag);
   uint16_t n = 0;
   stream->U16(&n);
-  if (stream->HasError() || n > stream->GetRemaining() / kMinTypeBytes || !m_types.GrowToHold(n)) return false;
+  if (!stream->CanHold(n, kMinTypeBytes) || !m_types.GrowToHold(n)) return false;
   for (uint16_t i = 0; i < n; ++i) {
     CMonsterType* type = new CMonsterType;
     type->m_game = m_game;

@@ -72,7 +72,7 @@ void SerializeStringPairs(CByteStream* stream, TPointerList<CNpcTextPair>** pair
   if (!*pairs) *pairs = new TPointerList<CNpcTextPair>(4);
   uint16_t n = 0;
   stream->U16(&n);
-  if (stream->HasError() || n > stream->GetRemaining() / kMinPairBytes || !(*pairs)->GrowToHold(n)) {
+  if (!stream->CanHold(n, kMinPairBytes) || !(*pairs)->GrowToHold(n)) {
     stream->SetError();
     return;
   }

@@ -24,7 +24,7 @@ bool ReadRowRecord(CNamedList* list, CPdbDatabase* database, uint32_t* counter, 
   stream->Tag(listTag);
   uint16_t n = 0;
   stream->U16(&n);
-  bool ok = !stream->HasError() && n <= stream->GetRemaining() / minRowBytes && list->Records().GrowToHold(n);
+  bool ok = stream->CanHold(n, minRowBytes) && list->Records().GrowToHold(n);
   for (uint16_t i = 0; ok && i < n; ++i) {
     Row* row = new Row;
     if (!readRow(row, stream) || stream->HasError()) {

@@ -16,9 +16,6 @@ constexpr int32_t kFirstVersionWithoutValues = 68;
 constexpr int32_t kMinDeclarationBytes = 2;  // tag, name
 constexpr int32_t kMinStateBytes = 3;        // name, value flag, empty text
 
-bool FitsRecord(const CByteStream* stream, uint16_t n, int32_t entryBytes) {
-  return !stream->HasError() && n <= stream->GetRemaining() / entryBytes;
-}
 
 }  // namespace
 
@@ -64,7 +61,7 @@ bool CVariableList::LoadState(CByteStream* stream, int32_t /*version*/) {
   stream->Tag(kListTag);
   uint16_t n = 0;
   stream->U16(&n);
-  if (!FitsRecord(stream, n, kMinStateBytes)) return false;
+  if (!stream->CanHold(n, kMinStateBytes)) return false;
   // The whole record is read before any value changes, so damage changes nothing.
   struct Entry {
     CVariable* variable;

@@ -54,7 +54,7 @@ bool CWorld::LoadState(CPdbDatabase* database, CByteStream* stream, int32_t vers
   if (version >= kVisitTimeVersion) stream->U32(&m_visitTime);
   uint16_t n = 0;
   stream->U16(&n);
-  bool ok = !stream->HasError() && n <= stream->GetRemaining() / kMinMapEntryBytes;
+  bool ok = stream->CanHold(n, kMinMapEntryBytes);
   CByteStream mapStream(stream->GetGame());
   for (uint16_t i = 0; ok && i < n; ++i) {
     CStr name;
