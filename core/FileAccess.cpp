@@ -43,6 +43,12 @@ bool CFileAccess::DeleteFile(const char* name) {
   return PlatformDeleteFile(path.GetText());
 }
 
+bool CFileAccess::Exists(const char* name) {
+  CStr path;
+  BuildPath(name, &path);
+  return PlatformFileExists(path.GetText());
+}
+
 CFileHandle* CFileAccess::OpenForRead(const char* name) {
   CStr path;
   BuildPath(name, &path);
@@ -67,6 +73,15 @@ bool CFileAccess::Write(CFileHandle* file, uint32_t count, const void* data) {
   if (!file) return false;
   return PlatformWrite(file->m_file, data, count);
 }
+
+bool CFileAccess::WriteGathered(CFileHandle* file, const PlatformSpan* pieces, size_t count) {
+  if (!file) return false;
+  return PlatformWriteGathered(file->m_file, pieces, count);
+}
+
+bool CFileAccess::KeepFileAs(const char* path, const char* keptPath) { return PlatformKeepFileAs(path, keptPath); }
+
+const char* CFileAccess::GetFailure() const { return PlatformFileFailure(); }
 
 bool CFileAccess::Close(CFileHandle** file) {
   if (!file || !*file) return false;

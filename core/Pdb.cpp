@@ -20,6 +20,9 @@ constexpr uint32_t kRecordTrailer = 2;
 constexpr uint32_t kWholeFileLimit = 64u << 20;
 constexpr uint16_t kBackupAttribute = 0x0008;
 constexpr uint16_t kBundleAttribute = 0x0800;
+// The writer's copies of records go into blocks of this size (larger records get their own).
+constexpr uint32_t kBlockSize = 256u << 10;
+constexpr size_t kMaxRecords = 0xFFFF;
 
 void Put16(uint8_t*& out, uint16_t value) {
   *out++ = static_cast<uint8_t>(value >> 8);
@@ -69,7 +72,7 @@ void CopyCode(char field[4], const char* code) {
   for (; i < 4; ++i) field[i] = '\0';
 }
 
-uint32_t AlignTo4(uint32_t position) { return (position + 3u) & ~3u; }
+uint64_t AlignTo4(uint64_t position) { return (position + 3u) & ~uint64_t{3}; }
 
 }  // namespace
 
@@ -301,11 +304,7 @@ CPdbRecord* CPdbDatabase::ReadRecord(uint16_t id) {
   return record;
 }
 
-CPdbPendingRecord::~CPdbPendingRecord() { FreeBytes(m_data); }
-
-CPdbWriter::CPdbWriter() : m_game(nullptr), m_files(nullptr), m_records(4), m_failed(false) {
-  m_header.Init();
-}
+CPdbWriter::CPdbWriter() : m_game(nullptr), m_files(nullptr), m_failed(false) { m_header.Init(); }
 
 CPdbWriter::~CPdbWriter() { ClearRecords(); }
 
@@ -327,23 +326,36 @@ void CPdbWriter::SetHeader(const char* name, const char* type, const char* creat
   if (creator) CopyCode(m_header.m_creator, creator);
 }
 
+uint8_t* CPdbWriter::Store(uint32_t bytes) {
+  if (m_blocks.empty() || m_blocks.back().capacity - m_blocks.back().used < bytes) {
+    uint32_t capacity = bytes > kBlockSize ? bytes : kBlockSize;
+    uint8_t* data = AllocateBytes(capacity);
+    if (!data) return nullptr;
+    m_blocks.push_back({data, 0, capacity});
+  }
+  Block& block = m_blocks.back();
+  uint8_t* at = block.data + block.used;
+  block.used += bytes;
+  return at;
+}
+
 int32_t CPdbWriter::AddRecord(uint32_t id, const void* data, uint32_t size) {
-  CPdbPendingRecord* record = new (std::nothrow) CPdbPendingRecord{id, nullptr, size};
-  if (record) record->m_data = AllocateBytes(size);
-  if (!record || !record->m_data || (size > 0 && !data)) {
-    delete record;
+  // The record list counts its records in 16 bits.
+  uint64_t stored = AlignTo4(uint64_t{size} + kRecordTrailer);
+  uint8_t* copy = nullptr;
+  if (m_records.size() < kMaxRecords && stored <= 0xFFFFFFF0u && (size == 0 || data)) {
+    copy = Store(static_cast<uint32_t>(stored));
+  }
+  if (!copy) {
     m_failed = true;
     return -1;
   }
   // Whole records are copied with the library's copy: a database holds megabytes.
-  if (size > 0) std::memcpy(record->m_data, data, size);
-  int32_t index = m_records.Add(record);
-  if (index < 0) {
-    m_failed = true;
-    return -1;
-  }
-  m_header.m_recordCount = m_records.GetCount();
-  return index;
+  if (size > 0) std::memcpy(copy, data, size);
+  std::memset(copy + size, 0, static_cast<size_t>(stored - size));
+  m_records.push_back({id, copy, size});
+  m_header.m_recordCount = static_cast<uint16_t>(m_records.size());
+  return static_cast<int32_t>(m_records.size()) - 1;
 }
 
 int32_t CPdbWriter::AddStreamRecord(uint32_t id, const CByteStream* stream) {
@@ -356,44 +368,49 @@ int32_t CPdbWriter::AddStreamRecord(uint32_t id, const CByteStream* stream) {
 }
 
 int32_t CPdbWriter::Write(const char* path) {
+  m_failure.Assign("");
   if (m_failed || !m_files) return 0;
   CStr fileName;
   PdbFileName(path, &fileName);
 
-  // The exact image: header, list, and each record aligned to 4 with its trailer.
-  uint32_t count = m_records.GetCount();
-  uint64_t end = CPdbHeader::kSize + uint64_t{count} * kListEntrySize;
-  for (uint32_t i = 0; i < count; ++i) {
-    end = AlignTo4(static_cast<uint32_t>(end)) + uint64_t{m_records[i]->m_size} + kRecordTrailer;
-    if (end > 0xFFFFFFF0u) return 0;
+  // Header, record list and the two 0 bytes before the first record go as one piece,
+  // then the blocks as they are: they hold the records in order, each already followed
+  // by the 0 bytes up to the next.
+  uint32_t count = static_cast<uint32_t>(m_records.size());
+  uint32_t listEnd = CPdbHeader::kSize + count * kListEntrySize;
+  uint32_t headSize = count > 0 ? static_cast<uint32_t>(AlignTo4(listEnd)) : listEnd;
+  uint8_t* head = AllocateBytes(headSize);
+  std::vector<PlatformSpan> pieces;
+  pieces.reserve(m_blocks.size() + 1);
+  uint64_t position = headSize;
+  if (head) {
+    m_header.m_recordCount = static_cast<uint16_t>(count);
+    m_header.Encode(head);
+    uint8_t* list = head + CPdbHeader::kSize;
+    for (const CPdbPendingRecord& record : m_records) {
+      Put32(list, static_cast<uint32_t>(position));
+      *list++ = 0;  // record attributes
+      *list++ = 0;  // unique id: 0, then the record id big-endian
+      Put16(list, static_cast<uint16_t>(record.m_id));
+      position += AlignTo4(uint64_t{record.m_size} + kRecordTrailer);
+    }
+    std::memset(list, 0, headSize - listEnd);
+    pieces.push_back({head, headSize});
+    for (const Block& block : m_blocks) pieces.push_back({block.data, block.used});
+    // The file ends with the last record's two 0 bytes.
+    if (count > 0) {
+      const CPdbPendingRecord& last = m_records.back();
+      pieces.back().size -= static_cast<size_t>(AlignTo4(uint64_t{last.m_size} + kRecordTrailer) -
+                                                (uint64_t{last.m_size} + kRecordTrailer));
+    }
   }
-  uint32_t imageSize = static_cast<uint32_t>(end);
-  uint8_t* image = AllocateBytes(imageSize);
-  if (!image) return 0;
+  bool fits = head && position <= 0xFFFFFFF0u;
 
-  m_header.m_recordCount = static_cast<uint16_t>(count);
-  m_header.Encode(image);
-  uint8_t* list = image + CPdbHeader::kSize;
-  uint32_t position = CPdbHeader::kSize + count * kListEntrySize;
-  for (uint32_t i = 0; i < count; ++i) {
-    const CPdbPendingRecord* record = m_records[i];
-    uint32_t start = AlignTo4(position);
-    std::memset(image + position, 0, start - position);
-    position = start;
-    Put32(list, position);
-    *list++ = 0;  // record attributes
-    *list++ = 0;  // unique id: 0, then the record id big-endian
-    Put16(list, static_cast<uint16_t>(record->m_id));
-    if (record->m_size > 0) std::memcpy(image + position, record->m_data, record->m_size);
-    position += record->m_size;
-    image[position++] = 0;
-    image[position++] = 0;
-  }
-
-  CFileHandle* file = m_files->CreateForWrite(fileName.GetText());
-  bool written = file && m_files->Write(file, imageSize, image);
+  CFileHandle* file = fits ? m_files->CreateForWrite(fileName.GetText()) : nullptr;
+  bool written = file && m_files->WriteGathered(file, pieces.data(), pieces.size());
   bool placed = m_files->Close(&file);
-  FreeBytes(image);
+  if (fits && !(written && placed)) m_failure.Assign(m_files->GetFailure());
+  FreeBytes(head);
   return written && placed ? 1 : 0;
 }
 
@@ -407,7 +424,9 @@ void CPdbWriter::DeleteDatabase(const char* name) {
 void CPdbWriter::DeleteDatabaseByStr(const CStr& name) { DeleteDatabase(name.GetText()); }
 
 void CPdbWriter::ClearRecords() {
-  m_records.DeleteAll();
+  for (const Block& block : m_blocks) FreeBytes(block.data);
+  m_blocks.clear();
+  m_records.clear();
   m_header.m_recordCount = 0;
   m_failed = false;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/PointerList.h"
+#include "core/Str.h"
 
 class CByteStream;
 class CFileAccess;
@@ -106,14 +108,16 @@ class CPdbDatabase {
   mutable const CPdbIndexEntry* m_lastFound;
 };
 
+// A record the writer holds: its copy lies in one of the writer's blocks.
 struct CPdbPendingRecord {
   uint32_t m_id;
   uint8_t* m_data;
   uint32_t m_size;
-  ~CPdbPendingRecord();
 };
 
-// Collects records in memory and writes the whole file at once.
+// Collects copies of records in memory and writes the whole file at once. The copies lie
+// one after the other in a few large blocks, each followed by the 0 bytes that come after
+// it in the file, so the file is written straight from the blocks.
 class CPdbWriter {
  public:
   CPdbWriter();
@@ -128,20 +132,33 @@ class CPdbWriter {
   int32_t AddRecord(uint32_t id, const void* data, uint32_t size);
   int32_t AddStreamRecord(uint32_t id, const CByteStream* stream);
   // 1 when the whole file was written and put in place, else 0 (the previous file,
-  // if any, is then untouched).
+  // if any, is then untouched) with the reason in GetFailure.
   int32_t Write(const char* path);
+  // Why the last Write failed, from the system ("No space left on device"); empty
+  // when it gave no reason or nothing failed.
+  const char* GetFailure() const { return m_failure.GetText(); }
   void DeleteDatabase(const char* name);
   void DeleteDatabaseByStr(const CStr& name);
   void ClearRecords();
   const CPdbHeader& GetHeader() const { return m_header; }
-  int32_t GetPendingCount() const { return m_records.GetCount(); }
+  int32_t GetPendingCount() const { return static_cast<int32_t>(m_records.size()); }
 
  private:
+  struct Block {
+    uint8_t* data;
+    uint32_t used;
+    uint32_t capacity;
+  };
+  // Room for the bytes of one record and what follows it in the file; null when none.
+  uint8_t* Store(uint32_t bytes);
+
   CGame* m_game;
   CFileAccess* m_files;
   CPdbHeader m_header;
-  TPointerList<CPdbPendingRecord> m_records;
+  std::vector<CPdbPendingRecord> m_records;
+  std::vector<Block> m_blocks;
   bool m_failed;
+  CStr m_failure;
 };
 
 // The name with ".pdb" appended unless it already holds ".pdb" (case-sensitive).

@@ -2,7 +2,10 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,16 +14,39 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 struct PlatformFile {
   int fd = -1;
   bool writing = false;
   bool failed = false;
+  int error = 0;          // the reason of the first failed call, 0 for none known
   std::string target;     // the file a written file replaces
   std::string temporary;  // where it is written until then
 };
 
 namespace {
+
+thread_local int t_failure = 0;
+
+// Every failing call names its reason; 0 when the system gave none.
+void Fail(int error) { t_failure = error; }
+
+void FailFile(PlatformFile* file, int error) {
+  if (!file->failed) file->error = error;
+  file->failed = true;
+  Fail(error);
+}
+
+// A write past the process's file-size limit fails like any other write instead of
+// ending the program.
+void IgnoreFileSizeSignal() {
+  static const bool ignored = [] {
+    signal(SIGXFSZ, SIG_IGN);
+    return true;
+  }();
+  (void)ignored;
+}
 
 // Both separators of the engine's paths become '/'.
 std::string NativePath(const char* path) {
@@ -63,18 +89,32 @@ void SyncFolder(const std::string& folder) {
   close(fd);
 }
 
-bool WriteAll(int fd, const uint8_t* data, size_t count) {
+// Writes the pieces in order, as many at a time as the system takes; 0 or the reason.
+int WriteAll(int fd, iovec* pieces, size_t count) {
+  while (count > 0 && pieces->iov_len == 0) {
+    ++pieces;
+    --count;
+  }
   while (count > 0) {
-    ssize_t n = write(fd, data, count);
+    int batch = count < IOV_MAX ? static_cast<int>(count) : IOV_MAX;
+    ssize_t n = writev(fd, pieces, batch);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return false;
+      return errno;
     }
-    if (n == 0) return false;
-    data += n;
-    count -= static_cast<size_t>(n);
+    if (n == 0) return ENOSPC;
+    size_t done = static_cast<size_t>(n);
+    while (count > 0 && done >= pieces->iov_len) {
+      done -= pieces->iov_len;
+      ++pieces;
+      --count;
+    }
+    if (count > 0) {
+      pieces->iov_base = static_cast<uint8_t*>(pieces->iov_base) + done;
+      pieces->iov_len -= done;
+    }
   }
-  return true;
+  return 0;
 }
 
 std::string& ModuleFolderOverride() {
@@ -100,18 +140,27 @@ std::string ProgramFolder() {
 
 PlatformFile* PlatformOpenForRead(const char* path) {
   std::string native = NativePath(path);
-  if (native.empty()) return nullptr;
+  if (native.empty()) {
+    Fail(ENOENT);
+    return nullptr;
+  }
   // Not blocking, so that a pipe or device under the name cannot hang the open.
   int fd = open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return nullptr;
+  if (fd < 0) {
+    Fail(errno);
+    return nullptr;
+  }
   struct stat info;
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    // Only a folder has a reason of its own; a pipe or a device just is no file.
+    Fail(S_ISDIR(info.st_mode) ? EISDIR : 0);
     close(fd);
     return nullptr;
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   PlatformFile* file = new (std::nothrow) PlatformFile;
   if (!file) {
+    Fail(ENOMEM);
     close(fd);
     return nullptr;
   }
@@ -121,13 +170,21 @@ PlatformFile* PlatformOpenForRead(const char* path) {
 
 PlatformFile* PlatformCreateForWrite(const char* path) {
   std::string native = NativePath(path);
-  if (native.empty() || native.back() == '/') return nullptr;
+  if (native.empty() || native.back() == '/') {
+    Fail(native.empty() ? ENOENT : EISDIR);
+    return nullptr;
+  }
+  IgnoreFileSizeSignal();
   PlatformFile* file = new (std::nothrow) PlatformFile;
-  if (!file) return nullptr;
+  if (!file) {
+    Fail(ENOMEM);
+    return nullptr;
+  }
   file->target = native;
   file->temporary = native + ".XXXXXX";
   int fd = mkstemp(file->temporary.data());
   if (fd < 0) {
+    Fail(errno);
     delete file;
     return nullptr;
   }
@@ -154,6 +211,7 @@ uint32_t PlatformReadAt(PlatformFile* file, uint64_t offset, void* buffer, uint3
     ssize_t n = pread(file->fd, out + done, count - done, static_cast<off_t>(offset + done));
     if (n < 0) {
       if (errno == EINTR) continue;
+      Fail(errno);
       break;
     }
     if (n == 0) break;
@@ -163,28 +221,54 @@ uint32_t PlatformReadAt(PlatformFile* file, uint64_t offset, void* buffer, uint3
 }
 
 bool PlatformWrite(PlatformFile* file, const void* data, uint32_t count) {
-  if (!file) return false;
-  if (!file->writing || file->failed || (!data && count > 0)) {
-    file->failed = true;
+  PlatformSpan span{data, count};
+  return PlatformWriteGathered(file, &span, 1);
+}
+
+bool PlatformWriteGathered(PlatformFile* file, const PlatformSpan* spans, size_t count) {
+  if (!file) {
+    Fail(EBADF);
     return false;
   }
-  if (!WriteAll(file->fd, static_cast<const uint8_t*>(data), count)) file->failed = true;
+  if (file->failed) {
+    Fail(file->error);
+    return false;
+  }
+  if (!file->writing) {
+    FailFile(file, EBADF);
+    return false;
+  }
+  std::vector<iovec> pieces(count);
+  for (size_t i = 0; i < count; ++i) {
+    if (!spans[i].data && spans[i].size > 0) {
+      FailFile(file, EFAULT);
+      return false;
+    }
+    pieces[i] = iovec{const_cast<void*>(spans[i].data), spans[i].size};
+  }
+  int error = WriteAll(file->fd, pieces.data(), pieces.size());
+  if (error != 0) FailFile(file, error);
   return !file->failed;
 }
 
 bool PlatformCloseFile(PlatformFile* file) {
-  if (!file) return false;
+  if (!file) {
+    Fail(EBADF);
+    return false;
+  }
   bool placed = true;
   if (file->writing) {
-    bool ok = !file->failed && fsync(file->fd) == 0;
-    ok = close(file->fd) == 0 && ok;
-    ok = ok && rename(file->temporary.c_str(), file->target.c_str()) == 0;
-    if (ok) {
-      SyncFolder(FolderOf(file->target));
-    } else {
+    if (!file->failed && fsync(file->fd) != 0) FailFile(file, errno);
+    if (close(file->fd) != 0) FailFile(file, errno);
+    if (!file->failed && rename(file->temporary.c_str(), file->target.c_str()) != 0) FailFile(file, errno);
+    if (file->failed) {
       unlink(file->temporary.c_str());
+      // The reason of the first failure, not of what followed it.
+      Fail(file->error);
+    } else {
+      SyncFolder(FolderOf(file->target));
     }
-    placed = ok;
+    placed = !file->failed;
   } else {
     close(file->fd);
   }
@@ -194,8 +278,57 @@ bool PlatformCloseFile(PlatformFile* file) {
 
 bool PlatformDeleteFile(const char* path) {
   std::string native = NativePath(path);
-  return !native.empty() && unlink(native.c_str()) == 0;
+  if (!native.empty() && unlink(native.c_str()) == 0) return true;
+  Fail(native.empty() ? ENOENT : errno);
+  return false;
 }
+
+bool PlatformKeepFileAs(const char* path, const char* keptPath) {
+  std::string native = NativePath(path);
+  std::string kept = NativePath(keptPath);
+  struct stat info;
+  if (native.empty() || lstat(native.c_str(), &info) != 0) {
+    if (native.empty() || errno == ENOENT) return true;
+    Fail(errno);
+    return false;
+  }
+  if (S_ISDIR(info.st_mode) || kept.empty()) {
+    Fail(kept.empty() ? ENOENT : EISDIR);
+    return false;
+  }
+  // A second name for the same file, so its bytes are kept even when nobody may read
+  // them; it replaces an older kept file only once it exists.
+  std::string staged = kept + ".XXXXXX";
+  int fd = mkstemp(staged.data());
+  if (fd < 0) {
+    Fail(errno);
+    return false;
+  }
+  close(fd);
+  unlink(staged.c_str());
+  if (link(native.c_str(), staged.c_str()) != 0) {
+    int error = errno;
+    // File systems without second names get a copy, where the file may be read.
+    if (error != EPERM && error != EXDEV && error != EOPNOTSUPP && error != EMLINK) {
+      Fail(error);
+      return false;
+    }
+    size_t size = 0;
+    uint8_t* data = PlatformReadWholeFile(native.c_str(), &size);
+    bool copied = data && PlatformWriteFileAtomically(kept.c_str(), data, size);
+    delete[] data;
+    return copied;
+  }
+  if (rename(staged.c_str(), kept.c_str()) != 0) {
+    Fail(errno);
+    unlink(staged.c_str());
+    return false;
+  }
+  SyncFolder(FolderOf(kept));
+  return true;
+}
+
+const char* PlatformFileFailure() { return t_failure == 0 ? "" : std::strerror(t_failure); }
 
 bool PlatformFileExists(const char* path) {
   std::string native = NativePath(path);
@@ -248,10 +381,8 @@ void PlatformResolveInFolder(const char* folder, const char* name, char* out, si
 bool PlatformWriteFileAtomically(const char* path, const void* data, size_t size) {
   PlatformFile* file = PlatformCreateForWrite(path);
   if (!file) return false;
-  if (!data && size > 0) file->failed = true;
-  if (!file->failed && !WriteAll(file->fd, static_cast<const uint8_t*>(data), size)) {
-    file->failed = true;
-  }
+  PlatformSpan span{data, size};
+  PlatformWriteGathered(file, &span, 1);
   return PlatformCloseFile(file);
 }
 

@@ -6,6 +6,13 @@
 // Files for the engine. Both '\' and '/' count as folder separators.
 struct PlatformFile;
 
+// A piece of a gathered write.
+struct PlatformSpan {
+  const void* data;
+  size_t size;
+};
+
+// Every call that fails leaves its reason for PlatformFileFailure.
 PlatformFile* PlatformOpenForRead(const char* path);
 // A temporary file beside the path; PlatformCloseFile puts it in place.
 PlatformFile* PlatformCreateForWrite(const char* path);
@@ -13,11 +20,20 @@ uint64_t PlatformFileSize(PlatformFile* file);
 // Bytes read (short at the end of the file).
 uint32_t PlatformReadAt(PlatformFile* file, uint64_t offset, void* buffer, uint32_t count);
 bool PlatformWrite(PlatformFile* file, const void* data, uint32_t count);
+// The spans one after the other, as one write.
+bool PlatformWriteGathered(PlatformFile* file, const PlatformSpan* spans, size_t count);
 // For a written file: flushes and renames it over the path when every write succeeded,
-// else removes it; true when the file is in place. Always frees the handle.
+// else removes it; true when the file is in place. Always frees the handle. A failure
+// gives the reason of the first call of the file that failed.
 bool PlatformCloseFile(PlatformFile* file);
 bool PlatformDeleteFile(const char* path);
 bool PlatformFileExists(const char* path);
+// Keeps what the path holds now under the kept path as well, replacing what was there;
+// the path itself stays as it is. True also when there is no file at the path.
+bool PlatformKeepFileAs(const char* path, const char* keptPath);
+// The system's reason for the last failed file call of this thread, such as "No space
+// left on device"; empty when it gave none.
+const char* PlatformFileFailure();
 
 // The folder of the program file, ending with '/'.
 const char* PlatformModuleFolder();

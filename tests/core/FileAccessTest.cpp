@@ -84,10 +84,29 @@ TEST(FileAccess, NullHandlesDoNothing) {
   EXPECT_EQ(files->ReadAt(none, 0, 1, &byte), 0u);
   EXPECT_EQ(byte, 5);
   EXPECT_FALSE(files->Write(none, 1, &byte));
+  PlatformSpan piece{&byte, 1};
+  EXPECT_FALSE(files->WriteGathered(none, &piece, 1));
   EXPECT_FALSE(files->Close(&none));
   EXPECT_FALSE(files->Close(nullptr));
   EXPECT_EQ(none, nullptr);
   EXPECT_EQ(files->OpenForRead("Missing.pdb"), nullptr);
+}
+
+// Whether a name stands for anything follows the module-folder rule, as opening does;
+// a folder under the name counts, though it cannot be opened.
+TEST(FileAccess, ExistsFollowsTheModuleFolderRule) {
+  CTestGame game;
+  game.Folder().Write("Mixed.Case", {1});
+  std::filesystem::create_directory(game.Folder().File("Folder.pdb"));
+  CFileAccess* files = game->m_fileAccess;
+  EXPECT_TRUE(files->Exists("Mixed.Case"));
+  EXPECT_TRUE(files->Exists("MIXED.CASE"));
+  EXPECT_TRUE(files->Exists("Folder.pdb"));
+  EXPECT_EQ(files->OpenForRead("Folder.pdb"), nullptr);
+  EXPECT_STREQ(files->GetFailure(), "Is a directory");
+  EXPECT_FALSE(files->Exists("Other.Case"));
+  EXPECT_TRUE(files->Exists(game.Folder().File("Mixed.Case").c_str()));
+  EXPECT_FALSE(files->Exists(game.Folder().File("MIXED.CASE").c_str()));
 }
 
 }  // namespace

@@ -290,4 +290,78 @@ TEST_F(PdbTest, BareNameOpensFromTheModuleFolderIgnoringCase) {
   EXPECT_EQ(missing.Open("Nothing", nullptr), 0);
 }
 
+// Records larger than any buffer the writer keeps them in, and one that fills it to the
+// byte: each still starts at a multiple of 4 and is followed by zeros up to the next.
+TEST_F(PdbTest, LargeRecordsKeepTheLayout) {
+  const uint32_t sizes[] = {262141, 1, 300000, 5};
+  std::vector<std::pair<uint32_t, std::vector<uint8_t>>> records;
+  for (uint32_t i = 0; i < 4; ++i) {
+    std::vector<uint8_t> bytes(sizes[i]);
+    for (size_t j = 0; j < bytes.size(); ++j) bytes[j] = static_cast<uint8_t>(0x80 | (i * 37 + j * 11) % 0x7f);
+    records.push_back({i + 1, bytes});
+  }
+  ASSERT_EQ(WriteDatabase("Large", records), 1);
+  std::vector<uint8_t> file = m_game.Folder().Read("Large.pdb");
+  // Records at 112, 262256 (112 + 262144), 262260 (+ 4) and 562264 (+ 300004); the
+  // file ends with the last record's two zeros at 562269 and 562270.
+  ASSERT_EQ(file.size(), 562271u);
+  EXPECT_EQ(Hex(std::vector<uint8_t>(file.begin() + 76, file.begin() + 112)),
+            Hex("0004"
+                "00000070 00 000001  00040070 00 000002  00040074 00 000003  00089458 00 000004"
+                "0000"));
+  const uint32_t starts[] = {112, 262256, 262260, 562264};
+  const uint32_t gaps[] = {3, 3, 4, 2};
+  for (uint32_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(std::equal(records[i].second.begin(), records[i].second.end(), file.begin() + starts[i]));
+    std::vector<uint8_t> gap(file.begin() + starts[i] + sizes[i], file.begin() + starts[i] + sizes[i] + gaps[i]);
+    EXPECT_EQ(gap, std::vector<uint8_t>(gaps[i], 0));
+  }
+  CPdbDatabase db;
+  db.Attach(m_game.Get());
+  ASSERT_EQ(db.Open("Large", nullptr), 1);
+  EXPECT_EQ(RecordBytes(db, 2), (std::vector<uint8_t>{records[1].second[0], 0, 0, 0}));
+}
+
+TEST_F(PdbTest, FailedWriteGivesTheSystemsReason) {
+  std::filesystem::create_directory(m_game.Folder().File("Blocked.pdb"));
+  struct Case {
+    const char* name;
+    const char* reason;
+  } cases[] = {
+      {"missing/World", "No such file or directory"},
+      {"Blocked", "Is a directory"},
+      {"World", ""},  // written
+  };
+  CPdbWriter writer;
+  writer.Attach(m_game.Get());
+  writer.AddRecord(1, "x", 1);
+  for (const Case& c : cases) {
+    EXPECT_EQ(writer.Write(m_game.Folder().File(c.name).c_str()), c.reason[0] ? 0 : 1) << c.name;
+    EXPECT_STREQ(writer.GetFailure(), c.reason) << c.name;
+  }
+  // A record that could not be kept fails the write with no reason of the system's.
+  uint8_t buffer[1];
+  CByteStream stream(m_game.Get());
+  stream.AttachForWrite(buffer, sizeof(buffer));
+  uint16_t two = 2;
+  stream.U16(&two);
+  EXPECT_EQ(writer.AddStreamRecord(2, &stream), -1);
+  EXPECT_EQ(writer.Write(m_game.Folder().File("World").c_str()), 0);
+  EXPECT_STREQ(writer.GetFailure(), "");
+}
+
+// The record list counts records in 16 bits: a writer refuses the 65536th.
+TEST_F(PdbTest, WriterHoldsAtMost65535Records) {
+  CPdbWriter writer;
+  writer.Attach(m_game.Get());
+  for (uint32_t i = 0; i < 65535; ++i) ASSERT_EQ(writer.AddRecord(i, nullptr, 0), static_cast<int32_t>(i));
+  EXPECT_EQ(writer.GetHeader().m_recordCount, 65535);
+  EXPECT_EQ(writer.Write(m_game.Folder().File("Full").c_str()), 1);
+  EXPECT_EQ(m_game.Folder().Read("Full.pdb").size(), 78u + 65535u * 8 + 2 + 65534u * 4 + 2);
+  EXPECT_EQ(writer.AddRecord(65535, nullptr, 0), -1);
+  EXPECT_EQ(writer.GetPendingCount(), 65535);
+  EXPECT_EQ(writer.Write(m_game.Folder().File("Over").c_str()), 0);
+}
+
 }  // namespace

@@ -1,8 +1,12 @@
 #include "platform/Files.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -123,6 +127,106 @@ TEST(PlatformFiles, MakesNestedFolders) {
   folder.Write("file", {1});
   EXPECT_FALSE(PlatformMakeFolders(folder.File("file/x").c_str()));
   EXPECT_FALSE(PlatformMakeFolders(folder.File("file").c_str()));
+}
+
+TEST(PlatformFiles, GatheredWriteJoinsItsPiecesInOrder) {
+  CTempFolder folder;
+  // More pieces than one system call takes, empty ones among them.
+  std::vector<uint8_t> bytes(3000);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7 + 1);
+  std::vector<PlatformSpan> pieces;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    pieces.push_back({&bytes[i], 1});
+    if (i % 3 == 0) pieces.push_back({nullptr, 0});
+  }
+  PlatformFile* file = PlatformCreateForWrite(folder.File("gathered").c_str());
+  ASSERT_NE(file, nullptr);
+  EXPECT_TRUE(PlatformWriteGathered(file, pieces.data(), pieces.size()));
+  EXPECT_TRUE(PlatformWrite(file, "end", 3));
+  EXPECT_TRUE(PlatformCloseFile(file));
+  std::vector<uint8_t> expected = bytes;
+  expected.insert(expected.end(), {'e', 'n', 'd'});
+  EXPECT_EQ(folder.Read("gathered"), expected);
+
+  // A piece without its bytes fails the file, which then never replaces the old one.
+  file = PlatformCreateForWrite(folder.File("gathered").c_str());
+  ASSERT_NE(file, nullptr);
+  const PlatformSpan broken[] = {{"ab", 2}, {nullptr, 4}};
+  EXPECT_FALSE(PlatformWriteGathered(file, broken, 2));
+  EXPECT_FALSE(PlatformWrite(file, "cd", 2));
+  EXPECT_FALSE(PlatformCloseFile(file));
+  EXPECT_EQ(folder.Read("gathered"), expected);
+  EXPECT_EQ(Entries(folder.Path()), std::vector<std::string>{"gathered"});
+}
+
+// Each failure leaves the system's own reason.
+TEST(PlatformFiles, FailuresGiveTheSystemsReason) {
+  CTempFolder folder;
+  folder.Write("file", {1});
+  std::filesystem::create_directory(folder.File("sub"));
+  EXPECT_EQ(PlatformOpenForRead(folder.File("none").c_str()), nullptr);
+  EXPECT_STREQ(PlatformFileFailure(), "No such file or directory");
+  EXPECT_EQ(PlatformOpenForRead(folder.File("sub").c_str()), nullptr);
+  EXPECT_STREQ(PlatformFileFailure(), "Is a directory");
+  EXPECT_EQ(PlatformOpenForRead("/dev/null"), nullptr);  // no file, and no reason of its own
+  EXPECT_STREQ(PlatformFileFailure(), "");
+  EXPECT_EQ(PlatformCreateForWrite(folder.File("none/x").c_str()), nullptr);
+  EXPECT_STREQ(PlatformFileFailure(), "No such file or directory");
+  EXPECT_EQ(PlatformCreateForWrite(folder.File("file/x").c_str()), nullptr);
+  EXPECT_STREQ(PlatformFileFailure(), "Not a directory");
+  EXPECT_FALSE(PlatformWriteFileAtomically(folder.File("sub").c_str(), "abc", 3));
+  EXPECT_STREQ(PlatformFileFailure(), "Is a directory");
+  EXPECT_FALSE(PlatformDeleteFile(folder.File("none").c_str()));
+  EXPECT_STREQ(PlatformFileFailure(), "No such file or directory");
+}
+
+// Past the process's file-size limit a write fails as any other, with the reason, and
+// the program goes on; the temporary file goes.
+TEST(PlatformFiles, FileSizeLimitFailsTheWriteWithoutEndingTheProgram) {
+  CTempFolder folder;
+  folder.Write("target", {5, 6});
+  std::vector<uint8_t> big(10000, 0x5a);
+  rlimit before;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  rlimit small = before;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  bool written = PlatformWriteFileAtomically(folder.File("target").c_str(), big.data(), big.size());
+  std::string reason = PlatformFileFailure();
+  setrlimit(RLIMIT_FSIZE, &before);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(reason, "File too large");
+  EXPECT_EQ(folder.Read("target"), (std::vector<uint8_t>{5, 6}));
+  EXPECT_EQ(Entries(folder.Path()), std::vector<std::string>{"target"});
+}
+
+TEST(PlatformFiles, KeepsAFileUnderASecondNameEvenWhenNobodyMayReadIt) {
+  CTempFolder folder;
+  std::string path = folder.File("world.pdb");
+  std::string kept = folder.File("world.pdb.bak");
+
+  // No file: nothing to keep, and nothing made.
+  EXPECT_TRUE(PlatformKeepFileAs(path.c_str(), kept.c_str()));
+  EXPECT_TRUE(Entries(folder.Path()).empty());
+
+  folder.Write("world.pdb", {1, 2, 3});
+  folder.Write("world.pdb.bak", {9});  // an older kept file is replaced
+  ASSERT_EQ(chmod(path.c_str(), 0), 0);
+  EXPECT_TRUE(PlatformKeepFileAs(path.c_str(), kept.c_str()));
+  EXPECT_EQ(Entries(folder.Path()), (std::vector<std::string>{"world.pdb", "world.pdb.bak"}));
+  chmod(path.c_str(), 0644);
+  EXPECT_EQ(folder.Read("world.pdb.bak"), (std::vector<uint8_t>{1, 2, 3}));
+  // The file stays where it was, and replacing it later leaves the kept bytes.
+  EXPECT_TRUE(PlatformWriteFileAtomically(path.c_str(), "new", 3));
+  EXPECT_EQ(folder.Read("world.pdb.bak"), (std::vector<uint8_t>{1, 2, 3}));
+
+  // A folder cannot be kept as a file.
+  std::filesystem::create_directory(folder.File("sub"));
+  EXPECT_FALSE(PlatformKeepFileAs(folder.File("sub").c_str(), folder.File("sub.bak").c_str()));
+  EXPECT_STREQ(PlatformFileFailure(), "Is a directory");
+  EXPECT_FALSE(PlatformKeepFileAs(path.c_str(), folder.File("none/world.pdb.bak").c_str()));
+  EXPECT_STREQ(PlatformFileFailure(), "No such file or directory");
+  EXPECT_EQ(Entries(folder.Path()), (std::vector<std::string>{"sub", "world.pdb", "world.pdb.bak"}));
 }
 
 }  // namespace
