@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/FileAccess.h"
 #include "core/Memory.h"
 #include "core/Pdb.h"
 #include "core/Settings.h"
@@ -19,6 +20,10 @@ const char* const kToolColourKey = "SOFTWARE\\Harrowby\\Corvid2Editor";
 namespace {
 
 const char* const kFaceWorldName = "DunmarchVisage";
+const char* const kFaceWorldType = "Dnwd";
+const char* const kFaceWorldCreator = "Dnmc";
+// What the file that a face world could not be read from is kept as: its name and this.
+const char* const kKeptSuffix = ".bak";
 
 const CDialogItem kMainDialogItems[] = {
     {CMainFrame::kFaceListId, CControlKind::ListView, "", 37, 29, 85, 92, WS_TABSTOP},
@@ -67,6 +72,19 @@ const MessageRow kMessageMap[] = {
     {LVN_ITEMCHANGED, CMainFrame::kFaceListId, &CMainFrame::OnFaceListItemChanged},
 };
 
+// The text, then ": " and the system's reason when there is one, then a full stop.
+CStr WithReason(const char* text, const char* reason) {
+  CStr out(text);
+  if (reason && *reason) {
+    out.Append(": ");
+    out.Append(reason);
+  }
+  out.Append(".");
+  return out;
+}
+
+bool SameCode(const char field[4], const char* code) { return CompareTextN(field, code, 4) == 0; }
+
 }  // namespace
 
 const CDialogTemplate* GetMainDialogTemplate() { return &kMainDialog; }
@@ -88,7 +106,8 @@ CMainFrame::CMainFrame()
       m_listFont(nullptr),
       m_game(nullptr),
       m_faceWorld(nullptr),
-      m_exitCode(0) {
+      m_exitCode(0),
+      m_keepOldFile(false) {
   g_mainFrame = this;
 }
 
@@ -210,8 +229,41 @@ void CMainFrame::LoadWorld(const char* name) {
   m_faceWorld = m_game->CreateWorld();
   m_game->m_currentWorld = m_faceWorld;
   database.Open(name, nullptr);
-  bool loaded = database.HasCreator("Dnmc") && database.HasType("Dnwd") && m_faceWorld->Load(&database) == 1;
-  if (!loaded) SetNewWorldDefaults();
+  bool loaded = database.HasCreator(kFaceWorldCreator) && database.HasType(kFaceWorldType) &&
+                m_faceWorld->Load(&database) == 1;
+  if (loaded) return;
+  SetNewWorldDefaults();
+  // A missing or foreign file may be overwritten; one that may hold the user's faces is
+  // kept when the new world is first saved over it.
+  CStr reason;
+  if (!HoldsUnreadFaceWorld(name, &reason)) return;
+  m_keepOldFile = true;
+  CStr kept;
+  PdbFileName(name, &kept);
+  kept.Append(kKeptSuffix);
+  CStr text = WithReason("The face world could not be read", reason.GetText());
+  text.AppendFormat(" Saving will keep the old file as %s.", kept.GetText());
+  AfxMessageBox(text.GetText(), MB_ICONEXCLAMATION);
+}
+
+bool CMainFrame::HoldsUnreadFaceWorld(const char* name, CStr* reason) {
+  CFileAccess* files = m_game->m_fileAccess;
+  CStr fileName;
+  PdbFileName(name, &fileName);
+  if (!files || !files->Exists(fileName.GetText())) return false;
+  CFileHandle* file = files->OpenForRead(fileName.GetText());
+  if (!file) {
+    reason->Assign(files->GetFailure());
+    return true;
+  }
+  uint8_t bytes[CPdbHeader::kSize];
+  bool read = files->ReadAt(file, 0, sizeof bytes, bytes) == sizeof bytes;
+  files->Close(&file);
+  // Too short to say what it is: it may be a face world cut short.
+  if (!read) return true;
+  CPdbHeader header;
+  header.Decode(bytes);
+  return SameCode(header.m_creator, kFaceWorldCreator) && SameCode(header.m_type, kFaceWorldType);
 }
 
 void CMainFrame::OnAdd() {
@@ -246,11 +298,26 @@ void CMainFrame::OnSave() { SaveWorld(); }
 bool CMainFrame::SaveWorld() {
   CPdbWriter writer;
   writer.Attach(m_game);
-  writer.SetHeader(m_faceWorld->GetDatabaseName().GetText(), "Dnwd", "Dnmc", 0, 0);
-  if (m_faceWorld->Save(&writer) != 1) return false;
+  writer.SetHeader(m_faceWorld->GetDatabaseName().GetText(), kFaceWorldType, kFaceWorldCreator, 0, 0);
+  const char* failure = nullptr;
   CStr path(m_game->m_moduleFolder);
   path.Append(m_faceWorld->GetDatabaseName().GetText());
-  if (writer.Write(path.GetText()) != 1) return false;
+  if (m_faceWorld->Save(&writer) != 1) {
+    failure = "";
+  } else if (m_keepOldFile) {
+    CStr file;
+    PdbFileName(path.GetText(), &file);
+    CStr kept(file);
+    kept.Append(kKeptSuffix);
+    if (!m_game->m_fileAccess->KeepFileAs(file.GetText(), kept.GetText())) failure = m_game->m_fileAccess->GetFailure();
+  }
+  if (!failure && writer.Write(path.GetText()) != 1) failure = writer.GetFailure();
+  if (failure) {
+    AfxMessageBox(WithReason("The world could not be saved", failure).GetText(), MB_ICONERROR);
+    return false;
+  }
+  // The old file is kept now; later saves replace what this one wrote.
+  m_keepOldFile = false;
   AfxMessageBox("World saved.", MB_ICONINFORMATION);
   return true;
 }

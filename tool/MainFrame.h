@@ -39,7 +39,7 @@ class CMainFrame : public CDialog {
   void OnAdd();
   void OnDelete();
   void OnSave();
-  // True when the file was written.
+  // True when the file was written; a failure is shown with its reason.
   bool SaveWorld();
   void OnExit();
 
@@ -47,6 +47,9 @@ class CMainFrame : public CDialog {
   CWorld* GetFaceWorld() const { return m_faceWorld; }
   // 0, or kExitCode after Exit.
   int32_t GetExitCode() const { return m_exitCode; }
+  // The face world's file was there at start but could not be read: the next Save
+  // keeps it beside the new one.
+  bool KeepsOldFile() const { return m_keepOldFile; }
 
   CListCtrl m_faceList;
   CIcon m_icon;
@@ -68,8 +71,12 @@ class CMainFrame : public CDialog {
 
  private:
   void ReadColours();
+  // Whether the file under the name may hold faces that the load could not read: one
+  // that is there but cannot be opened or read, or whose header names a face world.
+  bool HoldsUnreadFaceWorld(const char* name, CStr* reason);
 
   int32_t m_exitCode;
+  bool m_keepOldFile;
 };
 
 // The main dialog while it exists.

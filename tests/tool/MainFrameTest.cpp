@@ -2,8 +2,17 @@
 #include "tool/MainFrame.h"
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sched.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <cctype>
+#include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -42,7 +51,120 @@ bool IsFaceName(const char* name) {
   return true;
 }
 
+// The bytes of a file, also when its mode lets nobody read it.
+std::vector<uint8_t> ReadBytes(const std::string& path) {
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) return {};
+  bool closed = (info.st_mode & S_IRUSR) == 0;
+  if (closed) chmod(path.c_str(), info.st_mode | S_IRUSR);
+  std::vector<uint8_t> bytes = ReadFile(path);
+  if (closed) chmod(path.c_str(), info.st_mode);
+  return bytes;
+}
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Mounts made by a test stay in a mount namespace of the test's own thread: nobody else
+// sees them, and they go when the test program ends, whatever happens to it.
+bool UsePrivateMounts() {
+  static const bool usable =
+      unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+  return usable;
+}
+
+// A folder that a Save can be made to fail in: on a small file system of its own where
+// the test may mount one.
+class CSaveFailure {
+ public:
+  explicit CSaveFailure(const CTempFolder& parent)
+      : m_folder(parent.File("place/")), m_mounted(false), m_limited(false), m_limit() {}
+  ~CSaveFailure() {
+    Lift();
+    if (m_mounted) umount2(m_folder.c_str(), MNT_DETACH);
+  }
+  CSaveFailure(const CSaveFailure&) = delete;
+  CSaveFailure& operator=(const CSaveFailure&) = delete;
+
+  // An empty text when the folder is there, else why not.
+  std::string Prepare() {
+    std::error_code error;
+    if (!std::filesystem::create_directory(m_folder, error)) return "the folder could not be made";
+    m_mounted = UsePrivateMounts() && mount("tmpfs", m_folder.c_str(), "tmpfs", 0, "size=64k,mode=0755") == 0;
+    return "";
+  }
+  const std::string& Folder() const { return m_folder; }
+  std::vector<std::string> Entries() const { return FolderEntries(m_folder); }
+
+  // Each gives an empty text when the folder now fails writes, else why it could not.
+  std::string MakeReadOnly() {
+    if (!m_mounted) return "this user may not mount a file system";
+    if (mount(nullptr, m_folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) return "no read-only remount";
+    return "";
+  }
+  std::string TakeWriting() {
+    if (geteuid() == 0) return "root may write into any folder";
+    return chmod(m_folder.c_str(), 0555) == 0 ? "" : "no change of mode";
+  }
+  // Fills the file system up to its last block.
+  std::string Fill() {
+    if (!m_mounted) return "this user may not mount a file system";
+    std::FILE* filler = std::fopen((m_folder + "filler").c_str(), "wb");
+    if (!filler) return "no filler";
+    std::vector<char> block(4096, 'f');
+    while (std::fwrite(block.data(), 1, block.size(), filler) == block.size()) {
+    }
+    std::fclose(filler);
+    return "";
+  }
+  // Files may grow to 2 KB: the face world is larger.
+  std::string LimitFileSize() {
+    if (getrlimit(RLIMIT_FSIZE, &m_limit) != 0) return "no file-size limit";
+    rlimit small = m_limit;
+    small.rlim_cur = 2048;
+    if (setrlimit(RLIMIT_FSIZE, &small) != 0) return "no file-size limit";
+    m_limited = true;
+    return "";
+  }
+  // Everything back as before the failure.
+  void Lift() {
+    if (m_limited) setrlimit(RLIMIT_FSIZE, &m_limit);
+    m_limited = false;
+    chmod(m_folder.c_str(), 0755);
+    if (m_mounted) mount(nullptr, m_folder.c_str(), nullptr, MS_REMOUNT, nullptr);
+    std::error_code ignored;
+    std::filesystem::remove(m_folder + "filler", ignored);
+  }
+
+ private:
+  std::string m_folder;
+  bool m_mounted;
+  bool m_limited;
+  rlimit m_limit;
+};
+
 class Tool : public testing::Test {
+ public:
+  // The tool's own face world of three faces, cut short by its last three bytes: it
+  // opens but no longer loads. The damaged bytes; empty when it could not be made.
+  std::vector<uint8_t> WriteDamagedFaceWorld() {
+    Start();
+    for (const char* face : {"face.gif", "face-8bit.bmp", "face-8bit.png"}) Add(face);
+    Button(CMainFrame::kSaveId)->Click();
+    m_frame.reset();
+    Backend()->Reset();
+    std::vector<uint8_t> bytes = m_folder.Read("DunmarchVisage.pdb");
+    if (bytes.size() < 100) return {};
+    bytes.resize(bytes.size() - 3);
+    m_folder.Write("DunmarchVisage.pdb", bytes);
+    return bytes;
+  }
+  const CTempFolder& Folder() const { return m_folder; }
+
  protected:
   void SetUp() override {
     RegistryClearMemoryStore();
@@ -78,6 +200,9 @@ class Tool : public testing::Test {
     Button(CMainFrame::kAddId)->Click();
     return Backend()->Texts();
   }
+
+  // The names in the module folder, sorted.
+  std::vector<std::string> Entries() const { return FolderEntries(m_folder.Path()); }
 
   std::vector<std::string> ListedNames() {
     std::vector<std::string> names;
@@ -220,6 +345,7 @@ TEST_F(Tool, SavesAndListsTheFacesAgainInNameOrder) {
   EXPECT_EQ(Backend()->Texts(), std::vector<std::string>{"World saved."});
   EXPECT_EQ(Backend()->Messages()[0].type & MB_ICONMASK, MB_ICONINFORMATION);
   ASSERT_TRUE(PlatformFileExists(m_folder.File("DunmarchVisage.pdb").c_str()));
+  EXPECT_EQ(Entries(), std::vector<std::string>{"DunmarchVisage.pdb"});  // no temporary file, no kept file
 
   // A restart reads the file back; the first face by name is selected.
   Start();
@@ -276,7 +402,11 @@ TEST_F(Tool, IgnoresAForeignFileAndOverwritesItOnSave) {
   Start();
   EXPECT_EQ(List().GetItemCount(), 0);
   EXPECT_STREQ(m_frame->GetFaceWorld()->GetName().GetText(), "Visage");
+  EXPECT_TRUE(Backend()->Texts().empty());
+  EXPECT_FALSE(m_frame->KeepsOldFile());
   Button(CMainFrame::kSaveId)->Click();
+  EXPECT_EQ(Backend()->Texts(), std::vector<std::string>{"World saved."});
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"DunmarchVisage.pdb"}));  // nothing kept of it
   CPdbDatabase database;
   database.Attach(Game());
   ASSERT_EQ(database.Open("DunmarchVisage", "Dnmc"), 1);
@@ -290,7 +420,9 @@ TEST_F(Tool, SaveToAnUnwritableFolderShowsNoConfirmation) {
   Game()->m_moduleFolder.Assign((m_folder.Path() + "missing/").c_str());
   Backend()->Reset();
   Button(CMainFrame::kSaveId)->Click();
-  EXPECT_TRUE(Backend()->Texts().empty());
+  // The failure is said, with the system's reason; there is no confirmation.
+  EXPECT_EQ(Backend()->Texts(), std::vector<std::string>{"The world could not be saved: No such file or directory."});
+  EXPECT_EQ(Backend()->Messages()[0].type & MB_ICONMASK, MB_ICONERROR);
   EXPECT_EQ(Game()->m_faceList.GetCount(), 1);
 }
 
@@ -411,5 +543,193 @@ TEST_F(Tool, ClosingTheDialogEndsWithExitCodeZero) {
   app.InitInstance();
   EXPECT_EQ(app.GetExitCode(), 0);
 }
+
+
+// A file under the face world's name that may hold faces but cannot be read: the tool
+// says so at start, starts a new world, and its first Save keeps the old file beside the
+// new one.
+struct UnreadCase {
+  const char* what;
+  // Puts the file in place; false when this user cannot make the case.
+  std::function<bool(Tool*)> make;
+  const char* message;
+  bool fifo;  // the kept file is the pipe itself, with no bytes to compare
+};
+
+const char* const kUnreadDamaged =
+    "The face world could not be read. Saving will keep the old file as DunmarchVisage.pdb.bak.";
+
+class ToolUnreadWorld : public Tool, public testing::WithParamInterface<UnreadCase> {};
+
+TEST_P(ToolUnreadWorld, SaysSoAndKeepsTheOldFileOnTheFirstSave) {
+  const UnreadCase& c = GetParam();
+  if (!c.make(this)) GTEST_SKIP() << "root may read every file, so the case cannot be made";
+  struct stat made;
+  ASSERT_EQ(lstat(m_folder.File("DunmarchVisage.pdb").c_str(), &made), 0);
+  std::vector<uint8_t> old = c.fifo ? std::vector<uint8_t>() : ReadBytes(m_folder.File("DunmarchVisage.pdb"));
+
+  Start();
+  EXPECT_EQ(Backend()->Texts(), std::vector<std::string>{c.message});
+  EXPECT_EQ(Backend()->Messages()[0].type & MB_ICONMASK, MB_ICONEXCLAMATION);
+  EXPECT_TRUE(m_frame->KeepsOldFile());
+  EXPECT_EQ(List().GetItemCount(), 0);
+  EXPECT_STREQ(m_frame->GetFaceWorld()->GetDatabaseName().GetText(), "DunmarchVisage");
+
+  Add("face.gif");
+  Backend()->Reset();
+  Button(CMainFrame::kSaveId)->Click();
+  EXPECT_EQ(Backend()->Texts(), std::vector<std::string>{"World saved."});
+  EXPECT_FALSE(m_frame->KeepsOldFile());
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"DunmarchVisage.pdb", "DunmarchVisage.pdb.bak"}));
+  struct stat kept;
+  ASSERT_EQ(lstat(m_folder.File("DunmarchVisage.pdb.bak").c_str(), &kept), 0);
+  EXPECT_EQ(kept.st_mode & S_IFMT, made.st_mode & S_IFMT);
+  if (!c.fifo) {
+    EXPECT_EQ(ReadBytes(m_folder.File("DunmarchVisage.pdb.bak")), old);
+  }
+
+  // A later Save of the same session replaces only the new file.
+  Add("face-8bit.bmp");
+  Button(CMainFrame::kSaveId)->Click();
+  if (!c.fifo) {
+    EXPECT_EQ(ReadBytes(m_folder.File("DunmarchVisage.pdb.bak")), old);
+  }
+
+  // The new file holds the faces, and the next start reads it without a word.
+  Start();
+  EXPECT_EQ(List().GetItemCount(), 2);
+  EXPECT_FALSE(m_frame->KeepsOldFile());
+  EXPECT_EQ(Backend()->Texts().size(), 1u);  // only the last "World saved."
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ToolUnreadWorld,
+    testing::Values(
+        UnreadCase{"damaged", [](Tool* tool) { return !tool->WriteDamagedFaceWorld().empty(); }, kUnreadDamaged,
+                   false},
+        UnreadCase{"shorter than a header",
+                   [](Tool* tool) {
+                     tool->Folder().Write("DunmarchVisage.pdb", HexBytes("44756e6d61726368 56697361676500"));
+                     return true;
+                   },
+                   kUnreadDamaged, false},
+        UnreadCase{"a pipe in its place",
+                   [](Tool* tool) { return mkfifo(tool->Folder().File("DunmarchVisage.pdb").c_str(), 0644) == 0; },
+                   kUnreadDamaged, true},
+        UnreadCase{"not readable for the user",
+                   [](Tool* tool) {
+                     if (geteuid() == 0) return false;
+                     tool->Folder().Write("DunmarchVisage.pdb", HexBytes("446e7764 446e6d63"));
+                     return chmod(tool->Folder().File("DunmarchVisage.pdb").c_str(), 0) == 0;
+                   },
+                   "The face world could not be read: Permission denied. Saving will keep the old file as "
+                   "DunmarchVisage.pdb.bak.",
+                   false}),
+    [](const testing::TestParamInfo<UnreadCase>& info) {
+      std::string name;
+      for (const char* p = info.param.what; *p; ++p) {
+        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+      }
+      return name;
+    });
+
+TEST_F(Tool, KeptFileIsTheDamagedFileByteForByteAndALaterCaseReplacesIt) {
+  std::vector<uint8_t> damaged = WriteDamagedFaceWorld();
+  ASSERT_FALSE(damaged.empty());
+  Start();
+  EXPECT_EQ(Backend()->Texts(), std::vector<std::string>{kUnreadDamaged});
+  EXPECT_EQ(List().GetItemCount(), 0);  // three faces were in it, none could be read
+  Add("face.gif");
+  Button(CMainFrame::kSaveId)->Click();
+  EXPECT_EQ(m_folder.Read("DunmarchVisage.pdb.bak"), damaged);
+
+  // The new file is damaged too: this start says so again and its Save keeps that file.
+  std::vector<uint8_t> again = m_folder.Read("DunmarchVisage.pdb");
+  again.resize(again.size() - 3);
+  m_folder.Write("DunmarchVisage.pdb", again);
+  Backend()->Reset();
+  Start();
+  EXPECT_EQ(Backend()->Texts(), std::vector<std::string>{kUnreadDamaged});
+  Button(CMainFrame::kSaveId)->Click();
+  EXPECT_EQ(m_folder.Read("DunmarchVisage.pdb.bak"), again);
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"DunmarchVisage.pdb", "DunmarchVisage.pdb.bak"}));
+}
+
+TEST_F(Tool, AFolderInPlaceOfTheFaceWorldIsNeverReplaced) {
+  ASSERT_TRUE(std::filesystem::create_directory(m_folder.File("DunmarchVisage.pdb")));
+  Start();
+  EXPECT_EQ(Backend()->Texts(), std::vector<std::string>{"The face world could not be read: Is a directory. Saving will "
+                                                         "keep the old file as DunmarchVisage.pdb.bak."});
+  Add("face.gif");
+  Backend()->Reset();
+  Button(CMainFrame::kSaveId)->Click();
+  EXPECT_EQ(Backend()->Texts(), std::vector<std::string>{"The world could not be saved: Is a directory."});
+  EXPECT_TRUE(std::filesystem::is_directory(m_folder.File("DunmarchVisage.pdb")));
+  EXPECT_EQ(Entries(), std::vector<std::string>{"DunmarchVisage.pdb"});
+  EXPECT_EQ(Game()->m_faceList.GetCount(), 1);
+}
+
+// Files the user made stay as they were when a Save fails, and the user is told why.
+struct SaveFailureCase {
+  const char* what;
+  const char* reason;
+  // Puts the module folder in the failing state; an empty text when it did, else why
+  // the case cannot be made here.
+  std::function<std::string(CSaveFailure*)> fail;
+};
+
+class ToolSaveFailure : public Tool, public testing::WithParamInterface<SaveFailureCase> {};
+
+TEST_P(ToolSaveFailure, SaysWhyAndLeavesTheOldFileAndNoTemporaryFile) {
+  const SaveFailureCase& c = GetParam();
+  CSaveFailure failure(m_folder);
+  std::string why = failure.Prepare();
+  if (!why.empty()) GTEST_SKIP() << why;
+  PlatformSetModuleFolder(failure.Folder().c_str());
+
+  // An old file of one face, then two faces more that do not reach the file.
+  Start();
+  Add("face.gif");
+  Button(CMainFrame::kSaveId)->Click();
+  std::vector<uint8_t> old = ReadBytes(failure.Folder() + "DunmarchVisage.pdb");
+  ASSERT_FALSE(old.empty());
+  Add("face-8bit.bmp");
+  Add("face-8bit.png");
+
+  why = c.fail(&failure);
+  if (!why.empty()) GTEST_SKIP() << why;
+  Backend()->Reset();
+  Button(CMainFrame::kSaveId)->Click();
+  failure.Lift();
+  EXPECT_EQ(Backend()->Texts(), std::vector<std::string>{std::string("The world could not be saved: ") + c.reason + "."});
+  EXPECT_EQ(Backend()->Messages()[0].type & MB_ICONMASK, MB_ICONERROR);
+  EXPECT_EQ(ReadBytes(failure.Folder() + "DunmarchVisage.pdb"), old);
+  EXPECT_EQ(failure.Entries(), std::vector<std::string>{"DunmarchVisage.pdb"});
+
+  // Nothing of the world in memory was lost: once the cause is gone, Save writes it.
+  Backend()->Reset();
+  Button(CMainFrame::kSaveId)->Click();
+  EXPECT_EQ(Backend()->Texts(), std::vector<std::string>{"World saved."});
+  Start();
+  EXPECT_EQ(List().GetItemCount(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ToolSaveFailure,
+    testing::Values(SaveFailureCase{"read-only file system", "Read-only file system",
+                                    [](CSaveFailure* f) { return f->MakeReadOnly(); }},
+                    SaveFailureCase{"folder the user cannot write", "Permission denied",
+                                    [](CSaveFailure* f) { return f->TakeWriting(); }},
+                    SaveFailureCase{"full file system", "No space left on device",
+                                    [](CSaveFailure* f) { return f->Fill(); }},
+                    SaveFailureCase{"file-size limit", "File too large",
+                                    [](CSaveFailure* f) { return f->LimitFileSize(); }}),
+    [](const testing::TestParamInfo<SaveFailureCase>& info) {
+      std::string name;
+      for (const char* p = info.param.what; *p; ++p) {
+        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+      }
+      return name;
+    });
 
 }  // namespace
