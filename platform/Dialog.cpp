@@ -129,12 +129,25 @@ CWnd::CWnd()
       m_style(0),
       m_exStyle(0),
       m_font(nullptr),
-      m_view(nullptr) {}
+      m_view(nullptr),
+      m_redraw(true),
+      m_changedUnseen(false) {}
 
 CWnd::~CWnd() = default;
 
 void CWnd::Changed() {
+  if (!m_redraw) {
+    m_changedUnseen = true;
+    return;
+  }
   if (m_view) m_view->Refresh();
+}
+
+void CWnd::SetRedraw(bool redraw) {
+  m_redraw = redraw;
+  if (!redraw || !m_changedUnseen) return;
+  m_changedUnseen = false;
+  Changed();
 }
 
 void CWnd::Notify(int32_t code) {
@@ -194,6 +207,8 @@ bool CWnd::SubclassDlgItem(int32_t id, CDialog* parent) {
   m_font = existing->m_font;
   m_view = existing->m_view;
   existing->m_view = nullptr;
+  m_redraw = existing->m_redraw;
+  m_changedUnseen = existing->m_changedUnseen;
   parent->Attach(this, id);
   Changed();
   return true;
@@ -286,8 +301,11 @@ int32_t CListCtrl::InsertItem(int32_t index, const char* text) {
   size_t at = index < 0 ? m_items.size() : std::min(static_cast<size_t>(index), m_items.size());
   if (m_style & LVS_SORTASCENDING) {
     // After the items that sort before or equal to it, as the list view places it.
-    at = 0;
-    while (at < m_items.size() && strcasecmp(m_items[at].texts[0].c_str(), label.c_str()) <= 0) ++at;
+    at = static_cast<size_t>(std::upper_bound(m_items.begin(), m_items.end(), label,
+                                              [](const std::string& text, const Item& item) {
+                                                return strcasecmp(text.c_str(), item.texts[0].c_str()) < 0;
+                                              }) -
+                             m_items.begin());
   }
   m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(at), {{label}, 0});
   if (m_selected >= static_cast<int32_t>(at)) ++m_selected;

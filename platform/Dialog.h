@@ -219,6 +219,8 @@ class CWnd {
   void ModifyStyle(uint32_t remove, uint32_t add);
   void ModifyStyleEx(uint32_t remove, uint32_t add);
   bool IsWindowEnabled() const { return (m_style & WS_DISABLED) == 0; }
+  // While off, changes are not shown; turning it on again shows them all at once.
+  void SetRedraw(bool redraw);
   void Invalidate();
   // The client area in pixels, from (0, 0).
   void GetClientRect(CRect* rect) const;
@@ -253,6 +255,8 @@ class CWnd {
   CRect m_pixelRect;  // within the parent
   CFont* m_font;
   CWindowView* m_view;
+  bool m_redraw;
+  bool m_changedUnseen;  // changed while redraw was off
 };
 
 class CStatic : public CWnd {};

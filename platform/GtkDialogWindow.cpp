@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -403,6 +404,9 @@ class CGtkListView : public CGtkView {
         m_hasFont(false) {
     gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(m_widget), GTK_POLICY_AUTOMATIC, GTK_POLICY_AUTOMATIC);
     gtk_container_add(GTK_CONTAINER(m_widget), m_tree);
+    // Every column has a fixed width and every row one line of text: the tree view need
+    // not measure each of a thousand rows.
+    gtk_tree_view_set_fixed_height_mode(GTK_TREE_VIEW(m_tree), TRUE);
     GtkTreeSelection* selection = gtk_tree_view_get_selection(GTK_TREE_VIEW(m_tree));
     gtk_tree_selection_set_mode(selection, GTK_SELECTION_SINGLE);
     g_signal_connect(selection, "changed", G_CALLBACK(OnSelectionChanged), this);
@@ -477,6 +481,7 @@ class CGtkListView : public CGtkView {
     m_headingFont.reset();
     std::vector<GType> types(std::max<size_t>(columns.size(), 1), G_TYPE_STRING);
     m_store = gtk_list_store_newv(static_cast<gint>(types.size()), types.data());
+    m_rows.clear();
     gtk_tree_view_set_model(tree, GTK_TREE_MODEL(m_store));
     g_object_unref(m_store);  // the tree view holds it
     for (size_t i = 0; i < columns.size(); ++i) {
@@ -515,30 +520,86 @@ class CGtkListView : public CGtkView {
     }
   }
 
-  void RefreshRows(CListCtrl* list) {
-    GtkTreeModel* model = GTK_TREE_MODEL(m_store);
-    gint columns = gtk_tree_model_get_n_columns(model);
-    const std::vector<CListCtrl::Item>& items = list->Items();
-    gint rows = gtk_tree_model_iter_n_children(model, nullptr);
-    for (size_t i = 0; i < items.size(); ++i) {
-      GtkTreeIter iter;
-      bool fresh = static_cast<gint>(i) >= rows;
-      if (fresh) {
-        gtk_list_store_append(m_store, &iter);
-      } else if (!gtk_tree_model_iter_nth_child(model, &iter, nullptr, static_cast<gint>(i))) {
-        continue;
-      }
-      for (gint c = 0; c < columns; ++c) {
-        const char* text = static_cast<size_t>(c) < items[i].texts.size() ? items[i].texts[c].c_str() : "";
-        gchar* shown = nullptr;
-        if (!fresh) gtk_tree_model_get(model, &iter, c, &shown, -1);
-        if (fresh || !shown || std::strcmp(shown, text) != 0) gtk_list_store_set(m_store, &iter, c, text, -1);
-        g_free(shown);
-      }
+  // The texts of an item as the store shows them, one per column.
+  static std::vector<std::string> RowOf(const CListCtrl::Item& item, size_t columns) {
+    std::vector<std::string> row(columns);
+    for (size_t c = 0; c < columns && c < item.texts.size(); ++c) row[c] = item.texts[c];
+    return row;
+  }
+
+  static bool SameRow(const std::vector<std::string>& row, const CListCtrl::Item& item) {
+    for (size_t c = 0; c < row.size(); ++c) {
+      const std::string& text = c < item.texts.size() ? item.texts[c] : std::string();
+      if (row[c] != text) return false;
     }
-    for (gint row = rows - 1; row >= static_cast<gint>(items.size()); --row) {
-      GtkTreeIter iter;
-      if (gtk_tree_model_iter_nth_child(model, &iter, nullptr, row)) gtk_list_store_remove(m_store, &iter);
+    return true;
+  }
+
+  void SetRow(GtkTreeIter* iter, const std::vector<std::string>& row) {
+    for (size_t c = 0; c < row.size(); ++c) gtk_list_store_set(m_store, iter, static_cast<gint>(c), row[c].c_str(), -1);
+  }
+
+  // A new row with its texts at once, so the tree view hears of it once.
+  void InsertRow(size_t position, const std::vector<std::string>& row) {
+    std::vector<gint> columns(row.size());
+    std::vector<GValue> values(row.size(), GValue{});
+    for (size_t c = 0; c < row.size(); ++c) {
+      columns[c] = static_cast<gint>(c);
+      g_value_init(&values[c], G_TYPE_STRING);
+      g_value_set_static_string(&values[c], row[c].c_str());
+    }
+    GtkTreeIter iter;
+    gtk_list_store_insert_with_valuesv(m_store, &iter, static_cast<gint>(position), columns.data(), values.data(),
+                                       static_cast<gint>(row.size()));
+    for (GValue& value : values) g_value_unset(&value);
+  }
+
+  // Only the rows between the unchanged first and last rows are touched, so a refill that
+  // adds or removes one item costs the store one row, however long the list is.
+  void RefreshRows(CListCtrl* list) {
+    size_t columns = static_cast<size_t>(gtk_tree_model_get_n_columns(GTK_TREE_MODEL(m_store)));
+    const std::vector<CListCtrl::Item>& items = list->Items();
+    size_t before = m_rows.size();
+    size_t after = items.size();
+    size_t head = 0;
+    while (head < before && head < after && SameRow(m_rows[head], items[head])) ++head;
+    size_t tail = 0;
+    while (tail < before - head && tail < after - head && SameRow(m_rows[before - 1 - tail], items[after - 1 - tail])) {
+      ++tail;
+    }
+    size_t changed = std::min(before, after) - tail - head;
+    GtkTreeIter iter;
+    bool valid = head < before && gtk_tree_model_iter_nth_child(GTK_TREE_MODEL(m_store), &iter, nullptr,
+                                                                 static_cast<gint>(head));
+    for (size_t i = head; i < head + changed && valid; ++i) {
+      m_rows[i] = RowOf(items[i], columns);
+      SetRow(&iter, m_rows[i]);
+      valid = gtk_tree_model_iter_next(GTK_TREE_MODEL(m_store), &iter);
+    }
+    size_t at = head + changed;
+    if (after > before) {
+      std::vector<std::vector<std::string>> fresh;
+      for (size_t i = at; i < at + (after - before); ++i) fresh.push_back(RowOf(items[i], columns));
+      m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(at), std::make_move_iterator(fresh.begin()),
+                    std::make_move_iterator(fresh.end()));
+      // Into an empty store, the rows go while the tree view looks away: it then takes them
+      // in at once instead of one by one.
+      GtkTreeView* tree = GTK_TREE_VIEW(m_tree);
+      bool detach = before == 0 && after > 1;
+      if (detach) {
+        g_object_ref(m_store);
+        gtk_tree_view_set_model(tree, nullptr);
+      }
+      for (size_t i = at; i < at + (after - before); ++i) InsertRow(i, m_rows[i]);
+      if (detach) {
+        gtk_tree_view_set_model(tree, GTK_TREE_MODEL(m_store));
+        g_object_unref(m_store);
+      }
+    } else if (before > after) {
+      m_rows.erase(m_rows.begin() + static_cast<std::ptrdiff_t>(at),
+                   m_rows.begin() + static_cast<std::ptrdiff_t>(at + (before - after)));
+      bool more = gtk_tree_model_iter_nth_child(GTK_TREE_MODEL(m_store), &iter, nullptr, static_cast<gint>(at));
+      for (size_t n = 0; n < before - after && more; ++n) more = gtk_list_store_remove(m_store, &iter);
     }
   }
 
@@ -590,6 +651,8 @@ class CGtkListView : public CGtkView {
   GtkWidget* m_tree;
   GtkListStore* m_store;
   std::vector<CListCtrl::Column> m_columns;
+  // What the store shows, row by row: RefreshRows compares the list with it.
+  std::vector<std::vector<std::string>> m_rows;
   std::vector<GtkWidget*> m_headings;
   std::vector<GtkCssProvider*> m_headingProviders;
   size_t m_labelIndex;

@@ -189,6 +189,8 @@ bool CMainFrame::OnCommand(int32_t id, int32_t code) {
 bool CMainFrame::OnNotify(int32_t id, int32_t code) { return OnCommand(id, code); }
 
 void CMainFrame::FillFaceList() {
+  // The window shows the refilled list once, not once for every item.
+  m_faceList.SetRedraw(false);
   m_faceList.DeleteAllItems();
   CFaceList& faces = m_game->m_faceList;
   for (int32_t i = 0; i < faces.GetCount(); ++i) {
@@ -199,6 +201,7 @@ void CMainFrame::FillFaceList() {
     m_faceList.SetItemData(item, reinterpret_cast<uintptr_t>(face));
   }
   m_faceList.SetSelectedIndex(0);
+  m_faceList.SetRedraw(true);
   OnFaceListItemChanged();
 }
 

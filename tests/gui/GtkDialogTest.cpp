@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -10,7 +11,11 @@
 #include <vector>
 
 #include "platform/Dialog.h"
+#include "platform/Files.h"
+#include "platform/Registry.h"
+#include "support/FaceWorld.h"
 #include "support/TestGame.h"
+#include "tool/MainFrame.h"
 
 namespace {
 
@@ -266,6 +271,16 @@ void CheckWindow(CTestDialog* d, GtkWidget* window) {
   dialog.List()->InsertItem(0, "bravo");
   EXPECT_EQ(Rows(view), (std::vector<std::string>{"alpha", "bravo", "charlie", "delta"}));
   EXPECT_EQ(SelectedRow(view), 2);
+  // Only what differs changes: a text in the middle, then a refill shown at once.
+  dialog.List()->SetItemText(1, 0, "beta");
+  EXPECT_EQ(Rows(view), (std::vector<std::string>{"alpha", "beta", "charlie", "delta"}));
+  dialog.List()->SetRedraw(false);
+  dialog.List()->DeleteAllItems();
+  for (const char* name : {"echo", "beta", "golf", "alpha", "foxtrot"}) dialog.List()->InsertItem(0, name);
+  EXPECT_EQ(Rows(view), (std::vector<std::string>{"alpha", "beta", "charlie", "delta"}));
+  dialog.List()->SetRedraw(true);
+  EXPECT_EQ(Rows(view), (std::vector<std::string>{"alpha", "beta", "echo", "foxtrot", "golf"}));
+  EXPECT_EQ(SelectedRow(view), -1);
   dialog.List()->DeleteAllItems();
   EXPECT_TRUE(Rows(view).empty());
   EXPECT_EQ(dialog.m_notes.size(), 2u);
@@ -540,6 +555,89 @@ TEST_F(GtkDialogTest, MeasuresTextInTheFontAndDialogUnitsInTheTemplateFont) {
   backend->BaseUnits(&larger, &largeX, &largeY);
   EXPECT_GT(largeX, x);
   EXPECT_GT(largeY, y);
+}
+
+// The tool itself in its real window, on a face world of 1,000 faces: every face is a
+// row of the tree view, and an Add and a Delete through the window's own buttons, file
+// chooser and question leave the same 1,000 rows.
+TEST_F(GtkDialogTest, ToolListsAThousandFacesAndAddThenDeleteLeaveThem) {
+  CTestGame builder;
+  std::vector<std::string> names = WriteFaceWorld(builder.Get(), builder.Folder().File("DunmarchVisage"), 1000);
+  ASSERT_EQ(names.size(), 1000u);
+  std::sort(names.begin(), names.end());
+  PlatformSetModuleFolder(builder.Folder().Path().c_str());
+  RegistryClearMemoryStore();
+  const std::string picture = std::string(DUNMARCH_TEST_FIXTURES) + "/images/face.gif";
+
+  CMainFrame frame;
+  bool checked = false;
+  CPoller poller(
+      [&]() {
+        GtkWidget* window = FindWindow("Dunmarch - Visage");
+        if (!window || !gtk_widget_get_mapped(window)) return false;
+        GtkTreeView* tree = GTK_TREE_VIEW(FindChild(window, GTK_TYPE_TREE_VIEW));
+        std::vector<GtkWidget*> buttons;
+        Collect(window, GTK_TYPE_BUTTON, &buttons);
+        GtkWidget* add = nullptr;
+        GtkWidget* remove = nullptr;
+        for (GtkWidget* button : buttons) {
+          const char* label = gtk_button_get_label(GTK_BUTTON(button));
+          if (label && std::strcmp(label, "Add") == 0) add = button;
+          if (label && std::strcmp(label, "Delete") == 0) remove = button;
+        }
+        if (!tree || !add || !remove) {
+          ADD_FAILURE() << "the window lacks its list or buttons";
+          frame.EndDialog(IDABORT);
+          return true;
+        }
+        EXPECT_EQ(Rows(tree), names);
+        EXPECT_EQ(SelectedRow(tree), 0);
+
+        // Add: the chooser takes the picture; the new face is a row of its own, selected.
+        {
+          CAnswer choose([&](GtkWidget* box) {
+            if (!GTK_IS_FILE_CHOOSER_DIALOG(box)) return false;
+            GtkFileChooser* chooser = GTK_FILE_CHOOSER(box);
+            gchar* name = gtk_file_chooser_get_filename(chooser);
+            bool ready = name && picture == name;
+            g_free(name);
+            if (!ready) {
+              gtk_file_chooser_set_filename(chooser, picture.c_str());
+              return false;
+            }
+            gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_ACCEPT);
+            return true;
+          });
+          gtk_button_clicked(GTK_BUTTON(add));
+        }
+        std::vector<std::string> added = Rows(tree);
+        EXPECT_EQ(added.size(), 1001u);
+        std::vector<std::string> listed;
+        for (int32_t i = 0; i < frame.m_faceList.GetItemCount(); ++i) listed.push_back(frame.m_faceList.GetItemText(i, 0));
+        EXPECT_EQ(added, listed);
+        int32_t selected = SelectedRow(tree);
+        EXPECT_EQ(selected, frame.m_faceList.GetSelectedIndex());
+        EXPECT_TRUE(selected >= 0 && std::find(names.begin(), names.end(), added[selected]) == names.end());
+
+        // Delete the new face, answering Yes.
+        {
+          CAnswer yes([](GtkWidget* box) {
+            if (!GTK_IS_MESSAGE_DIALOG(box)) return false;
+            gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_YES);
+            return true;
+          });
+          gtk_button_clicked(GTK_BUTTON(remove));
+        }
+        EXPECT_EQ(Rows(tree), names);
+        EXPECT_EQ(frame.m_faceList.GetItemCount(), 1000);
+        checked = true;
+        frame.EndDialog(IDOK);
+        return true;
+      },
+      [&]() { frame.EndDialog(IDABORT); });
+  frame.DoModal();
+  EXPECT_TRUE(checked);
+  PlatformSetModuleFolder(nullptr);
 }
 
 }  // namespace

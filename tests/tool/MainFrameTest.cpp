@@ -27,8 +27,10 @@
 #include "platform/Dialog.h"
 #include "platform/Files.h"
 #include "platform/Registry.h"
+#include "support/FaceWorld.h"
 #include "support/PalmReader.h"
 #include "support/TestGame.h"
+#include "tool/ToolControls.h"
 #include "tool/VisageApp.h"
 #include "world/FaceList.h"
 #include "world/World.h"
@@ -41,6 +43,14 @@ std::vector<uint8_t> ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+// What the list's backend is told: every refresh it would show.
+class CCountingView : public CWindowView {
+ public:
+  void Refresh() override { ++refreshes; }
+  void Invalidate() override {}
+  int32_t refreshes = 0;
+};
 
 bool IsFaceName(const char* name) {
   std::string s = name ? name : "";
@@ -319,6 +329,54 @@ TEST_F(Tool, RefusesPicturesThatAreNotFaces) {
   EXPECT_EQ(Backend()->Messages()[0].type & MB_ICONMASK, MB_ICONERROR);
   Add("face-24bit.bmp");
   EXPECT_EQ(Backend()->Messages()[0].type & MB_ICONMASK, 0u);
+}
+
+TEST(ListControl, ChangesWhileRedrawIsOffAreShownOnceAfterwards) {
+  CListCtrl list;
+  list.ModifyStyle(0, LVS_REPORT | LVS_SORTASCENDING);
+  CCountingView view;
+  list.SetView(&view);
+  InsertListColumn(&list, LVCFMT_CENTER, "name", 0, 100);
+  EXPECT_EQ(view.refreshes, 1);
+  list.SetRedraw(false);
+  list.DeleteAllItems();
+  for (const char* name : {"b", "A", "a", "B", "c"}) {
+    int32_t item = list.InsertItem(list.GetItemCount(), name);
+    list.SetItemText(item, 0, name);
+  }
+  list.SetSelectedIndex(0);
+  EXPECT_EQ(view.refreshes, 1);
+  list.SetRedraw(true);
+  EXPECT_EQ(view.refreshes, 2);
+  list.SetRedraw(false);
+  list.SetRedraw(true);  // nothing changed in between
+  EXPECT_EQ(view.refreshes, 2);
+  list.SetView(nullptr);
+
+  // Sorted ignoring letter case; a name equal to earlier ones goes after them.
+  std::vector<std::string> names;
+  for (int32_t i = 0; i < list.GetItemCount(); ++i) names.push_back(list.GetItemText(i, 0));
+  EXPECT_EQ(names, (std::vector<std::string>{"A", "a", "b", "B", "c"}));
+}
+
+// However many faces there are, a refill shows the list to the window once or twice,
+// not once for each face.
+TEST_F(Tool, AddAndDeleteRefreshTheListViewAFewTimesWhateverItsLength) {
+  CTestGame builder;
+  ASSERT_EQ(WriteFaceWorld(builder.Get(), m_folder.File("DunmarchVisage"), 300).size(), 300u);
+  Start();
+  ASSERT_EQ(List().GetItemCount(), 300);
+  CCountingView view;
+  List().SetView(&view);
+  Add("face.gif");
+  EXPECT_EQ(List().GetItemCount(), 301);
+  EXPECT_LE(view.refreshes, 3);
+  view.refreshes = 0;
+  Backend()->QueueAnswer(IDYES);
+  Button(CMainFrame::kDeleteId)->Click();
+  EXPECT_EQ(List().GetItemCount(), 300);
+  EXPECT_LE(view.refreshes, 3);
+  List().SetView(nullptr);
 }
 
 TEST_F(Tool, RemembersTheLastChosenFile) {
