@@ -209,18 +209,6 @@ void CEffect::SerializeSaved(CByteStream* stream) {
   stream->U8(&m_area);
 }
 
-void CEffectPointerList::InsertEffect(CEffect* effect, int32_t index) {
-  if (index < 0) index = 0;
-  if (index >= GetCount()) {
-    Add(effect);
-    return;
-  }
-  if (!Push(effect)) return;
-  // Move the new last item down to the index.
-  for (int32_t i = GetCount() - 1; i > index; --i) *ItemSlot(i) = *ItemSlot(i - 1);
-  *ItemSlot(index) = effect;
-}
-
 void CEffectPointerList::FreeTargetNames() {
   for (int32_t i = 0; i < GetCount(); ++i) GetAt(i)->SetTargetName(nullptr);
 }
