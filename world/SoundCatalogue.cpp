@@ -356,6 +356,8 @@ int32_t CSoundCatalogue::PlaySound(CSound* /*sound*/, int32_t /*volume*/) { retu
 
 int32_t CSoundCatalogue::PlaySound(const char* /*name*/, int32_t /*volume*/) { return 0; }
 
+int32_t CSoundCatalogue::PlayMusic(const char* /*name*/) { return 0; }
+
 bool CSoundCatalogue::Read(CPdbDatabase* database, uint32_t* counter, CByteStream* stream, int32_t version) {
   CPdbRecord* record = AttachRecord(stream, database, *counter);
   *counter += 1;

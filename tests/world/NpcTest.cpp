@@ -180,6 +180,8 @@ TEST_F(NpcTest, CharacterRecordRefersToSharedTopicsByName) {
   EXPECT_EQ(read->m_trainingLimit, 10);
   EXPECT_EQ(read->m_enchantPower, 10);
   EXPECT_EQ(read->GetServices(), kNpcBuySell | kNpcCards);
+  EXPECT_EQ(read->GetAnswerFlag(), kNpcBuySell | kNpcCards);
+  EXPECT_EQ(CNpc().GetAnswerFlag(), 0);  // no service: no answer without topics
   EXPECT_EQ(read->m_betLimit, 10);
   ASSERT_NE(read->m_stringPairs, nullptr);
   ASSERT_EQ(read->m_stringPairs->GetCount(), 1);
