@@ -50,7 +50,7 @@ const char* const kCategoryNames[kItemCategoryCount] = {
     "Comestible", "Gem",    "Card",
 };
 
-const char* const kWeaponSubtypes[] = {"?",        "short sword", "long sword", "mace",       "axe",
+const char* const kWeaponSubtypes[] = {"hand",     "short sword", "long sword", "mace",       "axe",
                                        "hammer",   "club",        "magicstaff", "throwing",   "short bow",
                                        "long bow", "quiver",      "crossbow",   "bolt quiver"};
 const char* const kArmourSubtypes[] = {"?",      "Shield",    "Arm. pants", "Armor", "Helm",
@@ -74,7 +74,6 @@ struct SubtypeNames {
   int32_t count;
 };
 #define SUBTYPES(a) {a, static_cast<int32_t>(sizeof a / sizeof a[0])}
-// Weapon subtype 0 is "hand" in the category table but prints "?" like every subtype 0.
 const SubtypeNames kSubtypeNames[kItemCategoryCount] = {
     {nullptr, 0},
     SUBTYPES(kWeaponSubtypes),
@@ -194,7 +193,7 @@ const char* GetItemCategoryName(int32_t category) {
 const char* GetItemSubtypeName(int32_t category, int32_t subtype) {
   if (category < 0 || category >= kItemCategoryCount) return "?";
   const SubtypeNames& names = kSubtypeNames[category];
-  if (subtype <= 0 || subtype >= names.count) return "?";
+  if (subtype < 0 || subtype >= names.count) return "?";
   return names.names[subtype];
 }
 

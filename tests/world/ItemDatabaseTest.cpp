@@ -442,7 +442,10 @@ TEST_F(ItemDatabaseTest, NewRecordsHaveTheirDefaults) {
   EXPECT_STREQ(GetItemSubtypeName(3, 2), "Arm. pants");
   EXPECT_STREQ(GetItemSubtypeName(9, 5), "Empty wand");
   EXPECT_STREQ(GetItemSubtypeName(14, 2), "Water");
-  EXPECT_STREQ(GetItemSubtypeName(1, 0), "?");
+  EXPECT_STREQ(GetItemSubtypeName(1, 0), "hand");
+  EXPECT_STREQ(GetItemSubtypeName(1, 14), "?");
+  EXPECT_STREQ(GetItemSubtypeName(2, 0), "?");
+  EXPECT_STREQ(GetItemSubtypeName(1, -1), "?");
   EXPECT_STREQ(GetItemSubtypeName(4, 3), "?");
   EXPECT_STREQ(GetItemSubtypeName(0, 1), "?");
 }
