@@ -305,7 +305,7 @@ TEST_F(MapObjects, MalformedRecordsFailAndLeaveTheCatalogue) {
   EXPECT_EQ(Catalogue().GetCount(), 1);
 }
 
-// The kind table as the catalogue's Part gives it, written out by hand.
+// The kind table, written out by hand.
 struct KindCase {
   int32_t kind;
   std::type_index type;
