@@ -42,7 +42,6 @@ class CNamedObject {
   // alive as long as the record holds it. An empty text gives no name, as on reading.
   // Setting or reading a name later replaces it with a copy of the record's own.
   void BorrowName(const char* text);
-  bool HasBorrowedName() const { return m_nameBorrowed; }
 
   char* m_name;  // owned unless borrowed
   uint16_t m_nameHash;

@@ -52,7 +52,8 @@ struct CPdbHeader {
 
 // The bytes of a whole database file as read when it was opened. The reader holds one
 // reference and so does every picture that points into it, so the bytes outlive the
-// reader; the last Release frees them.
+// reader; the last Release frees them. Counted without locks: pictures live on the one
+// user-interface thread.
 class CFileImage {
  public:
   // One reference; null when memory runs out.
