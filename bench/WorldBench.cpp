@@ -133,6 +133,10 @@ void WorldLoad(benchmark::State& state) {
   uint64_t before = g_allocations;
   Load(game);
   state.counters["allocations"] = static_cast<double>(g_allocations - before);
+  // A load is only fast for the right reasons when it loaded every face.
+  if (game->m_pictureStore.GetPictureCount() != kFaces + 1 || game->m_faceList.GetCount() != kFaces) {
+    state.SkipWithError("load incomplete");
+  }
 }
 
 std::vector<uint8_t> FileBytes() {

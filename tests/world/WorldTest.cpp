@@ -238,6 +238,39 @@ TEST_F(WorldFile, OneFaceWorldIsExactAndRoundTrips) {
   EXPECT_EQ(second, first);
 }
 
+// The tool closes the database right after the load: the pictures keep what they point
+// into, and the world saves the bytes it was loaded from.
+TEST_F(WorldFile, LoadedWorldSavesTheSameBytesAfterItsFileIsClosed) {
+  CWorld* world = NewFaceWorld();
+  AddFace(kFaceName, 0);
+  AddFace("visg_face00000002", 7);
+  ASSERT_TRUE(SaveWorld(world));
+  const std::vector<uint8_t> first = m_game.Folder().Read("DunmarchVisage.pdb");
+  m_game->UnloadWorlds();
+  m_game->m_pictureStore.Init(m_game.Get());
+  m_game->m_faceList.SetGame(m_game.Get());
+
+  CWorld* reloaded = NewFaceWorld();
+  ASSERT_EQ(LoadWorld(reloaded), 1);
+  ASSERT_EQ(m_game->m_pictureStore.GetPictureCount(), 3);
+  for (uint8_t i = 1; i <= 2; ++i) {
+    const CPicture* picture = m_game->m_pictureStore.GetPicture(i);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(picture->HasSharedRecord());
+    ASSERT_NE(picture->GetImage(), nullptr);
+    EXPECT_EQ(picture->GetImage()->GetReferenceCount(), 2u);
+    const std::vector<uint8_t> face = FaceRecord(i == 1 ? 0 : 7);
+    EXPECT_EQ(ToHex(picture->m_record, picture->m_recordSize), ToHex(face.data(), face.size()));
+  }
+  EXPECT_STREQ(m_game->m_pictureStore.GetPicture(2)->GetName(), "visg_face00000002");
+  ASSERT_TRUE(SaveWorld(reloaded, "again.pdb"));
+  EXPECT_EQ(m_game.Folder().Read("again.pdb"), first);
+
+  // Deleting a face lets go of its part; the other keeps the file.
+  m_game->m_pictureStore.DeletePicture(kFaceName);
+  EXPECT_EQ(m_game->m_pictureStore.GetPicture(2)->GetImage()->GetReferenceCount(), 1u);
+}
+
 // Writes a face world, lets the test damage the file, and loads it into a game context
 // that already holds another world's face: a failed load leaves that as it was.
 class DamagedWorld : public WorldFile {
@@ -331,6 +364,29 @@ TEST_F(DamagedWorld, MissingRecordsFail) {
   CWorld* world = m_game->m_worldManager.NewWorld();
   EXPECT_EQ(LoadWorld(world), 0);
   ExpectUntouched(world);
+}
+
+// A failed load rolls back the pictures it had read in place, so none of them holds the
+// file afterwards.
+TEST_F(DamagedWorld, FailedLoadLeavesNoPictureHoldingTheFile) {
+  std::vector<uint8_t> bytes = Saved();
+  // A face count the face list cannot hold; the faces are read after the pictures.
+  const uint32_t faces = OffsetOf(bytes, IdOfRecord(bytes, 37));
+  bytes[faces + 2] = 0xff;
+  bytes[faces + 3] = 0xff;
+  Store(bytes);
+  CWorld* world = m_game->m_worldManager.NewWorld();
+  CPdbDatabase database;
+  database.Attach(m_game.Get());
+  ASSERT_EQ(database.Open("DunmarchVisage", "Dnmc"), 1);
+  CFileImage* image = database.GetImage();
+  ASSERT_NE(image, nullptr);
+  image->AddReference();
+  EXPECT_EQ(world->Load(&database), 0);
+  ExpectUntouched(world);
+  database.Close();
+  EXPECT_EQ(image->GetReferenceCount(), 1u);
+  image->Release();
 }
 
 TEST_F(DamagedWorld, NewerVersionIsRefusedWithTheMessage) {
