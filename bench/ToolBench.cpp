@@ -8,16 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "core/Memory.h"
-#include "core/Pdb.h"
 #include "game/Game.h"
-#include "media/PictureStore.h"
 #include "platform/Dialog.h"
 #include "platform/Files.h"
 #include "platform/Registry.h"
-#include "support/BenchGame.h"
+#include "support/FaceWorld.h"
+#include "support/TestGame.h"
 #include "tool/MainFrame.h"
-#include "world/FaceList.h"
 #include "world/World.h"
 
 namespace {
@@ -51,41 +48,24 @@ class CToolBench {
   CToolBench() {
     RegistryUseMemoryStore();
     CGame* game = m_bench.Get();
-    game->m_pictureStore.Init(game);
-    game->m_faceList.SetGame(game);
-    game->m_worldManager.SetGame(game);
-    CWorld* world = game->CreateWorld();
-    world->m_name.Assign("Visage");
-    world->SetShortName("visg");
-    world->m_databaseName.Assign("DunmarchVisage");
+    StartFaceWorldCatalogues(game);
+    CWorld* world = NewFaceWorld(game);
     for (int i = 0; i < kFaces; ++i) {
-      uint8_t* record = AllocateBytes(3020);
-      for (int k = 0; k < 3020; ++k) record[k] = static_cast<uint8_t>(k * 13 + i);
-      const uint8_t head[8] = {0, 0, 50, 0, 50, 0, 0, 1};
-      for (int k = 0; k < 8; ++k) record[k] = head[k];
       char name[32];
       std::snprintf(name, sizeof name, "visg_face%08d", i * 997 % 1000000);
-      game->m_pictureStore.AddPicture(record, 3020, 50, 50, name);
-      CFace* face = new CFace;
-      face->SetName(name);
-      face->m_flag = 1;
-      game->m_faceList.Add(face);
+      AddFace(game, name, static_cast<uint8_t>(i));
     }
-    CPdbWriter writer;
-    writer.Attach(game);
-    writer.SetHeader("DunmarchVisage", "Dnwd", "Dnmc", 0, 0);
-    world->Save(&writer);
-    writer.Write(m_bench.File("DunmarchVisage").c_str());
+    SaveFaceWorld(m_bench, world, "DunmarchVisage");
     game->UnloadWorlds();
     std::vector<uint8_t> bmp = FaceBmp();
-    PlatformWriteFileAtomically(m_bench.File("face.bmp").c_str(), bmp.data(), bmp.size());
-    PlatformSetModuleFolder(m_bench.Folder().c_str());
+    PlatformWriteFileAtomically(m_bench.Folder().File("face.bmp").c_str(), bmp.data(), bmp.size());
+    PlatformSetModuleFolder(m_bench.Folder().Path().c_str());
   }
   ~CToolBench() { PlatformSetModuleFolder(nullptr); }
-  std::string Picture() const { return m_bench.File("face.bmp"); }
+  std::string Picture() const { return m_bench.Folder().File("face.bmp"); }
 
  private:
-  CBenchGame m_bench;
+  CTestGame m_bench;
 };
 
 std::unique_ptr<CMainFrame> StartTool() {

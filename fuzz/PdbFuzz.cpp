@@ -34,11 +34,11 @@ void ReadEveryRecord(CPdbDatabase& db) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static CFuzzContext context;
-  WriteFuzzFile(context.File("Fuzz.pdb"), data, size);
+  CTestGame& game = FuzzGame();
+  WriteFuzzFile(game, "Fuzz.pdb", data, size);
 
   CPdbDatabase db;
-  db.Attach(context.Game());
+  db.Attach(game.Get());
   if (db.Open("Fuzz", nullptr) == 1) {
     db.HasType("Dnwd");
     ReadEveryRecord(db);
