@@ -1,6 +1,7 @@
 #include "world/AbilityList.h"
 
 #include "core/ByteStream.h"
+#include "core/FormatVersions.h"
 #include "core/Pdb.h"
 #include "core/Str.h"
 #include "core/Text.h"
@@ -16,8 +17,6 @@ constexpr int32_t kNoCharges = 0xFFFF;
 constexpr uint8_t kCastSpell = 31;
 constexpr int32_t kAbilitySource = 5;
 constexpr int32_t kDiseaseSource = 4;
-// Worlds before this version store no second value of a disease.
-constexpr int32_t kSecondValueVersion = 121;
 // The least a record of either kind takes: two text terminators and the effect count.
 constexpr int32_t kMinRecordBytes = 4;
 
@@ -157,7 +156,7 @@ void CDisease::SerializeEntry(CByteStream* stream, int32_t version) {
   stream->Object(this);
   stream->CharStr(&m_displayName);
   stream->U8(&m_strength);
-  if (stream->IsWriting() || version >= kSecondValueVersion) stream->U8(&m_secondValue);
+  if (stream->IsWriting() || version >= kVersionDiseaseSecondValue) stream->U8(&m_secondValue);
   m_effects.SerializeEffects(stream, version, 0);
 }
 

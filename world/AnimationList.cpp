@@ -1,17 +1,13 @@
 #include "world/AnimationList.h"
 
 #include "core/ByteStream.h"
+#include "core/FormatVersions.h"
 #include "core/Pdb.h"
 #include "core/Text.h"
 #include "world/World.h"
 
 namespace {
 
-// Worlds of these versions carry a text after the kind byte, which is dropped.
-constexpr int32_t kFirstVersionWithExtraText = 26;
-constexpr int32_t kLastVersionWithExtraText = 108;
-// Worlds from this version add their pictures to other worlds' animations.
-constexpr int32_t kFirstVersionWithAddedPictures = 42;
 // The least bytes an entry takes: counts beyond what the record can hold are damage.
 constexpr int32_t kMinAnimationBytes = 7;  // tag, name, kind, two counts
 constexpr int32_t kMinAddedPicturesBytes = 3;  // name, count
@@ -48,7 +44,7 @@ bool ReadAddedPictures(CAnimationList* list, CByteStream* stream) {
 void CAnimation::Serialize(CByteStream* stream, int32_t version, int32_t writing) {
   stream->Object(this);
   stream->U8(&m_kind);
-  if (version >= kFirstVersionWithExtraText && version <= kLastVersionWithExtraText) {
+  if (version >= kVersionAnimationExtraText && version < kVersionAnimationExtraTextDropped) {
     char* dropped = nullptr;
     stream->CharStr(&dropped);
     FreeText(dropped);
@@ -78,7 +74,7 @@ bool CAnimationList::Read(CPdbDatabase* database, uint32_t* counter, CByteStream
     if (animation->GetPictureCount() == 0) animation->AddPictureName("");
     ok = Add(animation) >= 0;
   }
-  if (ok && version >= kFirstVersionWithAddedPictures) ok = ReadAddedPictures(this, stream);
+  if (ok && version >= kVersionAddedPictures) ok = ReadAddedPictures(this, stream);
   delete record;
   return ok;
 }

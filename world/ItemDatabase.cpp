@@ -3,6 +3,7 @@
 #include <new>
 
 #include "core/ByteStream.h"
+#include "core/FormatVersions.h"
 #include "core/Pdb.h"
 #include "core/Random.h"
 #include "core/Text.h"
@@ -16,26 +17,6 @@
 #include "world/WorldManager.h"
 
 namespace {
-
-// Layout changes of the item records by world version.
-constexpr int32_t kAnimationByte1Version = 4;
-constexpr int32_t kAnimationPicturesVersion = 18;
-constexpr int32_t kDropConditionVersion = 28;
-constexpr int32_t kGraphicsValue6Version = 29;
-constexpr int32_t kAddedPicturesVersion = 42;
-constexpr int32_t kSetExtraByteFirst = 45;
-constexpr int32_t kSetExtraByteLast = 46;
-constexpr int32_t kItemRecordsVersion = 48;
-constexpr int32_t kItemExtraTextFirst = 62;
-constexpr int32_t kItemExtraTextLast = 72;
-constexpr int32_t kOutfitVersion = 64;
-constexpr int32_t kAnimationBytes45Version = 75;
-constexpr int32_t kAnimationByte2Version = 77;
-constexpr int32_t kAnimationByte3Version = 78;
-constexpr int32_t kParalyzedPictureVersion = 82;
-constexpr int32_t kFrequencyVersion = 85;
-constexpr int32_t kSoundVersion = 107;
-constexpr int32_t kText7Version = 114;
 
 // The least bytes each entry takes: counts beyond what a record can hold are damage.
 constexpr int32_t kMinPictureSetBytes = 5;    // tag, name, flag, count
@@ -239,7 +220,7 @@ void CItemType::SerializeEntry(CByteStream* stream, int32_t version) {
   stream->CharStr(&m_text1);
   stream->CharStr(&m_graphicsName);
   stream->CharStr(&m_displayName);
-  if (!writing && version >= kItemExtraTextFirst && version <= kItemExtraTextLast) {
+  if (!writing && version >= kVersionItemExtraText && version < kVersionItemExtraTextDropped) {
     char* dropped = nullptr;
     stream->CharStr(&dropped);
     FreeText(dropped);
@@ -247,7 +228,7 @@ void CItemType::SerializeEntry(CByteStream* stream, int32_t version) {
   stream->CharStr(&m_text4);
   stream->CharStr(&m_listPicture);
   stream->CharStr(&m_wandPicture);
-  if (writing || version >= kText7Version) stream->CharStr(&m_text7);
+  if (writing || version >= kVersionItemText7) stream->CharStr(&m_text7);
   uint8_t hasEffects = m_effects ? 1 : 0;
   stream->U8(&hasEffects);
   if (!writing && hasEffects == 1 && !m_effects) m_effects = new CEffectList;
@@ -264,8 +245,8 @@ void CItemType::SerializeEntry(CByteStream* stream, int32_t version) {
   stream->U8(&m_subtype);
   stream->U8(&m_alignment);
   stream->U8(&m_flags);
-  if (writing || version >= kOutfitVersion) stream->U8(&m_outfit);
-  if (writing || version >= kFrequencyVersion) stream->U8(&m_frequency);
+  if (writing || version >= kVersionItemOutfit) stream->U8(&m_outfit);
+  if (writing || version >= kVersionItemFrequency) stream->U8(&m_frequency);
 }
 
 void CItemType::PreloadPictures() const {
@@ -300,7 +281,7 @@ void CItemGraphics::SerializeEntry(CByteStream* stream, int32_t version) {
   stream->CharStr(&m_animationName);
   stream->U32(&m_value);
   for (uint16_t& value : m_values) stream->U16(&value);
-  if (stream->IsWriting() || version >= kGraphicsValue6Version) stream->U16(&m_value6);
+  if (stream->IsWriting() || version >= kVersionItemGraphicsValue6) stream->U16(&m_value6);
   stream->U8(&m_byte1);
   stream->U8(&m_byte2);
 }
@@ -310,7 +291,7 @@ void CItemPictureSet::SerializeEntry(CByteStream* stream, int32_t version) {
   stream->Tag(kTag);
   stream->Object(this);
   stream->U8(&m_flag);
-  if (!writing && m_flag == 0 && version >= kSetExtraByteFirst && version <= kSetExtraByteLast) {
+  if (!writing && m_flag == 0 && version >= kVersionPictureSetExtraByte && version < kVersionPictureSetExtraByteDropped) {
     uint8_t dropped = 0;
     stream->U8(&dropped);
   }
@@ -343,17 +324,17 @@ void CFirstPersonAnimation::SerializeEntry(CByteStream* stream, int32_t version)
   stream->CharStr(&m_text3);
   stream->U16(&m_value1);
   stream->U16(&m_value2);
-  if (from(kAnimationByte1Version)) stream->U8(&m_bytes[0]);
-  if (from(kAnimationBytes45Version)) {
+  if (from(kVersionFirstPersonByte1)) stream->U8(&m_bytes[0]);
+  if (from(kVersionFirstPersonBytes45)) {
     stream->U8(&m_bytes[3]);
     stream->U8(&m_bytes[4]);
   }
-  if (from(kAnimationByte2Version)) stream->U8(&m_bytes[1]);
-  if (from(kAnimationByte3Version)) stream->U8(&m_bytes[2]);
-  if (from(kParalyzedPictureVersion)) stream->CharStr(&m_paralyzedPicture);
-  if (from(kSoundVersion)) stream->CharStr(&m_soundName);
+  if (from(kVersionFirstPersonByte2)) stream->U8(&m_bytes[1]);
+  if (from(kVersionFirstPersonByte3)) stream->U8(&m_bytes[2]);
+  if (from(kVersionFirstPersonParalysedPicture)) stream->CharStr(&m_paralyzedPicture);
+  if (from(kVersionFirstPersonSound)) stream->CharStr(&m_soundName);
   m_frames.SerializeTexts(stream, 0, writing ? 1 : 0);
-  if (from(kAnimationPicturesVersion)) SerializePictureNames(stream, version, writing ? 1 : 0);
+  if (from(kVersionFirstPersonPictures)) SerializePictureNames(stream, version, writing ? 1 : 0);
 }
 
 void CFirstPersonAnimation::Preload(CGame* game) const {
@@ -407,7 +388,7 @@ void CItemDrop::Serialize(CByteStream* stream, int32_t version, int32_t writing)
   stream->U8(&m_count);
   stream->U8(&m_randomClass);
   stream->U8(&m_chance);
-  if (writing || version >= kDropConditionVersion) stream->U8(&m_condition);
+  if (writing || version >= kVersionDropCondition) stream->U8(&m_condition);
 }
 
 CItemDatabase::CItemDatabase()
@@ -471,7 +452,7 @@ bool CItemDatabase::ReadPictureSets(CPdbDatabase* database, uint32_t id, CByteSt
   uint16_t n = 0;
   stream->U16(&n);
   bool ok = ReadEntries(&m_pictureSets, n, kMinPictureSetBytes, stream, version);
-  if (ok && version >= kAddedPicturesVersion) ok = ReadAddedPictures(m_pictureSets, stream);
+  if (ok && version >= kVersionAddedPictures) ok = ReadAddedPictures(m_pictureSets, stream);
   delete record;
   return ok && !stream->HasError();
 }
@@ -483,7 +464,7 @@ bool CItemDatabase::ReadAnimations(CPdbDatabase* database, uint32_t id, CByteStr
   uint16_t n = 0;
   stream->U16(&n);
   bool ok = ReadEntries(&m_animations, n, kMinAnimationBytes, stream, version);
-  if (ok && version >= kAddedPicturesVersion) ok = ReadAddedPictures(m_animations, stream);
+  if (ok && version >= kVersionAddedPictures) ok = ReadAddedPictures(m_animations, stream);
   delete record;
   return ok && !stream->HasError();
 }
@@ -518,7 +499,7 @@ bool CItemDatabase::ReadItemTypes(CPdbDatabase* database, uint32_t* counter, CBy
   uint16_t n = 0;
   stream->U16(&n);
   bool ok = !stream->HasError();
-  if (ok && version < kItemRecordsVersion) {
+  if (ok && version < kVersionItemTypeRecords) {
     // Older worlds keep every item type in the count record.
     ok = stream->CanHold(n, kMinItemTypeBytes) && m_itemTypes.GrowToHold(n);
     for (uint16_t i = 0; ok && i < n; ++i) {
@@ -527,7 +508,7 @@ bool CItemDatabase::ReadItemTypes(CPdbDatabase* database, uint32_t* counter, CBy
     }
   }
   delete record;
-  if (!ok || version < kItemRecordsVersion) return ok;
+  if (!ok || version < kVersionItemTypeRecords) return ok;
   for (uint16_t i = 0; i < n; ++i) {
     record = AttachRecord(stream, database, *counter);
     if (!record) return false;

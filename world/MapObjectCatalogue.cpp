@@ -1,6 +1,7 @@
 #include "world/MapObjectCatalogue.h"
 
 #include "core/ByteStream.h"
+#include "core/FormatVersions.h"
 #include "core/Pdb.h"
 #include "core/Text.h"
 #include "world/MapObjectKinds.h"
@@ -16,8 +17,6 @@ namespace {
 // and an additional-pictures block with an empty name and no pictures.
 constexpr int32_t kMinDefinitionBytes = 21;
 constexpr int32_t kMinBlockBytes = 3;
-// The additional-pictures blocks came with this version.
-constexpr int32_t kAddedPicturesVersion = 42;
 
 }  // namespace
 
@@ -87,7 +86,7 @@ bool CMapObjectCatalogue::Load(CPdbDatabase* database, uint32_t* counter, CByteS
   if (!record) return false;
   stream->Tag(kTag);  // a mismatch is not acted on
   bool ok = ReadDefinitions(stream, version);
-  if (ok && version >= kAddedPicturesVersion) ok = ReadAddedPictures(stream);
+  if (ok && version >= kVersionAddedPictures) ok = ReadAddedPictures(stream);
   delete record;
   return ok && !stream->HasError();
 }

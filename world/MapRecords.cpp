@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "core/ByteStream.h"
+#include "core/FormatVersions.h"
 #include "core/Pdb.h"
 #include "game/Game.h"
 #include "game/Inventory.h"
@@ -32,17 +33,6 @@ enum : uint32_t {
   kPlacedObjectsRecord = 3,
   kInventoriesRecord = 4,
 };
-
-// Version gates of the map records.
-constexpr int32_t kDefaultTexturesVersion = 13;
-constexpr int32_t kPaletteBitsVersion = 34;
-constexpr int32_t kLayer3StateVersion = 43;
-constexpr int32_t kObsoleteMonsterBytesVersion = 70;
-constexpr int32_t kObsoleteSecondByteVersion = 64;
-constexpr int32_t kMonsterHpVersion = 71;
-constexpr int32_t kMonsterContainerVersion = 88;
-constexpr int32_t kCurrentFogVersion = 117;
-constexpr int32_t kWeatherVersion = 118;
 
 // Flag bits that reading a world before version 70 clears.
 constexpr uint8_t kObsoleteMonsterFlags = 0x18;
@@ -128,7 +118,7 @@ uint16_t BuildMask(const Cell& cell, const LayerField<Cell> (&layers)[N]) {
 template <class Cell, size_t N>
 void SerializeLayers(Cell* cell, uint16_t mask, const LayerField<Cell> (&layers)[N], CByteStream* stream,
                      int32_t version, const CWorld* world) {
-  const bool old = version < kPaletteBitsVersion;
+  const bool old = version < kVersionCellPaletteBits;
   for (const LayerField<Cell>& layer : layers) {
     if (!(mask & layer.objectBit)) continue;
     ObjectRef(stream, &(cell->*layer.object), world);
@@ -137,7 +127,7 @@ void SerializeLayers(Cell* cell, uint16_t mask, const LayerField<Cell> (&layers)
     }
     if (layer.second) ObjectRef(stream, &(cell->*layer.second), world);
     if (layer.instance) stream->U8(&(cell->*layer.instance));
-    if (layer.state && (stream->IsWriting() || version >= kLayer3StateVersion)) stream->U8(&(cell->*layer.state));
+    if (layer.state && (stream->IsWriting() || version >= kVersionCellLayer3State)) stream->U8(&(cell->*layer.state));
   }
   for (int32_t i = 0; i < CMapCell::kSideCount; ++i) {
     if (!(mask & (kSideBit << i))) continue;
@@ -176,7 +166,7 @@ bool CMapCell::Serialize(CByteStream* stream, int32_t version, int32_t writing, 
                           : 0;
   stream->U16(&mask);
   SerializeLayers(this, mask, kCellLayers, stream, version, world);
-  return (mask & kUpperPresent) || (!writing && version < kPaletteBitsVersion);
+  return (mask & kUpperPresent) || (!writing && version < kVersionCellPaletteBits);
 }
 
 void CMapCellExtra::Serialize(CByteStream* stream, int32_t version, int32_t writing, const CWorld* world) {
@@ -194,7 +184,7 @@ void CMonster::Serialize(CByteStream* stream, int32_t version, int32_t writing) 
     const CGame* game = stream->GetGame();
     const CWorld* world = game ? game->m_currentWorld : nullptr;
     m_type = world ? world->GetMonsterTypeEntry(index) : nullptr;
-    if (version < kMonsterHpVersion) {
+    if (version < kVersionMonsterHitPointsDropped) {
       uint16_t dropped = 0;  // the type's maximum replaces it
       stream->U16(&dropped);
     }
@@ -202,9 +192,9 @@ void CMonster::Serialize(CByteStream* stream, int32_t version, int32_t writing) 
   stream->U8(&m_id);
   stream->U8(&m_startFlags);
   stream->U8(&m_boundInstanceId);
-  if (!writing && version < kObsoleteMonsterBytesVersion) {
+  if (!writing && version < kVersionMonsterObsoleteBytesDropped) {
     uint8_t dropped = 0;
-    if (version > kObsoleteSecondByteVersion) stream->U8(&dropped);
+    if (version >= kVersionMonsterObsoleteFirstByte) stream->U8(&dropped);
     stream->U8(&dropped);
     m_startFlags = static_cast<uint8_t>(m_startFlags & ~kObsoleteMonsterFlags);
   }
@@ -217,7 +207,7 @@ void CMonster::Serialize(CByteStream* stream, int32_t version, int32_t writing) 
     m_x = m_homeX = x;
     m_y = m_homeY = y;
   }
-  if (writing || version > kMonsterContainerVersion) stream->U8(&m_containerId);
+  if (writing || version >= kVersionMonsterContainer) stream->U8(&m_containerId);
 }
 
 void CMap::SerializeHeader(CByteStream* stream, int32_t version, int32_t writing) {
@@ -227,7 +217,7 @@ void CMap::SerializeHeader(CByteStream* stream, int32_t version, int32_t writing
   stream->CharStr(&m_title);
   stream->Object(this);
   stream->U16(&m_flags);
-  const bool currentFog = writing || version >= kCurrentFogVersion;
+  const bool currentFog = writing || version >= kVersionMapCurrentFog;
   if (currentFog) {
     stream->U16(&m_fogColour);
     stream->U8(&m_viewDistance);
@@ -238,7 +228,7 @@ void CMap::SerializeHeader(CByteStream* stream, int32_t version, int32_t writing
     stream->U16(&m_dayRainColour);
     stream->U16(&m_nightRainColour);
   }
-  if (writing || version >= kWeatherVersion) stream->U8(&m_weather);
+  if (writing || version >= kVersionMapWeather) stream->U8(&m_weather);
   stream->U8(&m_boundsX);
   stream->U8(&m_boundsY);
   stream->U8(&m_boundsWidth);
@@ -252,7 +242,7 @@ void CMap::SerializeHeader(CByteStream* stream, int32_t version, int32_t writing
     // The cells record walks the bounds.
     if (m_boundsX + m_boundsWidth > m_width || m_boundsY + m_boundsHeight > m_height) stream->SetError();
   }
-  if (!writing && version < kDefaultTexturesVersion) {
+  if (!writing && version < kVersionMapDefaultTextures) {
     m_defaultTexture1 = m_defaultTexture2 = nullptr;
     m_defaultPalette1 = m_defaultPalette2 = nullptr;
     return;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/ByteStream.h"
+#include "core/FormatVersions.h"
 #include "game/Inventory.h"
 #include "game/PlacedObject.h"
 #include "world/Map.h"
@@ -12,10 +13,6 @@
 namespace {
 
 constexpr uint8_t kStateTag = 2;
-
-// Saved games after these versions keep the next ids and the effect lists.
-constexpr int32_t kNextIdsVersion = 92;
-constexpr int32_t kEffectListsVersion = 91;
 
 // How the visit grid is kept.
 enum : uint8_t {
@@ -178,7 +175,7 @@ void CMap::SerializeState(CByteStream* stream, int32_t version, CSavedGameServic
 bool CMap::ReadState(CByteStream* stream, int32_t version, CSavedGameServices* tables) {
   stream->Tag(kStateTag);  // a mismatch is not acted on
   stream->U32(&m_stateFlag);
-  if (version > kNextIdsVersion) {
+  if (version >= kVersionSavedNextIds) {
     stream->U8(&m_nextMonsterId);
     stream->U8(&m_nextInventoryId);
   }
@@ -280,7 +277,7 @@ bool CMap::ReadState(CByteStream* stream, int32_t version, CSavedGameServices* t
   }
   RaiseNextInventoryId();
 
-  if (version > kEffectListsVersion) {
+  if (version >= kVersionSavedEffectLists) {
     n = 0;
     stream->U16(&n);
     if (!stream->CanHold(n, kMinEffectListBytes)) return false;

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "core/ByteStream.h"
+#include "core/FormatVersions.h"
 #include "core/Pdb.h"
 #include "core/Text.h"
 #include "game/Inventory.h"
@@ -341,7 +342,7 @@ bool CMonsterCatalogue::ReadGraphics(CByteStream* stream, int32_t version) {
     }
     if (!AddGraphics(graphics)) return false;
   }
-  if (version < 42) return true;
+  if (version < kVersionAddedPictures) return true;
 
   // Pictures this world adds to sets of other worlds, after their own names.
   uint16_t blocks = 0;

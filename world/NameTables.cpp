@@ -4,6 +4,7 @@
 #include <new>
 
 #include "core/ByteStream.h"
+#include "core/FormatVersions.h"
 #include "core/Pdb.h"
 #include "core/Text.h"
 #include "game/Game.h"
@@ -25,9 +26,6 @@ enum : uint8_t {
   kMonsterTypeTableTag = 69,
   kPaletteTableTag = 70,
 };
-
-// Worlds before this version keep all four tables after the attribute table.
-constexpr int32_t kSplitTablesVersion = 72;
 
 template <class T>
 T* TableEntry(T* const* entries, uint16_t count, uint32_t index) {
@@ -181,7 +179,7 @@ bool CWorld::ReadNameTables(CPdbDatabase* database, uint32_t* counter, CByteStre
                  [game](const char* name) { return game->m_itemDatabase.FindItemType(name); })) {
     return false;
   }
-  if (version < kSplitTablesVersion && !ReadNameTableE(database, counter, stream, version)) return false;
+  if (version < kVersionSplitNameTables && !ReadNameTableE(database, counter, stream, version)) return false;
   return ReadTable(database, counter, stream, kPaletteTableTag, &m_paletteTable, &m_paletteTableCount,
                    [game](const char* name) { return game->m_pictureStore.FindPalette(name); });
 }

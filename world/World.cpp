@@ -1,6 +1,7 @@
 #include "world/World.h"
 
 #include "core/ByteStream.h"
+#include "core/FormatVersions.h"
 #include "core/LoadJournal.h"
 #include "core/Memory.h"
 #include "core/NamedObject.h"
@@ -17,17 +18,12 @@
 
 namespace {
 
-constexpr int32_t kAnyVersion = 0x7fffffff;
 // A world save builds every record in one buffer of this size.
 constexpr int32_t kSaveBufferSize = 65000;
 constexpr uint8_t kMapPictureTag = 76;
 constexpr uint8_t kMapListTag = 1;
-// Worlds from this version keep the water in the map list.
-constexpr int32_t kWaterVersion = 33;
 // The world's water when the file names none.
 const char* const kDefaultWater = "base_water";
-// Worlds from this version keep the name tables beside the catalogues they name.
-constexpr int32_t kSplitTablesVersion = 72;
 
 bool ReadPictures(const CWorldIo& io) {
   return io.game->m_pictureStore.ReadWorldRecords(io.database, io.counter, io.stream);
@@ -119,42 +115,39 @@ bool WriteNameTableE(const CWorldIo& io) {
   return io.world->WriteNameTableE(io.writer, io.counter, io.stream, io.version);
 }
 
-// The races, skills and attributes came with version 50.
-constexpr int32_t kRuleTablesVersion = 50;
-
 // The fixed order of the world's components; every catalogue has its row here.
 const CWorldComponent kComponents[] = {
-    {"pictures", ReadPictures, WritePictures, 0, kAnyVersion},
-    {"world map picture", ReadMapPicture, WriteMapPicture, 0, kAnyVersion},
-    {"abilities", LoadWith<&CGame::m_abilityList>, SaveWith<&CGame::m_abilityList>, 0, kAnyVersion},
-    {"recipes", ReadWith<&CGame::m_recipeList>, WriteWith<&CGame::m_recipeList>, 0, kAnyVersion},
-    {"diseases", LoadWith<&CGame::m_diseaseList>, SaveWith<&CGame::m_diseaseList>, 0, kAnyVersion},
-    {"global variables", ReadWith<&CGame::m_variableList>, WriteWith<&CGame::m_variableList>, 0, kAnyVersion},
-    {"item database", ReadWith<&CGame::m_itemDatabase>, WriteWith<&CGame::m_itemDatabase>, 0, kAnyVersion},
+    {"pictures", ReadPictures, WritePictures, 0, kVersionAny},
+    {"world map picture", ReadMapPicture, WriteMapPicture, 0, kVersionAny},
+    {"abilities", LoadWith<&CGame::m_abilityList>, SaveWith<&CGame::m_abilityList>, 0, kVersionAny},
+    {"recipes", ReadWith<&CGame::m_recipeList>, WriteWith<&CGame::m_recipeList>, 0, kVersionAny},
+    {"diseases", LoadWith<&CGame::m_diseaseList>, SaveWith<&CGame::m_diseaseList>, 0, kVersionAny},
+    {"global variables", ReadWith<&CGame::m_variableList>, WriteWith<&CGame::m_variableList>, 0, kVersionAny},
+    {"item database", ReadWith<&CGame::m_itemDatabase>, WriteWith<&CGame::m_itemDatabase>, 0, kVersionAny},
     {"map-object types", LoadWith<&CGame::m_mapObjectCatalogue>, SaveWith<&CGame::m_mapObjectCatalogue>, 0,
-     kAnyVersion},
-    {"name tables C, D and F", ReadNameTables, WriteNameTables, kSplitTablesVersion, kAnyVersion},
+     kVersionAny},
+    {"name tables C, D and F", ReadNameTables, WriteNameTables, kVersionSplitNameTables, kVersionAny},
     {"monster catalogue", ReadWith<&CGame::m_monsterCatalogue>, WriteWith<&CGame::m_monsterCatalogue>, 0,
-     kAnyVersion},
-    {"name table E", ReadNameTableE, WriteNameTableE, kSplitTablesVersion, kAnyVersion},
+     kVersionAny},
+    {"name table E", ReadNameTableE, WriteNameTableE, kVersionSplitNameTables, kVersionAny},
     {"dialog catalogue", ReadWith<&CGame::m_dialogCatalogue>, WriteWith<&CGame::m_dialogCatalogue>, 0,
-     kAnyVersion},
-    {"faces", ReadWith<&CGame::m_faceList>, WriteWith<&CGame::m_faceList>, 0, kAnyVersion},
-    {"characters", ReadWith<&CGame::m_npcList>, WriteWith<&CGame::m_npcList>, 0, kAnyVersion},
-    {"quests", ReadWith<&CGame::m_questList>, WriteWith<&CGame::m_questList>, 0, kAnyVersion},
-    {"books", ReadWith<&CGame::m_bookCatalogue>, WriteWith<&CGame::m_bookCatalogue>, 0, kAnyVersion},
-    {"skies", ReadWith<&CGame::m_skyList>, WriteWith<&CGame::m_skyList>, 0, kAnyVersion},
-    {"scripts", ReadWith<&CGame::m_scriptStore>, WriteWith<&CGame::m_scriptStore>, 0, kAnyVersion},
-    {"sounds", ReadWith<&CGame::m_soundCatalogue>, WriteWith<&CGame::m_soundCatalogue>, 0, kAnyVersion},
-    {"animations", ReadWith<&CGame::m_animationList>, WriteWith<&CGame::m_animationList>, 0, kAnyVersion},
-    {"spells", LoadWith<&CGame::m_spellList>, SaveWith<&CGame::m_spellList>, 0, kAnyVersion},
-    {"buildings", ReadWith<&CGame::m_buildingList>, WriteWith<&CGame::m_buildingList>, 0, kAnyVersion},
-    {"races", ReadWith<&CGame::m_raceTable>, WriteWith<&CGame::m_raceTable>, kRuleTablesVersion, kAnyVersion},
-    {"skills", ReadWith<&CGame::m_skillTable>, WriteWith<&CGame::m_skillTable>, kRuleTablesVersion, kAnyVersion},
-    {"attributes", ReadWith<&CGame::m_attributeTable>, WriteWith<&CGame::m_attributeTable>, kRuleTablesVersion,
-     kAnyVersion},
+     kVersionAny},
+    {"faces", ReadWith<&CGame::m_faceList>, WriteWith<&CGame::m_faceList>, 0, kVersionAny},
+    {"characters", ReadWith<&CGame::m_npcList>, WriteWith<&CGame::m_npcList>, 0, kVersionAny},
+    {"quests", ReadWith<&CGame::m_questList>, WriteWith<&CGame::m_questList>, 0, kVersionAny},
+    {"books", ReadWith<&CGame::m_bookCatalogue>, WriteWith<&CGame::m_bookCatalogue>, 0, kVersionAny},
+    {"skies", ReadWith<&CGame::m_skyList>, WriteWith<&CGame::m_skyList>, 0, kVersionAny},
+    {"scripts", ReadWith<&CGame::m_scriptStore>, WriteWith<&CGame::m_scriptStore>, 0, kVersionAny},
+    {"sounds", ReadWith<&CGame::m_soundCatalogue>, WriteWith<&CGame::m_soundCatalogue>, 0, kVersionAny},
+    {"animations", ReadWith<&CGame::m_animationList>, WriteWith<&CGame::m_animationList>, 0, kVersionAny},
+    {"spells", LoadWith<&CGame::m_spellList>, SaveWith<&CGame::m_spellList>, 0, kVersionAny},
+    {"buildings", ReadWith<&CGame::m_buildingList>, WriteWith<&CGame::m_buildingList>, 0, kVersionAny},
+    {"races", ReadWith<&CGame::m_raceTable>, WriteWith<&CGame::m_raceTable>, kVersionRuleTables, kVersionAny},
+    {"skills", ReadWith<&CGame::m_skillTable>, WriteWith<&CGame::m_skillTable>, kVersionRuleTables, kVersionAny},
+    {"attributes", ReadWith<&CGame::m_attributeTable>, WriteWith<&CGame::m_attributeTable>, kVersionRuleTables,
+     kVersionAny},
     // Older worlds keep all four tables here; nothing writes them here.
-    {"old name tables", ReadNameTables, nullptr, 0, kSplitTablesVersion - 1},
+    {"old name tables", ReadNameTables, nullptr, 0, kVersionSplitNameTables - 1},
 };
 
 }  // namespace
@@ -392,7 +385,7 @@ bool CWorld::ReadMapList(const CWorldIo& io) {
   s->Tag(kMapListTag);  // a mismatch is not acted on
   m_waterObject = nullptr;
   m_waterPalette = nullptr;
-  if (io.version >= kWaterVersion) {
+  if (io.version >= kVersionMapListWater) {
     uint16_t waterObject = 0;
     uint16_t waterPalette = 0;
     s->U16(&waterObject);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/FormatVersions.h"
 #include "core/PointerList.h"
 #include "core/Str.h"
 
@@ -48,7 +49,7 @@ const CWorldComponent* GetWorldComponents(int32_t* count);
 // One world database: its identity, maps and position in the global map grid.
 class CWorld {
  public:
-  static constexpr int32_t kVersion = 121;
+  static constexpr int32_t kVersion = kVersionWorld;
   static constexpr uint16_t kHeaderRecordId = 3999;
   static constexpr uint16_t kFirstComponentId = 4000;
   // Each map spans this many cells of the global grid.

@@ -1,5 +1,6 @@
 // A world's share of a saved game: the player's position and the state of each map.
 #include "core/ByteStream.h"
+#include "core/FormatVersions.h"
 #include "core/Pdb.h"
 #include "core/Str.h"
 #include "world/Map.h"
@@ -8,10 +9,6 @@
 namespace {
 
 constexpr uint8_t kWorldStateTag = 86;
-
-// Saved games after this version keep the position, from this one the visit time.
-constexpr int32_t kPositionVersion = 90;
-constexpr int32_t kVisitTimeVersion = 100;
 
 // The least bytes a map entry takes: an empty name and the record id.
 constexpr int32_t kMinMapEntryBytes = 3;
@@ -47,11 +44,11 @@ bool CWorld::LoadState(CPdbDatabase* database, CByteStream* stream, int32_t vers
   CPdbRecord* record = AttachRecord(stream, database, firstId);
   if (!record) return false;
   stream->Tag(kWorldStateTag);  // a mismatch is not acted on
-  if (version > kPositionVersion) {
+  if (version >= kVersionSavedPosition) {
     stream->U32(&m_globalX);
     stream->U32(&m_globalY);
   }
-  if (version >= kVisitTimeVersion) stream->U32(&m_visitTime);
+  if (version >= kVersionSavedVisitTime) stream->U32(&m_visitTime);
   uint16_t n = 0;
   stream->U16(&n);
   bool ok = stream->CanHold(n, kMinMapEntryBytes);
