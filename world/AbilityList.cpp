@@ -58,7 +58,7 @@ void FreeDisplayName(char** name) {
 template <class T>
 bool LoadRecords(CNamedList* list, uint8_t listTag, CPdbDatabase* database, uint32_t* counter, CByteStream* stream,
                  int32_t version) {
-  CPdbRecord* record = AttachRecord(stream, database, *counter);
+  CAttachedRecord record(stream, database, *counter);
   if (!record) return false;
   stream->Tag(listTag);
   uint16_t n = 0;
@@ -75,7 +75,6 @@ bool LoadRecords(CNamedList* list, uint8_t listTag, CPdbDatabase* database, uint
       ok = list->Add(item) >= 0;
     }
   }
-  delete record;
   if (!ok) return false;
   *counter += 1;
   return true;

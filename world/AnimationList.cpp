@@ -54,7 +54,7 @@ void CAnimation::Serialize(CByteStream* stream, int32_t version, int32_t writing
 }
 
 bool CAnimationList::Read(CPdbDatabase* database, uint32_t* counter, CByteStream* stream, int32_t version) {
-  CPdbRecord* record = AttachRecord(stream, database, *counter);
+  CAttachedRecord record(stream, database, *counter);
   if (!record) return false;
   *counter += 1;
   stream->Tag(kListTag);
@@ -75,7 +75,6 @@ bool CAnimationList::Read(CPdbDatabase* database, uint32_t* counter, CByteStream
     ok = Add(animation) >= 0;
   }
   if (ok && version >= kVersionAddedPictures) ok = ReadAddedPictures(this, stream);
-  delete record;
   return ok;
 }
 

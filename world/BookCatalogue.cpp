@@ -66,7 +66,7 @@ CBook::~CBook() {
 }
 
 bool CBookCatalogue::Read(CPdbDatabase* database, uint32_t* counter, CByteStream* stream, int32_t version) {
-  CPdbRecord* record = AttachRecord(stream, database, *counter);
+  CAttachedRecord record(stream, database, *counter);
   if (!record) return false;
   *counter += 1;
   stream->Tag(kCatalogueTag);
@@ -102,7 +102,6 @@ bool CBookCatalogue::Read(CPdbDatabase* database, uint32_t* counter, CByteStream
       ok = m_books.Push(book);
     }
   }
-  delete record;
   return ok;
 }
 

@@ -242,7 +242,7 @@ bool CDialogCatalogue::ReadList(CTopicList* list, CByteStream* stream, int32_t v
 
 bool CDialogCatalogue::Read(CPdbDatabase* database, uint32_t* counter, CByteStream* stream, int32_t version) {
   if (!m_game) m_game = stream->GetGame();
-  CPdbRecord* record = AttachRecord(stream, database, *counter);
+  CAttachedRecord record(stream, database, *counter);
   *counter += 1;
   if (!record) return false;
   stream->Tag(kTag);
@@ -254,7 +254,6 @@ bool CDialogCatalogue::Read(CPdbDatabase* database, uint32_t* counter, CByteStre
     // The topics this world brought are shared from now on; a failed load drops them.
     for (int32_t i = before; ok && i < list.GetCount(); ++i) list.GetAt(i)->m_referenceFlag = 1;
   }
-  delete record;
   return ok && !stream->HasError();
 }
 

@@ -446,37 +446,34 @@ bool CItemDatabase::Read(CPdbDatabase* database, uint32_t* counter, CByteStream*
 }
 
 bool CItemDatabase::ReadPictureSets(CPdbDatabase* database, uint32_t id, CByteStream* stream, int32_t version) {
-  CPdbRecord* record = AttachRecord(stream, database, id);
+  CAttachedRecord record(stream, database, id);
   if (!record) return false;
   stream->Tag(kPictureSetListTag);
   uint16_t n = 0;
   stream->U16(&n);
   bool ok = ReadEntries(&m_pictureSets, n, kMinPictureSetBytes, stream, version);
   if (ok && version >= kVersionAddedPictures) ok = ReadAddedPictures(m_pictureSets, stream);
-  delete record;
   return ok && !stream->HasError();
 }
 
 bool CItemDatabase::ReadAnimations(CPdbDatabase* database, uint32_t id, CByteStream* stream, int32_t version) {
-  CPdbRecord* record = AttachRecord(stream, database, id);
+  CAttachedRecord record(stream, database, id);
   if (!record) return false;
   stream->Tag(kAnimationListTag);
   uint16_t n = 0;
   stream->U16(&n);
   bool ok = ReadEntries(&m_animations, n, kMinAnimationBytes, stream, version);
   if (ok && version >= kVersionAddedPictures) ok = ReadAddedPictures(m_animations, stream);
-  delete record;
   return ok && !stream->HasError();
 }
 
 bool CItemDatabase::ReadGraphics(CPdbDatabase* database, uint32_t id, CByteStream* stream, int32_t version) {
-  CPdbRecord* record = AttachRecord(stream, database, id);
+  CAttachedRecord record(stream, database, id);
   if (!record) return false;
   stream->Tag(kGraphicsListTag);
   uint16_t n = 0;
   stream->U16(&n);
   bool ok = ReadEntries(&m_graphics, n, kMinGraphicsBytes, stream, version);
-  delete record;
   return ok && !stream->HasError();
 }
 
@@ -492,29 +489,29 @@ CItemType* CItemDatabase::ReadItemType(CByteStream* stream, int32_t version) {
 }
 
 bool CItemDatabase::ReadItemTypes(CPdbDatabase* database, uint32_t* counter, CByteStream* stream, int32_t version) {
-  CPdbRecord* record = AttachRecord(stream, database, *counter);
-  if (!record) return false;
-  *counter += 1;
-  stream->Tag(kItemTypeListTag);
   uint16_t n = 0;
-  stream->U16(&n);
-  bool ok = !stream->HasError();
-  if (ok && version < kVersionItemTypeRecords) {
-    // Older worlds keep every item type in the count record.
-    ok = stream->CanHold(n, kMinItemTypeBytes) && m_itemTypes.GrowToHold(n);
-    for (uint16_t i = 0; ok && i < n; ++i) {
-      CItemType* type = ReadItemType(stream, version);
-      ok = type && m_itemTypes.Add(type) >= 0;
+  {
+    CAttachedRecord record(stream, database, *counter);
+    if (!record) return false;
+    *counter += 1;
+    stream->Tag(kItemTypeListTag);
+    stream->U16(&n);
+    bool ok = !stream->HasError();
+    if (ok && version < kVersionItemTypeRecords) {
+      // Older worlds keep every item type in the count record.
+      ok = stream->CanHold(n, kMinItemTypeBytes) && m_itemTypes.GrowToHold(n);
+      for (uint16_t i = 0; ok && i < n; ++i) {
+        CItemType* type = ReadItemType(stream, version);
+        ok = type && m_itemTypes.Add(type) >= 0;
+      }
     }
+    if (!ok || version < kVersionItemTypeRecords) return ok;
   }
-  delete record;
-  if (!ok || version < kVersionItemTypeRecords) return ok;
   for (uint16_t i = 0; i < n; ++i) {
-    record = AttachRecord(stream, database, *counter);
+    CAttachedRecord record(stream, database, *counter);
     if (!record) return false;
     *counter += 1;
     CItemType* type = ReadItemType(stream, version);
-    delete record;
     if (!type || m_itemTypes.Add(type) < 0) return false;
   }
   return true;

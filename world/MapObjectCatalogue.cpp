@@ -82,12 +82,11 @@ uint16_t CMapObjectCatalogue::CountForeignWithOwnPictures(const CWorld* world) c
 bool CMapObjectCatalogue::Load(CPdbDatabase* database, uint32_t* counter, CByteStream* stream, int32_t version) {
   uint32_t id = *counter;
   *counter += 1;
-  CPdbRecord* record = AttachRecord(stream, database, id);
+  CAttachedRecord record(stream, database, id);
   if (!record) return false;
   stream->Tag(kTag);  // a mismatch is not acted on
   bool ok = ReadDefinitions(stream, version);
   if (ok && version >= kVersionAddedPictures) ok = ReadAddedPictures(stream);
-  delete record;
   return ok && !stream->HasError();
 }
 

@@ -406,23 +406,24 @@ bool CMap::WriteBody(CPdbWriter* writer, uint32_t* counter, CByteStream* stream,
 bool CMap::ReadBody(CPdbDatabase* database, CByteStream* stream, int32_t version) {
   const uint32_t first = m_firstBodyRecordId;
   // The map has no cells without its cells record.
-  CPdbRecord* record = AttachRecord(stream, database, first + kCellsRecord);
-  if (!record) return false;
-  SerializeCells(stream, version, 0);
-  bool ok = !stream->HasError();
-  delete record;
+  bool ok = false;
+  {
+    CAttachedRecord record(stream, database, first + kCellsRecord);
+    if (!record) return false;
+    SerializeCells(stream, version, 0);
+    ok = !stream->HasError();
+  }
   // The other records are written only when their lists have members; the cell offsets
   // are never read.
   typedef void (CMap::*Serializer)(CByteStream*, int32_t, int32_t);
   const Serializer parts[] = {&CMap::SerializeMonsters, &CMap::SerializePlacedObjects, &CMap::SerializeInventories};
   uint32_t id = first + kMonstersRecord;
   for (Serializer serialize : parts) {
-    record = ok ? AttachRecord(stream, database, id) : nullptr;
-    ++id;
+    if (!ok) break;
+    CAttachedRecord record(stream, database, id++);
     if (!record) continue;
     (this->*serialize)(stream, version, 0);
     ok = !stream->HasError();
-    delete record;
   }
   return ok;
 }

@@ -314,16 +314,12 @@ void CMonsterCatalogue::TakeGraphicsOptions(CMonsterType* type) const {
 bool CMonsterCatalogue::Read(CPdbDatabase* database, uint32_t* counter, CByteStream* stream, int32_t version) {
   uint32_t id = *counter;
   *counter += 2;
-  CPdbRecord* record = AttachRecord(stream, database, id);
-  if (!record) return false;
-  bool ok = ReadGraphics(stream, version);
-  delete record;
-  if (!ok) return false;
-  record = AttachRecord(stream, database, id + 1);
-  if (!record) return false;
-  ok = ReadTypes(stream, version);
-  delete record;
-  return ok;
+  {
+    CAttachedRecord record(stream, database, id);
+    if (!record || !ReadGraphics(stream, version)) return false;
+  }
+  CAttachedRecord record(stream, database, id + 1);
+  return record && ReadTypes(stream, version);
 }
 
 bool CMonsterCatalogue::ReadGraphics(CByteStream* stream, int32_t version) {

@@ -39,7 +39,7 @@ bool ReadTable(CPdbDatabase* database, uint32_t* counter, CByteStream* stream, u
                uint16_t* count, Find find) {
   uint32_t id = *counter;
   *counter += 1;
-  CPdbRecord* record = AttachRecord(stream, database, id);
+  CAttachedRecord record(stream, database, id);
   if (!record) return false;
   stream->Tag(tag);  // a mismatch is not acted on
   uint16_t n = 0;
@@ -58,7 +58,6 @@ bool ReadTable(CPdbDatabase* database, uint32_t* counter, CByteStream* stream, u
     FreeText(name);
     ok = !stream->HasError();
   }
-  delete record;
   if (!ok) {
     delete[] table;
     return false;

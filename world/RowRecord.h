@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "core/ByteStream.h"
 #include "core/NamedObject.h"
@@ -18,7 +19,7 @@ class CWorld;
 template <class Row, class ReadRow>
 bool ReadRowRecord(CNamedList* list, CPdbDatabase* database, uint32_t* counter, CByteStream* stream,
                    uint8_t listTag, int32_t minRowBytes, ReadRow readRow) {
-  CPdbRecord* record = AttachRecord(stream, database, *counter);
+  CAttachedRecord record(stream, database, *counter);
   *counter += 1;
   if (!record) return false;
   stream->Tag(listTag);
@@ -26,15 +27,9 @@ bool ReadRowRecord(CNamedList* list, CPdbDatabase* database, uint32_t* counter, 
   stream->U16(&n);
   bool ok = stream->CanHold(n, minRowBytes) && list->Records().GrowToHold(n);
   for (uint16_t i = 0; ok && i < n; ++i) {
-    Row* row = new Row;
-    if (!readRow(row, stream) || stream->HasError()) {
-      delete row;
-      ok = false;
-    } else {
-      ok = list->Add(row) >= 0;
-    }
+    std::unique_ptr<Row> row(new Row);
+    ok = readRow(row.get(), stream) && !stream->HasError() && list->Add(row.release()) >= 0;
   }
-  delete record;
   return ok;
 }
 
@@ -63,28 +58,23 @@ bool WriteRowRecord(const CNamedList& list, const CWorld* world, CPdbWriter* wri
 template <class Row, class Rows, class ReadRow>
 bool ReadRecordPerRow(Rows* rows, CPdbDatabase* database, uint32_t* counter, CByteStream* stream, uint8_t listTag,
                       ReadRow readRow) {
-  CPdbRecord* record = AttachRecord(stream, database, *counter);
-  *counter += 1;
-  if (!record) return false;
-  stream->Tag(listTag);
   uint16_t n = 0;
-  stream->U16(&n);
-  bool ok = !stream->HasError();
-  delete record;
-  // Each row has a record of its own: the count cannot pass the file's records or the ids.
-  if (!ok || n > database->GetRecordCount() || *counter + n > 0x10000u || !rows->GrowToHold(n)) return false;
-  for (uint16_t i = 0; i < n; ++i) {
-    record = AttachRecord(stream, database, *counter);
+  {
+    CAttachedRecord record(stream, database, *counter);
     *counter += 1;
     if (!record) return false;
-    Row* row = new Row;
-    bool good = readRow(row, stream) && !stream->HasError();
-    delete record;
-    if (!good) {
-      delete row;
-      return false;
-    }
-    if (rows->Add(row) < 0) return false;
+    stream->Tag(listTag);
+    stream->U16(&n);
+    if (stream->HasError()) return false;
+  }
+  // Each row has a record of its own: the count cannot pass the file's records or the ids.
+  if (n > database->GetRecordCount() || *counter + n > 0x10000u || !rows->GrowToHold(n)) return false;
+  for (uint16_t i = 0; i < n; ++i) {
+    CAttachedRecord record(stream, database, *counter);
+    *counter += 1;
+    if (!record) return false;
+    std::unique_ptr<Row> row(new Row);
+    if (!readRow(row.get(), stream) || stream->HasError() || rows->Add(row.release()) < 0) return false;
   }
   return true;
 }

@@ -1,5 +1,7 @@
 #include "world/World.h"
 
+#include <memory>
+
 #include "core/ByteStream.h"
 #include "core/FormatVersions.h"
 #include "core/LoadJournal.h"
@@ -38,27 +40,20 @@ bool WritePictures(const CWorldIo& io) {
 bool ReadMapPicture(const CWorldIo& io) {
   uint32_t id = *io.counter;
   *io.counter += 2;
-  CPdbRecord* record = AttachRecord(io.stream, io.database, id);
+  CAttachedRecord record(io.stream, io.database, id);
   if (!record) return true;
-  bool ok = true;
-  if (io.stream->Tag(kMapPictureTag)) {
-    uint16_t size = 0;
-    io.stream->U16(&size);
-    ok = !io.stream->HasError();
-    if (ok) {
-      CPicture* picture = new CPicture;
-      picture->m_recordSize = size;
-      ok = io.game->m_pictureStore.LoadPictureData(picture, io.database, id + 1) && picture->m_record;
-      if (ok) {
-        delete io.world->m_mapPicture;
-        io.world->m_mapPicture = picture;
-      } else {
-        delete picture;
-      }
-    }
+  if (!io.stream->Tag(kMapPictureTag)) return true;
+  uint16_t size = 0;
+  io.stream->U16(&size);
+  if (io.stream->HasError()) return false;
+  std::unique_ptr<CPicture> picture(new CPicture);
+  picture->m_recordSize = size;
+  if (!io.game->m_pictureStore.LoadPictureData(picture.get(), io.database, id + 1) || !picture->m_record) {
+    return false;
   }
-  delete record;
-  return ok;
+  delete io.world->m_mapPicture;
+  io.world->m_mapPicture = picture.release();
+  return true;
 }
 
 bool WriteMapPicture(const CWorldIo& io) {
@@ -332,14 +327,15 @@ struct CWorld::Tables {
 int32_t CWorld::Load(CPdbDatabase* database) {
   if (!database || !m_game) return 0;
   CByteStream stream(m_game);
-  CPdbRecord* record = AttachRecord(&stream, database, kHeaderRecordId);
-  if (!record) return 0;
-
   Header before(*this);
   int32_t version = 0;
-  SerializeHeader(&stream, &version);
-  bool ok = !stream.HasError();
-  delete record;
+  bool ok = false;
+  {
+    CAttachedRecord record(&stream, database, kHeaderRecordId);
+    if (!record) return 0;
+    SerializeHeader(&stream, &version);
+    ok = !stream.HasError();
+  }
   if (ok && version > kVersion) {
     AfxMessageBox("The world needs a newer editor version.", MB_OK);
     before.RestoreTo(this);
@@ -379,7 +375,7 @@ bool CWorld::ReadBody(CPdbDatabase* database, CByteStream* stream, int32_t versi
 // The map list and, after all headers, every map's body records.
 bool CWorld::ReadMapList(const CWorldIo& io) {
   const uint32_t listId = *io.counter;
-  CPdbRecord* record = AttachRecord(io.stream, io.database, listId);
+  CAttachedRecord record(io.stream, io.database, listId);
   if (!record) return false;
   CByteStream* s = io.stream;
   s->Tag(kMapListTag);  // a mismatch is not acted on
@@ -412,7 +408,7 @@ bool CWorld::ReadMapList(const CWorldIo& io) {
     const uint32_t first = map->m_firstBodyRecordId;
     ok = !s->HasError() && first > listId && first + CMap::kBodyRecordCount - 1 <= 0xFFFF;
   }
-  delete record;
+  record.Free();
   for (int32_t i = firstNew; ok && i < m_maps.GetCount(); ++i) {
     ok = m_maps.GetAt(i)->ReadBody(io.database, io.stream, io.version);
   }

@@ -41,7 +41,7 @@ bool CWorld::SaveState(CPdbWriter* writer, CByteStream* stream, int32_t version,
 
 bool CWorld::LoadState(CPdbDatabase* database, CByteStream* stream, int32_t version, uint32_t firstId,
                        CSavedGameServices* tables) {
-  CPdbRecord* record = AttachRecord(stream, database, firstId);
+  CAttachedRecord record(stream, database, firstId);
   if (!record) return false;
   stream->Tag(kWorldStateTag);  // a mismatch is not acted on
   if (version >= kVersionSavedPosition) {
@@ -62,10 +62,8 @@ bool CWorld::LoadState(CPdbDatabase* database, CByteStream* stream, int32_t vers
     // Maps the world no longer has keep nothing of the saved game.
     CMap* map = ok ? FindMap(name.GetText()) : nullptr;
     if (!map) continue;
-    CPdbRecord* state = AttachRecord(&mapStream, database, id);
+    CAttachedRecord state(&mapStream, database, id);
     ok = state && map->ReadState(&mapStream, version, tables);
-    delete state;
   }
-  delete record;
   return ok;
 }
