@@ -324,7 +324,15 @@ struct CWorld::Tables {
   }
 };
 
+void CWorld::NoteLoadFailure(const char* part, const CByteStream* stream, uint32_t firstId) {
+  m_loadFailureComponent = part;
+  uint32_t id = stream->GetRecordId();
+  m_loadFailureRecordId = id != kNoRecordId ? id : firstId;
+}
+
 int32_t CWorld::Load(CPdbDatabase* database) {
+  m_loadFailureComponent = nullptr;
+  m_loadFailureRecordId = kNoRecordId;
   if (!database || !m_game) return 0;
   CByteStream stream(m_game);
   Header before(*this);
@@ -332,31 +340,34 @@ int32_t CWorld::Load(CPdbDatabase* database) {
   bool ok = false;
   {
     CAttachedRecord record(&stream, database, kHeaderRecordId);
-    if (!record) return 0;
-    SerializeHeader(&stream, &version);
-    ok = !stream.HasError();
+    if (record) {
+      SerializeHeader(&stream, &version);
+      ok = !stream.HasError();
+    }
   }
   if (ok && version > kVersion) {
     AfxMessageBox("The world needs a newer editor version.", MB_OK);
+    ok = false;
+  }
+  if (!ok) {
+    NoteLoadFailure("header", &stream, kHeaderRecordId);
     before.RestoreTo(this);
     return 0;
   }
+  SetShortName(m_shortName.GetText());
+  Tables kept(this);
+  CLoadJournal journal;
+  ok = ReadBody(database, &stream, version);
   if (ok) {
-    SetShortName(m_shortName.GetText());
-    Tables kept(this);
-    CLoadJournal journal;
-    ok = ReadBody(database, &stream, version);
-    if (ok) {
-      journal.Commit();
-      kept.Free();
-    } else {
-      // The maps this load appended go with the rest of the load.
-      journal.Rollback();
-      kept.RestoreTo(this);
-    }
+    journal.Commit();
+    kept.Free();
+    return 1;
   }
-  if (!ok) before.RestoreTo(this);
-  return ok ? 1 : 0;
+  // The maps this load appended go with the rest of the load.
+  journal.Rollback();
+  kept.RestoreTo(this);
+  before.RestoreTo(this);
+  return 0;
 }
 
 bool CWorld::ReadBody(CPdbDatabase* database, CByteStream* stream, int32_t version) {
@@ -367,13 +378,30 @@ bool CWorld::ReadBody(CPdbDatabase* database, CByteStream* stream, int32_t versi
   for (int32_t i = 0; i < count; ++i) {
     const CWorldComponent& c = components[i];
     if (!c.read || version < c.minReadVersion || version > c.maxReadVersion) continue;
-    if (!c.read(io) || counter > 0xFFFF) return false;
+    const uint32_t first = counter;
+    stream->ClearRecordId();
+    if (!c.read(io) || counter > 0xFFFF) {
+      NoteLoadFailure(c.name, stream, first);
+      return false;
+    }
   }
-  return ReadMapList(io);
+  const uint32_t listId = counter;
+  stream->ClearRecordId();
+  int32_t firstNew = 0;
+  if (!ReadMapList(io, &firstNew)) {
+    NoteLoadFailure("map list", stream, listId);
+    return false;
+  }
+  stream->ClearRecordId();
+  if (!ReadMapBodies(io, firstNew)) {
+    NoteLoadFailure("map bodies", stream, listId + 1);
+    return false;
+  }
+  return true;
 }
 
-// The map list and, after all headers, every map's body records.
-bool CWorld::ReadMapList(const CWorldIo& io) {
+// The map list with every map's header; the bodies follow after all headers.
+bool CWorld::ReadMapList(const CWorldIo& io, int32_t* firstNew) {
   const uint32_t listId = *io.counter;
   CAttachedRecord record(io.stream, io.database, listId);
   if (!record) return false;
@@ -393,7 +421,7 @@ bool CWorld::ReadMapList(const CWorldIo& io) {
   uint8_t mapCount = 0;
   s->U8(&mapCount);
   bool ok = !s->HasError() && m_maps.GrowToHold(mapCount);
-  const int32_t firstNew = m_maps.GetCount();
+  *firstNew = m_maps.GetCount();
   for (uint8_t i = 0; ok && i < mapCount; ++i) {
     CMap* map = new CMap;
     map->SetGame(m_game);
@@ -408,11 +436,14 @@ bool CWorld::ReadMapList(const CWorldIo& io) {
     const uint32_t first = map->m_firstBodyRecordId;
     ok = !s->HasError() && first > listId && first + CMap::kBodyRecordCount - 1 <= 0xFFFF;
   }
-  record.Free();
-  for (int32_t i = firstNew; ok && i < m_maps.GetCount(); ++i) {
-    ok = m_maps.GetAt(i)->ReadBody(io.database, io.stream, io.version);
-  }
   return ok;
+}
+
+bool CWorld::ReadMapBodies(const CWorldIo& io, int32_t firstNew) {
+  for (int32_t i = firstNew; i < m_maps.GetCount(); ++i) {
+    if (!m_maps.GetAt(i)->ReadBody(io.database, io.stream, io.version)) return false;
+  }
+  return true;
 }
 
 bool CWorld::WriteMapList(const CWorldIo& io) {

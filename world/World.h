@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/ByteStream.h"
 #include "core/FormatVersions.h"
 #include "core/PointerList.h"
 #include "core/Str.h"
@@ -66,6 +67,12 @@ class CWorld {
   // 1 when the whole world was read; 0 leaves the game context's catalogues and this
   // world as they were before.
   int32_t Load(CPdbDatabase* database);
+  // After a load that failed on the file: the part that failed (a name of the component
+  // table, or "header", "map list" or "map bodies") and the id of the record it was
+  // reading, else the first id of that part. Null and kNoRecordId otherwise.
+  const char* GetLoadFailureComponent() const { return m_loadFailureComponent; }
+  uint32_t GetLoadFailureRecordId() const { return m_loadFailureRecordId; }
+  static constexpr uint32_t kNoRecordId = CByteStream::kNoRecordId;
   // 1 when every record was built and handed to the writer.
   int32_t Save(CPdbWriter* writer);
 
@@ -165,7 +172,14 @@ class CWorld {
   struct Tables;
   void SerializeHeader(CByteStream* stream, int32_t* version);
   bool ReadBody(CPdbDatabase* database, CByteStream* stream, int32_t version);
-  bool ReadMapList(const CWorldIo& io);
+  // Keeps what failed; the stream names the record when a reader fetched one.
+  void NoteLoadFailure(const char* part, const CByteStream* stream, uint32_t firstId);
+  // The map headers; *firstNew is the index of the first map this load appended.
+  bool ReadMapList(const CWorldIo& io, int32_t* firstNew);
+  bool ReadMapBodies(const CWorldIo& io, int32_t firstNew);
   bool WriteMapList(const CWorldIo& io);
   bool WriteMapBodies(const CWorldIo& io);
+
+  const char* m_loadFailureComponent = nullptr;
+  uint32_t m_loadFailureRecordId = kNoRecordId;
 };
