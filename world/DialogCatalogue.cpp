@@ -120,7 +120,13 @@ const char* CDialogEntry::GetAnswerText(int32_t i) const {
 }
 
 CDialogTopic::CDialogTopic()
-    : m_entries(4), m_title(nullptr), m_secondText(nullptr), m_condition(nullptr), m_referenceFlag(0), m_stub(false) {}
+    : m_entries(4),
+      m_title(nullptr),
+      m_secondText(nullptr),
+      m_condition(nullptr),
+      m_referenceFlag(0),
+      m_stub(false),
+      m_inSharedCatalogue(false) {}
 
 CDialogTopic::~CDialogTopic() {
   FreeText(m_title);
@@ -189,7 +195,11 @@ CDialogTopic* CTopicList::GetAt(int32_t index) const {
 
 int32_t CTopicList::Add(CDialogTopic* topic) {
   int32_t index = CPointerList::Add(static_cast<CNamedObject*>(topic));
-  if (index < 0 && Owns(topic)) delete topic;
+  if (index < 0) {
+    if (Owns(topic)) delete topic;
+    return index;
+  }
+  if (m_ownsEveryTopic) topic->m_inSharedCatalogue = true;
   return index;
 }
 
@@ -198,7 +208,9 @@ CDialogTopic* CTopicList::FindByName(const char* name) const {
 }
 
 bool CTopicList::Owns(const CDialogTopic* topic) const {
-  return m_ownsEveryTopic || topic->m_referenceFlag == 0 || topic->m_stub;
+  // Ownership goes by where the topic came from, not by its flags: a damaged record may
+  // carry any reference flag.
+  return m_ownsEveryTopic || !topic->m_inSharedCatalogue;
 }
 
 void CTopicList::DeleteItem(void* item) {
