@@ -10,34 +10,6 @@ namespace {
 
 // The least bytes an entry takes: counts beyond what the record can hold are damage.
 constexpr int32_t kMinAnimationBytes = 7;  // tag, name, kind, two counts
-constexpr int32_t kMinAddedPicturesBytes = 3;  // name, count
-
-
-// Animations of other worlds to which this world adds pictures.
-bool HasAddedPictures(const CAnimation* animation, const CWorld* world) {
-  return !animation->BelongsToWorld(world) && animation->CountWorldPictures(world) > 0;
-}
-
-// Pictures a world adds to an animation of another world; those for an animation no
-// loaded world defines are read and dropped.
-bool ReadAddedPictures(CAnimationList* list, CByteStream* stream) {
-  uint16_t n = 0;
-  stream->U16(&n);
-  if (!stream->CanHold(n, kMinAddedPicturesBytes)) return false;
-  for (uint16_t i = 0; i < n && !stream->HasError(); ++i) {
-    char* name = nullptr;
-    stream->CharStr(&name);
-    CAnimation* animation = list->FindAnimation(name);
-    FreeText(name);
-    if (animation) {
-      animation->ReadPictureNames(stream);
-    } else {
-      CGraphicSet dropped;
-      dropped.ReadPictureNames(stream);
-    }
-  }
-  return !stream->HasError();
-}
 
 }  // namespace
 
@@ -74,7 +46,7 @@ bool CAnimationList::Read(CPdbDatabase* database, uint32_t* counter, CByteStream
     if (animation->GetPictureCount() == 0) animation->AddPictureName("");
     ok = Add(animation) >= 0;
   }
-  if (ok && version >= kVersionAddedPictures) ok = ReadAddedPictures(this, stream);
+  if (ok && version >= kVersionAddedPictures) ok = ReadAddedPictureBlocks(m_records, stream);
   return ok;
 }
 
@@ -82,13 +54,7 @@ bool CAnimationList::Write(const CWorld* world, CPdbWriter* writer, uint32_t* co
                            int32_t /*version*/) {
   stream->Rewind();
   stream->Tag(kListTag);
-  uint16_t n = 0;
-  uint16_t added = 0;
-  for (int32_t i = 0; i < GetCount(); ++i) {
-    const CAnimation* animation = GetAnimation(i);
-    if (animation->BelongsToWorld(world)) ++n;
-    if (HasAddedPictures(animation, world)) ++added;
-  }
+  uint16_t n = CountWorldRows(world);
   stream->U16(&n);
   for (int32_t i = 0; i < GetCount(); ++i) {
     CAnimation* animation = GetAnimation(i);
@@ -96,13 +62,7 @@ bool CAnimationList::Write(const CWorld* world, CPdbWriter* writer, uint32_t* co
     stream->Tag(kAnimationTag);
     animation->Serialize(stream, CWorld::kVersion, 1);
   }
-  stream->U16(&added);
-  for (int32_t i = 0; i < GetCount(); ++i) {
-    CAnimation* animation = GetAnimation(i);
-    if (!HasAddedPictures(animation, world)) continue;
-    stream->Object(animation);
-    animation->WriteWorldPictureNames(world, stream);
-  }
+  WriteAddedPictureBlocks(m_records, world, stream);
   if (!StoreRecord(stream, writer, *counter)) return false;
   *counter += 1;
   return true;

@@ -23,7 +23,6 @@ constexpr int32_t kMinPictureSetBytes = 5;    // tag, name, flag, count
 constexpr int32_t kMinAnimationBytes = 10;    // tag, name, flag, text, two words, count
 constexpr int32_t kMinGraphicsBytes = 20;     // name, three texts, value, five words, two bytes
 constexpr int32_t kMinItemTypeBytes = 30;     // tag, name, six texts, flag, value, six words, five bytes
-constexpr int32_t kMinAddedPicturesBytes = 3;  // name, count
 
 const char* const kCategoryNames[kItemCategoryCount] = {
     "?",          "Weapon", "Heavy armor", "Light armor", "Accessory", "Book",         "Alchemy",
@@ -84,48 +83,6 @@ const uint8_t kStockWeights[kItemCategoryCount] = {0, 10, 10, 10, 5, 10, 1, 10, 
 
 constexpr int32_t kPlayVolume = 10;
 
-
-// Sets of other worlds to which this world adds pictures.
-bool HasAddedPictures(const CGraphicSet* set, const CWorld* world) {
-  return !set->BelongsToWorld(world) && set->CountWorldPictures(world) > 0;
-}
-
-// The pictures a world adds to sets of other worlds; a block for a set that no loaded
-// world defines is read and dropped.
-template <class T>
-bool ReadAddedPictures(const TPointerList<T>& sets, CByteStream* stream) {
-  uint16_t n = 0;
-  stream->U16(&n);
-  if (!stream->CanHold(n, kMinAddedPicturesBytes)) return false;
-  for (uint16_t i = 0; i < n && !stream->HasError(); ++i) {
-    char* name = nullptr;
-    stream->CharStr(&name);
-    T* set = sets.FindByName(name);
-    FreeText(name);
-    if (set) {
-      set->ReadPictureNames(stream);
-    } else {
-      CGraphicSet dropped;
-      dropped.ReadPictureNames(stream);
-    }
-  }
-  return !stream->HasError();
-}
-
-template <class T>
-void WriteAddedPictures(const TPointerList<T>& sets, const CWorld* world, CByteStream* stream) {
-  uint16_t n = 0;
-  for (int32_t i = 0; i < sets.GetCount(); ++i) {
-    if (HasAddedPictures(sets.GetAt(i), world)) ++n;
-  }
-  stream->U16(&n);
-  for (int32_t i = 0; i < sets.GetCount(); ++i) {
-    T* set = sets.GetAt(i);
-    if (!HasAddedPictures(set, world)) continue;
-    stream->Object(set);
-    set->WriteWorldPictureNames(world, stream);
-  }
-}
 
 template <class T>
 uint16_t CountWorldRows(const TPointerList<T>& rows, const CWorld* world) {
@@ -452,7 +409,7 @@ bool CItemDatabase::ReadPictureSets(CPdbDatabase* database, uint32_t id, CByteSt
   uint16_t n = 0;
   stream->U16(&n);
   bool ok = ReadEntries(&m_pictureSets, n, kMinPictureSetBytes, stream, version);
-  if (ok && version >= kVersionAddedPictures) ok = ReadAddedPictures(m_pictureSets, stream);
+  if (ok && version >= kVersionAddedPictures) ok = ReadAddedPictureBlocks(m_pictureSets, stream);
   return ok && !stream->HasError();
 }
 
@@ -463,7 +420,7 @@ bool CItemDatabase::ReadAnimations(CPdbDatabase* database, uint32_t id, CByteStr
   uint16_t n = 0;
   stream->U16(&n);
   bool ok = ReadEntries(&m_animations, n, kMinAnimationBytes, stream, version);
-  if (ok && version >= kVersionAddedPictures) ok = ReadAddedPictures(m_animations, stream);
+  if (ok && version >= kVersionAddedPictures) ok = ReadAddedPictureBlocks(m_animations, stream);
   return ok && !stream->HasError();
 }
 
@@ -530,7 +487,7 @@ bool CItemDatabase::Write(const CWorld* world, CPdbWriter* writer, uint32_t* cou
     CItemPictureSet* set = m_pictureSets.GetAt(i);
     if (set->BelongsToWorld(world)) set->SerializeEntry(stream, version);
   }
-  WriteAddedPictures(m_pictureSets, world, stream);
+  WriteAddedPictureBlocks(m_pictureSets, world, stream);
   if (!StoreRecord(stream, writer, id++)) return false;
 
   stream->Rewind();
@@ -541,7 +498,7 @@ bool CItemDatabase::Write(const CWorld* world, CPdbWriter* writer, uint32_t* cou
     CFirstPersonAnimation* animation = m_animations.GetAt(i);
     if (animation->BelongsToWorld(world)) animation->SerializeEntry(stream, version);
   }
-  WriteAddedPictures(m_animations, world, stream);
+  WriteAddedPictureBlocks(m_animations, world, stream);
   if (!StoreRecord(stream, writer, id++)) return false;
 
   stream->Rewind();

@@ -11,12 +11,10 @@ CMapObjectCatalogue* g_mapObjectCatalogue = nullptr;
 
 namespace {
 
-// The smallest entries a record can hold, so that a count beyond the record is caught
+// The smallest entry a record can hold, so that a count beyond the record is caught
 // before anything is made: a definition of the oldest layout with empty texts and no
-// slots or pictures (kind, name, text, kind, animation name, six words, two counts),
-// and an additional-pictures block with an empty name and no pictures.
+// slots or pictures (kind, name, text, kind, animation name, six words, two counts).
 constexpr int32_t kMinDefinitionBytes = 21;
-constexpr int32_t kMinBlockBytes = 3;
 
 }  // namespace
 
@@ -74,7 +72,7 @@ uint16_t CMapObjectCatalogue::CountForeignWithOwnPictures(const CWorld* world) c
   uint16_t n = 0;
   for (int32_t i = 0; i < m_definitions.GetCount(); ++i) {
     const CMapObject* definition = m_definitions.GetAt(i);
-    if (!definition->BelongsToWorld(world) && definition->CountWorldPictures(world) > 0) ++n;
+    if (definition->HasPicturesAddedBy(world)) ++n;
   }
   return n;
 }
@@ -86,7 +84,7 @@ bool CMapObjectCatalogue::Load(CPdbDatabase* database, uint32_t* counter, CByteS
   if (!record) return false;
   stream->Tag(kTag);  // a mismatch is not acted on
   bool ok = ReadDefinitions(stream, version);
-  if (ok && version >= kVersionAddedPictures) ok = ReadAddedPictures(stream);
+  if (ok && version >= kVersionAddedPictures) ok = ReadAddedPictureBlocks(m_definitions, stream);
   return ok && !stream->HasError();
 }
 
@@ -112,37 +110,6 @@ bool CMapObjectCatalogue::ReadDefinitions(CByteStream* stream, int32_t version) 
   return true;
 }
 
-bool CMapObjectCatalogue::ReadAddedPictures(CByteStream* stream) {
-  uint16_t blocks = 0;
-  stream->U16(&blocks);
-  if (!stream->CanHold(blocks, kMinBlockBytes)) return false;
-  for (uint16_t i = 0; i < blocks; ++i) {
-    char* name = nullptr;
-    stream->CharStr(&name);
-    CMapObject* definition = FindByName(name);
-    FreeText(name);
-    uint16_t k = 0;
-    stream->U16(&k);
-    // Every name takes at least its terminator.
-    if (stream->HasError() || k > stream->GetRemaining()) return false;
-    // Names for a definition no loaded world has are read and dropped.
-    CGraphicSet unknown;
-    CTextList& names = definition ? definition->m_pictureNames : unknown.m_pictureNames;
-    if (!names.GrowToHold(k)) return false;
-    for (uint16_t j = 0; j < k; ++j) {
-      char* picture = nullptr;
-      stream->CharStr(&picture);
-      if (stream->HasError()) {
-        FreeText(picture);
-        return false;
-      }
-      if (!names.Push(picture)) return false;
-    }
-    if (definition) definition->NoteAddedPictureNames(k);
-  }
-  return true;
-}
-
 bool CMapObjectCatalogue::Save(const CWorld* world, CPdbWriter* writer, uint32_t* counter, CByteStream* stream,
                                int32_t /*version*/) {
   stream->Rewind();
@@ -156,15 +123,7 @@ bool CMapObjectCatalogue::Save(const CWorld* world, CPdbWriter* writer, uint32_t
     CMapObject* definition = m_definitions.GetAt(i);
     if (definition->BelongsToWorld(world)) definition->Serialize(stream, CWorld::kVersion, 1);
   }
-  uint16_t extended = CountForeignWithOwnPictures(world);
-  stream->U16(&extended);
-  for (int32_t i = 0; i < m_definitions.GetCount(); ++i) {
-    const CMapObject* definition = m_definitions.GetAt(i);
-    if (definition->BelongsToWorld(world) || definition->CountWorldPictures(world) == 0) continue;
-    char* name = const_cast<char*>(definition->GetName());
-    stream->CharStr(&name);
-    definition->WriteWorldPictureNames(world, stream);
-  }
+  WriteAddedPictureBlocks(m_definitions, world, stream);
   if (!StoreRecord(stream, writer, *counter)) return false;
   *counter += 1;
   return true;

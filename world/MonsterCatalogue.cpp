@@ -19,11 +19,9 @@ const char* const kBaseTypePluralNames[kMonsterBaseKindCount] = {"", "humanoids"
 
 // The smallest entries a record can hold, so that a count beyond the record is caught
 // before anything is allocated: a graphics set with no frames and empty texts, a type
-// with empty texts, lists and no drops, an added-pictures block with an empty name, a
-// drop (tag, item word and three bytes).
+// with empty texts, lists and no drops, a drop (tag, item word and three bytes).
 constexpr int32_t kMinGraphicsBytes = 29;
 constexpr int32_t kMinTypeBytes = 32;
-constexpr int32_t kMinBlockBytes = 3;
 constexpr int32_t kMinDropBytes = 6;
 
 // Reads a text that older worlds kept and this system no longer uses.
@@ -338,26 +336,8 @@ bool CMonsterCatalogue::ReadGraphics(CByteStream* stream, int32_t version) {
     }
     if (!AddGraphics(graphics)) return false;
   }
-  if (version < kVersionAddedPictures) return true;
-
   // Pictures this world adds to sets of other worlds, after their own names.
-  uint16_t blocks = 0;
-  stream->U16(&blocks);
-  if (!stream->CanHold(blocks, kMinBlockBytes)) return false;
-  for (uint16_t i = 0; i < blocks && !stream->HasError(); ++i) {
-    char* name = nullptr;
-    stream->CharStr(&name);
-    CGraphicSet* set = FindGraphics(name);
-    FreeText(name);
-    if (set) {
-      set->ReadPictureNames(stream);
-    } else {
-      // A set no loaded world defines: its names are read and dropped.
-      CGraphicSet unknown;
-      unknown.ReadPictureNames(stream);
-    }
-  }
-  return !stream->HasError();
+  return version < kVersionAddedPictures || ReadAddedPictureBlocks(m_graphics, stream);
 }
 
 bool CMonsterCatalogue::ReadTypes(CByteStream* stream, int32_t version) {
@@ -384,28 +364,15 @@ bool CMonsterCatalogue::Write(const CWorld* world, CPdbWriter* writer, uint32_t*
   stream->Rewind();
   stream->Tag(kGraphicsTag);
   uint16_t own = 0;
-  uint16_t extended = 0;
   for (int32_t i = 0; i < m_graphics.GetCount(); ++i) {
-    const CMonsterGraphics* graphics = m_graphics.GetAt(i);
-    if (graphics->BelongsToWorld(world)) {
-      ++own;
-    } else if (graphics->CountWorldPictures(world) > 0) {
-      ++extended;
-    }
+    if (m_graphics.GetAt(i)->BelongsToWorld(world)) ++own;
   }
   stream->U16(&own);
   for (int32_t i = 0; i < m_graphics.GetCount(); ++i) {
     CMonsterGraphics* graphics = m_graphics.GetAt(i);
     if (graphics->BelongsToWorld(world)) graphics->SerializeEntry(stream, CWorld::kVersion);
   }
-  stream->U16(&extended);
-  for (int32_t i = 0; i < m_graphics.GetCount(); ++i) {
-    const CMonsterGraphics* graphics = m_graphics.GetAt(i);
-    if (graphics->BelongsToWorld(world) || graphics->CountWorldPictures(world) == 0) continue;
-    char* name = const_cast<char*>(graphics->GetName());
-    stream->CharStr(&name);
-    graphics->WriteWorldPictureNames(world, stream);
-  }
+  WriteAddedPictureBlocks(m_graphics, world, stream);
   if (!StoreRecord(stream, writer, *counter)) return false;
 
   stream->Rewind();
