@@ -2,6 +2,7 @@
 // its five body records (cells, cell offsets, monsters, placed objects, containers).
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 
 #include "core/ByteStream.h"
 #include "core/FormatVersions.h"
@@ -64,48 +65,41 @@ void PaletteRef(CByteStream* stream, CPalette** palette, const CWorld* world) {
   if (!stream->IsWriting()) *palette = world ? world->GetPaletteEntry(index) : nullptr;
 }
 
-// One layer of a cell entry: present with its object bit; its palette is stored with the
-// palette bit (or, before version 34, always when old is set; a bit of 0 stores it
-// always); a second object, an instance id and a state byte follow where the layer has
-// them.
-template <class Cell>
-struct LayerField {
+// How a layer of the cell walk (Map.h) is stored in a cell entry: present with its
+// object bit; its palette is stored with the palette bit (or, before version 34, always
+// when old is set; a bit of 0 stores it always).
+struct LayerBits {
   uint16_t objectBit;
   uint16_t paletteBit;
   bool oldAlwaysPalette;
-  CMapObject* Cell::*object;
-  CPalette* Cell::*palette;
-  CMapObject* Cell::*second;
-  uint8_t Cell::*instance;
-  uint8_t Cell::*state;
 };
 
-const LayerField<CMapCell> kCellLayers[] = {
-    {0x0001, 0x1000, true, &CMapCell::m_layer1Object, &CMapCell::m_layer1Palette, &CMapCell::m_layer1Object2,
-     nullptr, nullptr},
-    {0x0002, 0x2000, true, &CMapCell::m_layer2Object, &CMapCell::m_layer2Palette, &CMapCell::m_layer2Object2,
-     nullptr, nullptr},
-    {0x0004, 0x4000, true, &CMapCell::m_layer3Object, &CMapCell::m_layer3Palette, nullptr,
-     &CMapCell::m_layer3InstanceId, &CMapCell::m_layer3State},
-    {0x0008, 0, false, &CMapCell::m_layer4Object, &CMapCell::m_layer4Palette, nullptr, nullptr, nullptr},
+const LayerBits kCellLayerBits[] = {
+    {0x0001, 0x1000, true},
+    {0x0002, 0x2000, true},
+    {0x0004, 0x4000, true},
+    {0x0008, 0, false},
 };
-
-const LayerField<CMapCellExtra> kUpperLayers[] = {
-    {0x0001, 0x1000, true, &CMapCellExtra::m_layerAObject, &CMapCellExtra::m_layerAPalette, nullptr, nullptr,
-     nullptr},
-    {0x0004, 0x4000, true, &CMapCellExtra::m_layerBObject, &CMapCellExtra::m_layerBPalette, nullptr,
-     &CMapCellExtra::m_layerBInstanceId, nullptr},
-    {0x0008, 0x8000, false, &CMapCellExtra::m_layerCObject, &CMapCellExtra::m_layerCPalette, nullptr, nullptr,
-     nullptr},
+const LayerBits kUpperLayerBits[] = {
+    {0x0001, 0x1000, true},
+    {0x0004, 0x4000, true},
+    {0x0008, 0x8000, false},
 };
+static_assert(std::size(kCellLayerBits) == std::size(kCellLayers));
+static_assert(std::size(kUpperLayerBits) == std::size(kUpperCellLayers));
 
-template <class Cell, size_t N>
-uint16_t BuildMask(const Cell& cell, const LayerField<Cell> (&layers)[N]) {
+inline const auto& LayerBitsOf(const CMapCell&) { return kCellLayerBits; }
+inline const auto& LayerBitsOf(const CMapCellExtra&) { return kUpperLayerBits; }
+
+template <class Cell>
+uint16_t BuildMask(const Cell& cell) {
+  const auto& layers = CellLayersOf(cell);
+  const auto& bits = LayerBitsOf(cell);
   uint16_t mask = 0;
-  for (const LayerField<Cell>& layer : layers) {
-    if (!(cell.*layer.object)) continue;
-    mask |= layer.objectBit;
-    if (cell.*layer.palette) mask |= layer.paletteBit;
+  for (size_t i = 0; i < std::size(layers); ++i) {
+    if (!(cell.*layers[i].object)) continue;
+    mask |= bits[i].objectBit;
+    if (cell.*layers[i].palette) mask |= bits[i].paletteBit;
   }
   for (int32_t i = 0; i < CMapCell::kSideCount; ++i) {
     if (cell.m_sideObjects[i]) mask |= static_cast<uint16_t>(kSideBit << i);
@@ -115,14 +109,16 @@ uint16_t BuildMask(const Cell& cell, const LayerField<Cell> (&layers)[N]) {
 }
 
 // The entry after its mask: the layers, the sides, the second sides and the pad byte.
-template <class Cell, size_t N>
-void SerializeLayers(Cell* cell, uint16_t mask, const LayerField<Cell> (&layers)[N], CByteStream* stream,
-                     int32_t version, const CWorld* world) {
+template <class Cell>
+void SerializeLayers(Cell* cell, uint16_t mask, CByteStream* stream, int32_t version, const CWorld* world) {
+  const auto& layers = CellLayersOf(*cell);
+  const auto& bits = LayerBitsOf(*cell);
   const bool old = version < kVersionCellPaletteBits;
-  for (const LayerField<Cell>& layer : layers) {
-    if (!(mask & layer.objectBit)) continue;
+  for (size_t i = 0; i < std::size(layers); ++i) {
+    const TCellLayer<Cell>& layer = layers[i];
+    if (!(mask & bits[i].objectBit)) continue;
     ObjectRef(stream, &(cell->*layer.object), world);
-    if (layer.paletteBit == 0 || (mask & layer.paletteBit) || (old && layer.oldAlwaysPalette)) {
+    if (bits[i].paletteBit == 0 || (mask & bits[i].paletteBit) || (old && bits[i].oldAlwaysPalette)) {
       PaletteRef(stream, &(cell->*layer.palette), world);
     }
     if (layer.second) ObjectRef(stream, &(cell->*layer.second), world);
@@ -162,17 +158,16 @@ bool ReadPlacedObjects(CByteStream* stream, int32_t version, uint16_t n, TPointe
 
 bool CMapCell::Serialize(CByteStream* stream, int32_t version, int32_t writing, const CWorld* world,
                          bool upperPresent) {
-  uint16_t mask = writing ? static_cast<uint16_t>(BuildMask(*this, kCellLayers) | (upperPresent ? kUpperPresent : 0))
-                          : 0;
+  uint16_t mask = writing ? static_cast<uint16_t>(BuildMask(*this) | (upperPresent ? kUpperPresent : 0)) : 0;
   stream->U16(&mask);
-  SerializeLayers(this, mask, kCellLayers, stream, version, world);
+  SerializeLayers(this, mask, stream, version, world);
   return (mask & kUpperPresent) || (!writing && version < kVersionCellPaletteBits);
 }
 
 void CMapCellExtra::Serialize(CByteStream* stream, int32_t version, int32_t writing, const CWorld* world) {
-  uint16_t mask = writing ? BuildMask(*this, kUpperLayers) : 0;
+  uint16_t mask = writing ? BuildMask(*this) : 0;
   stream->U16(&mask);
-  SerializeLayers(this, mask, kUpperLayers, stream, version, world);
+  SerializeLayers(this, mask, stream, version, world);
 }
 
 void CMonster::Serialize(CByteStream* stream, int32_t version, int32_t writing) {
