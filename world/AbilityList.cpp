@@ -7,6 +7,7 @@
 #include "core/Text.h"
 #include "game/Game.h"
 #include "world/PlayerServices.h"
+#include "world/RowRecord.h"
 
 namespace {
 
@@ -63,19 +64,12 @@ bool LoadRecords(CNamedList* list, uint8_t listTag, CPdbDatabase* database, uint
   stream->Tag(listTag);
   uint16_t n = 0;
   stream->U16(&n);
-  bool ok = stream->CanHold(n, kMinRecordBytes) &&
-            list->Records().GrowToHold(n);
-  for (uint16_t i = 0; ok && i < n; ++i) {
-    T* item = new T;
-    item->SerializeEntry(stream, version);
-    if (stream->HasError()) {
-      delete item;
-      ok = false;
-    } else {
-      ok = list->Add(item) >= 0;
-    }
+  if (!ReadRows<T>(&list->Records(), n, kMinRecordBytes, stream, [&](T* item) {
+        item->SerializeEntry(stream, version);
+        return true;
+      })) {
+    return false;
   }
-  if (!ok) return false;
   *counter += 1;
   return true;
 }

@@ -4,6 +4,7 @@
 #include "core/FormatVersions.h"
 #include "core/Pdb.h"
 #include "core/Text.h"
+#include "world/RowRecord.h"
 #include "world/World.h"
 
 namespace {
@@ -32,20 +33,13 @@ bool CAnimationList::Read(CPdbDatabase* database, uint32_t* counter, CByteStream
   stream->Tag(kListTag);
   uint16_t n = 0;
   stream->U16(&n);
-  bool ok = stream->CanHold(n, kMinAnimationBytes) && m_records.GrowToHold(n);
-  for (uint16_t i = 0; ok && i < n; ++i) {
-    CAnimation* animation = new CAnimation;
+  bool ok = ReadRows<CAnimation>(&m_records, n, kMinAnimationBytes, stream, [&](CAnimation* animation) {
     stream->Tag(kAnimationTag);
     animation->Serialize(stream, version, 0);
-    if (stream->HasError()) {
-      delete animation;
-      ok = false;
-      break;
-    }
     // The game view needs a frame to show.
     if (animation->GetPictureCount() == 0) animation->AddPictureName("");
-    ok = Add(animation) >= 0;
-  }
+    return true;
+  });
   if (ok && version >= kVersionAddedPictures) ok = ReadAddedPictureBlocks(m_records, stream);
   return ok;
 }

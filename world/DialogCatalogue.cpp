@@ -6,6 +6,7 @@
 #include "core/Text.h"
 #include "game/Game.h"
 #include "world/Condition.h"
+#include "world/RowRecord.h"
 #include "world/ScriptRunnerServices.h"
 #include "world/World.h"
 #include "world/WorldManager.h"
@@ -153,21 +154,11 @@ void CDialogTopic::SerializeEntry(CByteStream* stream, int32_t version) {
     for (int32_t i = 0; i < n; ++i) m_entries.GetAt(i)->Serialize(stream, version);
     return;
   }
-  if (!stream->CanHold(n, kMinEntryBytes) || !m_entries.GrowToHold(n)) {
+  if (!ReadRows<CDialogEntry>(&m_entries, n, kMinEntryBytes, stream, [&](CDialogEntry* entry) {
+        entry->Serialize(stream, version);
+        return true;
+      })) {
     stream->SetError();
-    return;
-  }
-  for (uint16_t i = 0; i < n; ++i) {
-    CDialogEntry* entry = new CDialogEntry;
-    entry->Serialize(stream, version);
-    if (stream->HasError()) {
-      delete entry;
-      return;
-    }
-    if (m_entries.Add(entry) < 0) {
-      stream->SetError();
-      return;
-    }
   }
 }
 
@@ -239,17 +230,10 @@ void CDialogCatalogue::Clear() {
 bool CDialogCatalogue::ReadList(CTopicList* list, CByteStream* stream, int32_t version) {
   uint16_t n = 0;
   stream->U16(&n);
-  if (!stream->CanHold(n, kMinTopicBytes) || !list->GrowToHold(n)) return false;
-  for (uint16_t i = 0; i < n; ++i) {
-    CDialogTopic* topic = new CDialogTopic;
+  return ReadRows<CDialogTopic>(list, n, kMinTopicBytes, stream, [&](CDialogTopic* topic) {
     topic->SerializeEntry(stream, version);
-    if (stream->HasError()) {
-      delete topic;
-      return false;
-    }
-    if (list->Add(topic) < 0) return false;
-  }
-  return true;
+    return true;
+  });
 }
 
 bool CDialogCatalogue::Read(CPdbDatabase* database, uint32_t* counter, CByteStream* stream, int32_t version) {

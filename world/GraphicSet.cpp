@@ -135,11 +135,14 @@ bool ReadAddedPictureBlocks(const CPointerList& sets, CByteStream* stream) {
     stream->CharStr(&name);
     CGraphicSet* set = static_cast<CGraphicSet*>(sets.FindByName(name));
     FreeText(name);
-    CGraphicSet dropped;
-    CGraphicSet* target = set ? set : &dropped;
-    const uint16_t before = target->m_pictureNames.GetCount();
-    if (!CGraphicSet::ReadTexts(stream, &target->m_pictureNames)) return false;
-    target->NoteAddedPictureNames(static_cast<uint16_t>(target->m_pictureNames.GetCount() - before));
+    if (!set) {
+      CTextList dropped;
+      if (!CGraphicSet::ReadTexts(stream, &dropped)) return false;
+      continue;
+    }
+    const uint16_t before = set->m_pictureNames.GetCount();
+    if (!CGraphicSet::ReadTexts(stream, &set->m_pictureNames)) return false;
+    set->NoteAddedPictureNames(static_cast<uint16_t>(set->m_pictureNames.GetCount() - before));
   }
   return !stream->HasError();
 }

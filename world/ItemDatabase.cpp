@@ -1,5 +1,6 @@
 #include "world/ItemDatabase.h"
 
+#include <memory>
 #include <new>
 
 #include "core/ByteStream.h"
@@ -13,6 +14,7 @@
 #include "media/PictureStore.h"
 #include "world/Effect.h"
 #include "world/PlayerServices.h"
+#include "world/RowRecord.h"
 #include "world/World.h"
 #include "world/WorldManager.h"
 
@@ -96,17 +98,10 @@ uint16_t CountWorldRows(const TPointerList<T>& rows, const CWorld* world) {
 // Reads n entries of a list record into the list; false (the entry not kept) on damage.
 template <class T>
 bool ReadEntries(TPointerList<T>* list, uint16_t n, int32_t entryBytes, CByteStream* stream, int32_t version) {
-  if (!stream->CanHold(n, entryBytes) || !list->GrowToHold(n)) return false;
-  for (uint16_t i = 0; i < n; ++i) {
-    T* entry = new T;
+  return ReadRows<T>(list, n, entryBytes, stream, [&](T* entry) {
     entry->SerializeEntry(stream, version);
-    if (stream->HasError()) {
-      delete entry;
-      return false;
-    }
-    if (list->Add(entry) < 0) return false;
-  }
-  return true;
+    return true;
+  });
 }
 
 bool IsListed(int32_t randomClass, int32_t category) {
@@ -435,14 +430,10 @@ bool CItemDatabase::ReadGraphics(CPdbDatabase* database, uint32_t id, CByteStrea
 }
 
 CItemType* CItemDatabase::ReadItemType(CByteStream* stream, int32_t version) {
-  CItemType* type = new CItemType;
+  std::unique_ptr<CItemType> type(new CItemType);
   type->SetGame(m_game);
   type->SerializeEntry(stream, version);
-  if (stream->HasError()) {
-    delete type;
-    return nullptr;
-  }
-  return type;
+  return stream->HasError() ? nullptr : type.release();
 }
 
 bool CItemDatabase::ReadItemTypes(CPdbDatabase* database, uint32_t* counter, CByteStream* stream, int32_t version) {

@@ -1,5 +1,7 @@
 #include "world/MapObjectCatalogue.h"
 
+#include <memory>
+
 #include "core/ByteStream.h"
 #include "core/FormatVersions.h"
 #include "core/Pdb.h"
@@ -98,14 +100,10 @@ bool CMapObjectCatalogue::ReadDefinitions(CByteStream* stream, int32_t version) 
     uint8_t kind = 0;
     stream->U8(&kind);
     // Without its class the rest of the entry cannot be parsed.
-    CMapObject* definition = stream->HasError() ? nullptr : CreateObject(kind, 0);
+    std::unique_ptr<CMapObject> definition(stream->HasError() ? nullptr : CreateObject(kind, 0));
     if (!definition) return false;
     definition->Serialize(stream, version, 0);
-    if (stream->HasError()) {
-      delete definition;
-      return false;
-    }
-    if (!Add(definition)) return false;
+    if (stream->HasError() || !Add(definition.release())) return false;
   }
   return true;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
+#include <memory>
 
 #include "core/ByteStream.h"
 #include "core/FormatVersions.h"
@@ -15,6 +16,7 @@
 #include "world/MapObject.h"
 #include "world/MapObjectCatalogue.h"
 #include "world/MonsterCatalogue.h"
+#include "world/RowRecord.h"
 #include "world/World.h"
 
 namespace {
@@ -141,17 +143,10 @@ void SerializeLayers(Cell* cell, uint16_t mask, CByteStream* stream, int32_t ver
 
 // The placed-object record's entries after its count.
 bool ReadPlacedObjects(CByteStream* stream, int32_t version, uint16_t n, TPointerList<CPlacedObject>* list) {
-  if (!stream->CanHold(n, kMinPlacedObjectBytes) || !list->GrowToHold(n)) return false;
-  for (uint16_t i = 0; i < n; ++i) {
-    CPlacedObject* object = new CPlacedObject;
+  return ReadRows<CPlacedObject>(list, n, kMinPlacedObjectBytes, stream, [&](CPlacedObject* object) {
     object->Serialize(stream, version, 0);
-    if (stream->HasError()) {
-      delete object;
-      return false;
-    }
-    if (list->Add(object) < 0) return false;
-  }
-  return true;
+    return true;
+  });
 }
 
 }  // namespace
@@ -302,20 +297,14 @@ void CMap::SerializeMonsters(CByteStream* stream, int32_t version, int32_t writi
     return;
   }
   for (uint32_t i = 0; i < n; ++i) {
-    CMonster* monster = new CMonster;
+    std::unique_ptr<CMonster> monster(new CMonster);
     monster->Serialize(stream, version, 0);
-    if (stream->HasError()) {
-      delete monster;
-      return;
-    }
+    if (stream->HasError()) return;
     // A type no loaded world has: the monster cannot be shown or fought, so it is left
     // out; the later entries still read in step.
-    if (!monster->m_type) {
-      delete monster;
-      continue;
-    }
+    if (!monster->m_type) continue;
     monster->SetFullHp();
-    if (!AddMonster(monster)) {
+    if (!AddMonster(monster.release())) {
       stream->SetError();
       return;
     }
@@ -343,21 +332,11 @@ void CMap::SerializeInventories(CByteStream* stream, int32_t version, int32_t wr
     for (int32_t i = 0; i < n; ++i) m_inventories.GetAt(i)->Serialize(stream, version, 1);
     return;
   }
-  if (!stream->CanHold(n, kMinInventoryBytes) || !m_inventories.GrowToHold(n)) {
+  if (!ReadRows<CInventory>(&m_inventories, n, kMinInventoryBytes, stream, [&](CInventory* inventory) {
+        inventory->Serialize(stream, version, 0);
+        return true;
+      })) {
     stream->SetError();
-    return;
-  }
-  for (uint16_t i = 0; i < n; ++i) {
-    CInventory* inventory = new CInventory;
-    inventory->Serialize(stream, version, 0);
-    if (stream->HasError()) {
-      delete inventory;
-      return;
-    }
-    if (m_inventories.Add(inventory) < 0) {
-      stream->SetError();
-      return;
-    }
   }
 }
 

@@ -1,6 +1,7 @@
 // The state of a map that play changes, as a saved game keeps it: its placed objects
 // and, when the state flag is set, its monsters, containers and effect lists.
 #include <cstring>
+#include <memory>
 
 #include "core/ByteStream.h"
 #include "core/FormatVersions.h"
@@ -8,6 +9,7 @@
 #include "game/PlacedObject.h"
 #include "world/Map.h"
 #include "world/MonsterCatalogue.h"
+#include "world/RowRecord.h"
 #include "world/SavedGameServices.h"
 
 namespace {
@@ -108,27 +110,16 @@ void CMapEffectList::LoadState(CByteStream* stream) {
   stream->U8(&m_monsterId);
   uint16_t n = 0;
   stream->U16(&n);
-  if (!stream->CanHold(n, kMinEffectBytes) || !m_entries.GrowToHold(n)) {
+  if (!ReadRows<CMapEffect>(&m_entries, n, kMinEffectBytes, stream, [&](CMapEffect* entry) {
+        stream->U8(&entry->m_kind);
+        stream->U8(&entry->m_type);
+        stream->CharStr(&entry->m_name);
+        stream->U16(&entry->m_value);
+        stream->U8(&entry->m_duration);
+        stream->U8(&entry->m_subId);
+        return true;
+      })) {
     stream->SetError();
-    return;
-  }
-  for (uint16_t i = 0; i < n; ++i) {
-    CMapEffect* entry = new CMapEffect;
-    stream->U8(&entry->m_kind);
-    stream->U8(&entry->m_type);
-    stream->CharStr(&entry->m_name);
-    stream->U16(&entry->m_value);
-    stream->U8(&entry->m_duration);
-    stream->U8(&entry->m_subId);
-    if (stream->HasError()) {
-      delete entry;
-      return;
-    }
-    // A full list deletes the entry.
-    if (m_entries.Add(entry) < 0) {
-      stream->SetError();
-      return;
-    }
   }
 }
 
@@ -282,15 +273,12 @@ bool CMap::ReadState(CByteStream* stream, int32_t version, CSavedGameServices* t
     stream->U16(&n);
     if (!stream->CanHold(n, kMinEffectListBytes)) return false;
     for (uint16_t i = 0; i < n && !stream->HasError(); ++i) {
-      CMapEffectList* list = new CMapEffectList;
+      std::unique_ptr<CMapEffectList> list(new CMapEffectList);
       list->LoadState(stream);
       // One list per monster: a later list of the same id replaces the earlier.
-      if (stream->HasError() || !IsId(list->m_monsterId)) {
-        delete list;
-        continue;
-      }
+      if (stream->HasError() || !IsId(list->m_monsterId)) continue;
       DeleteEffectList(list->m_monsterId);
-      if (!AddEffectList(list)) return false;
+      if (!AddEffectList(list.release())) return false;
     }
   }
   return !stream->HasError();

@@ -8,6 +8,7 @@
 #include "core/Text.h"
 #include "game/Inventory.h"
 #include "world/ItemDatabase.h"
+#include "world/RowRecord.h"
 #include "world/World.h"
 
 namespace {
@@ -44,18 +45,11 @@ void SerializeDrops(CByteStream* stream, int32_t version, CInventory* loot) {
     for (int32_t i = 0; i < n; ++i) drops.GetAt(i)->Serialize(stream, version, 1);
     return;
   }
-  if (!stream->CanHold(n, kMinDropBytes) || !drops.GrowToHold(n)) {
+  if (!ReadRows<CItemDrop>(&drops, n, kMinDropBytes, stream, [&](CItemDrop* drop) {
+        drop->Serialize(stream, version, 0);
+        return true;
+      })) {
     stream->SetError();
-    return;
-  }
-  for (int32_t i = 0; i < n && !stream->HasError(); ++i) {
-    CItemDrop* drop = new CItemDrop;
-    drop->Serialize(stream, version, 0);
-    if (stream->HasError()) {
-      delete drop;
-      return;
-    }
-    if (drops.Add(drop) < 0) stream->SetError();
   }
 }
 
@@ -324,17 +318,11 @@ bool CMonsterCatalogue::ReadGraphics(CByteStream* stream, int32_t version) {
   stream->Tag(kGraphicsTag);
   uint16_t n = 0;
   stream->U16(&n);
-  if (!stream->CanHold(n, kMinGraphicsBytes) || !m_graphics.GrowToHold(n)) {
+  if (!ReadRows<CMonsterGraphics>(&m_graphics, n, kMinGraphicsBytes, stream, [&](CMonsterGraphics* graphics) {
+        graphics->SerializeEntry(stream, version);
+        return true;
+      })) {
     return false;
-  }
-  for (uint16_t i = 0; i < n; ++i) {
-    CMonsterGraphics* graphics = new CMonsterGraphics;
-    graphics->SerializeEntry(stream, version);
-    if (stream->HasError()) {
-      delete graphics;
-      return false;
-    }
-    if (!AddGraphics(graphics)) return false;
   }
   // Pictures this world adds to sets of other worlds, after their own names.
   return version < kVersionAddedPictures || ReadAddedPictureBlocks(m_graphics, stream);
@@ -344,19 +332,12 @@ bool CMonsterCatalogue::ReadTypes(CByteStream* stream, int32_t version) {
   stream->Tag(kTypesTag);
   uint16_t n = 0;
   stream->U16(&n);
-  if (!stream->CanHold(n, kMinTypeBytes) || !m_types.GrowToHold(n)) return false;
-  for (uint16_t i = 0; i < n; ++i) {
-    CMonsterType* type = new CMonsterType;
+  return ReadRows<CMonsterType>(&m_types, n, kMinTypeBytes, stream, [&](CMonsterType* type) {
     type->m_game = m_game;
     type->SerializeEntry(stream, version);
-    if (stream->HasError()) {
-      delete type;
-      return false;
-    }
     TakeGraphicsOptions(type);
-    if (!AddType(type)) return false;
-  }
-  return true;
+    return true;
+  });
 }
 
 bool CMonsterCatalogue::Write(const CWorld* world, CPdbWriter* writer, uint32_t* counter, CByteStream* stream,

@@ -9,6 +9,21 @@
 
 class CWorld;
 
+// Reads n rows of a record into the list: each row is made, filled by readRow(row) and
+// appended. A row that readRow (false) or the stream's error flag refuses is freed, and
+// so is one that the list cannot take; nothing that was read for it stays behind. Each
+// row takes at least minRowBytes, so a count the record cannot hold is refused before
+// anything is made. False at the first refusal.
+template <class Row, class List, class ReadRow>
+bool ReadRows(List* list, uint32_t n, int32_t minRowBytes, CByteStream* stream, ReadRow readRow) {
+  if (!stream->CanHold(n, minRowBytes) || !list->GrowToHold(n)) return false;
+  for (uint32_t i = 0; i < n; ++i) {
+    std::unique_ptr<Row> row(new Row);
+    if (!readRow(row.get()) || stream->HasError() || list->Add(row.release()) < 0) return false;
+  }
+  return true;
+}
+
 // The one-record form that the simple catalogues keep their rows in: a list tag, a
 // 16-bit count, then each row (with its own tag). These read and write the record
 // around a routine for one row.
@@ -25,12 +40,7 @@ bool ReadRowRecord(CNamedList* list, CPdbDatabase* database, uint32_t* counter, 
   stream->Tag(listTag);
   uint16_t n = 0;
   stream->U16(&n);
-  bool ok = stream->CanHold(n, minRowBytes) && list->Records().GrowToHold(n);
-  for (uint16_t i = 0; ok && i < n; ++i) {
-    std::unique_ptr<Row> row(new Row);
-    ok = readRow(row.get(), stream) && !stream->HasError() && list->Add(row.release()) >= 0;
-  }
-  return ok;
+  return ReadRows<Row>(&list->Records(), n, minRowBytes, stream, [&](Row* row) { return readRow(row, stream); });
 }
 
 // The world's own rows as one record at the counter (counter + 1); writeRow(row, stream)
