@@ -91,19 +91,25 @@ void CMonster::LoadState(CByteStream* stream) {
   Present(stream, presence, kMonsterPosition, &m_y);
 }
 
+namespace {
+
+// One entry of a monster's effect list, in the stream's direction.
+void SerializeEffect(CByteStream* stream, CMapEffect* entry) {
+  stream->U8(&entry->m_kind);
+  stream->U8(&entry->m_type);
+  stream->CharStr(&entry->m_name);
+  stream->U16(&entry->m_value);
+  stream->U8(&entry->m_duration);
+  stream->U8(&entry->m_subId);
+}
+
+}  // namespace
+
 void CMapEffectList::SaveState(CByteStream* stream) {
   stream->U8(&m_monsterId);
   uint16_t n = m_entries.GetCount();
   stream->U16(&n);
-  for (int32_t i = 0; i < n; ++i) {
-    CMapEffect* entry = m_entries.GetAt(i);
-    stream->U8(&entry->m_kind);
-    stream->U8(&entry->m_type);
-    stream->CharStr(&entry->m_name);
-    stream->U16(&entry->m_value);
-    stream->U8(&entry->m_duration);
-    stream->U8(&entry->m_subId);
-  }
+  for (int32_t i = 0; i < n; ++i) SerializeEffect(stream, m_entries.GetAt(i));
 }
 
 void CMapEffectList::LoadState(CByteStream* stream) {
@@ -111,12 +117,7 @@ void CMapEffectList::LoadState(CByteStream* stream) {
   uint16_t n = 0;
   stream->U16(&n);
   if (!ReadRows<CMapEffect>(&m_entries, n, kMinEffectBytes, stream, [&](CMapEffect* entry) {
-        stream->U8(&entry->m_kind);
-        stream->U8(&entry->m_type);
-        stream->CharStr(&entry->m_name);
-        stream->U16(&entry->m_value);
-        stream->U8(&entry->m_duration);
-        stream->U8(&entry->m_subId);
+        SerializeEffect(stream, entry);
         return true;
       })) {
     stream->SetError();

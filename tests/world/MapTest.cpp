@@ -363,28 +363,25 @@ TEST(CellWalk, VisitsEveryReferenceOfBothRecordsInOrder) {
                            &cell.m_layer4Palette}) {
     *field = &palettes[p++];
   }
-  for (int32_t i = 0; i < 4; ++i) {
-    cell.m_sideObjects[i] = &objects[o++];
-    cell.m_sidePalettes[i] = &palettes[p++];
-  }
-  for (int32_t i = 0; i < 4; ++i) {
-    cell.m_sideObjects2[i] = &objects[o++];
-    cell.m_sidePalettes2[i] = &palettes[p++];
-  }
+  // Both records have the same sides.
+  auto numberSides = [&](auto& record) {
+    for (int32_t i = 0; i < 4; ++i) {
+      record.m_sideObjects[i] = &objects[o++];
+      record.m_sidePalettes[i] = &palettes[p++];
+    }
+    for (int32_t i = 0; i < 4; ++i) {
+      record.m_sideObjects2[i] = &objects[o++];
+      record.m_sidePalettes2[i] = &palettes[p++];
+    }
+  };
+  numberSides(cell);
   for (CMapObject** field : {&upper.m_layerAObject, &upper.m_layerBObject, &upper.m_layerCObject}) {
     *field = &objects[o++];
   }
   for (CPalette** field : {&upper.m_layerAPalette, &upper.m_layerBPalette, &upper.m_layerCPalette}) {
     *field = &palettes[p++];
   }
-  for (int32_t i = 0; i < 4; ++i) {
-    upper.m_sideObjects[i] = &objects[o++];
-    upper.m_sidePalettes[i] = &palettes[p++];
-  }
-  for (int32_t i = 0; i < 4; ++i) {
-    upper.m_sideObjects2[i] = &objects[o++];
-    upper.m_sidePalettes2[i] = &palettes[p++];
-  }
+  numberSides(upper);
 
   std::vector<int32_t> seenObjects;
   std::vector<int32_t> seenPalettes;
