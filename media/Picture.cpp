@@ -1,6 +1,7 @@
 #include "media/Picture.h"
 
 #include "core/ByteStream.h"
+#include "core/FormatVersions.h"
 #include "core/Memory.h"
 #include "core/Pdb.h"
 #include "core/Text.h"
@@ -8,7 +9,6 @@
 
 namespace {
 
-constexpr uint8_t kPictureDataTag = '>';
 constexpr uint8_t kColourCyclesTag = '@';
 
 uint16_t RecordField16(const uint8_t* record, uint32_t size, uint32_t offset) {

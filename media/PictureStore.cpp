@@ -6,6 +6,7 @@
 #include <new>
 
 #include "core/ByteStream.h"
+#include "core/FormatVersions.h"
 #include "core/LoadJournal.h"
 #include "core/Memory.h"
 #include "core/NamedObject.h"
@@ -19,7 +20,6 @@ namespace {
 
 constexpr uint8_t kPictureListTag = '<';
 constexpr uint8_t kPaletteListTag = '=';
-constexpr uint8_t kPictureDataTag = '>';
 constexpr uint8_t kPaletteColoursTag = '?';
 // The tag and three zero bytes in front of a picture record or a palette's colours.
 constexpr uint32_t kDataHeadSize = 4;

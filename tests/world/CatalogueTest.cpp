@@ -9,6 +9,7 @@
 #include "world/FaceList.h"
 #include "world/GraphicSet.h"
 #include "world/Map.h"
+#include "world/RowRecord.h"
 #include "world/World.h"
 #include "world/WorldManager.h"
 
@@ -133,6 +134,37 @@ TEST(GraphicSet, WritesOnlyTheWorldsOwnPictureNames) {
   withEmpty.AddPictureName(nullptr);
   withEmpty.SerializePictureNames(&stream, CWorld::kVersion, 1);
   EXPECT_EQ(ToHex(buffer, stream.GetPosition()), "01 00 00");
+}
+
+// Rows a reader refuses go, with what was read into them (the leak check sees any that
+// stays), and the rows before them stay in the list.
+TEST(ReadRows, RefusedRowsAreFreed) {
+  struct Case {
+    const char* what;
+    const char* hex;  // rows of one text each
+    uint32_t count;
+    bool ok;
+    int32_t kept;
+  };
+  const Case cases[] = {
+      {"every row read", "61 00 62 00", 2, true, 2},
+      {"the reader refuses a row", "61 00 21 00 63 00", 3, false, 1},
+      {"a row runs past the record", "61 00 62 63", 2, false, 1},
+      {"a count beyond the record", "61 00", 3, false, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> bytes = HexBytes(c.hex);
+    CByteStream stream(nullptr);
+    stream.AttachForRead(bytes.data(), static_cast<int32_t>(bytes.size()));
+    TPointerList<CNamedObject> rows;
+    bool ok = ReadRows<CNamedObject>(&rows, c.count, 2, &stream, [&](CNamedObject* row) {
+      stream.Object(row);
+      // "!" stands for a row the reader refuses after reading it.
+      return !row->HasName("!");
+    });
+    EXPECT_EQ(ok, c.ok) << c.what;
+    EXPECT_EQ(rows.GetCount(), c.kept) << c.what;
+  }
 }
 
 TEST(FaceList, ReadsAndWritesOnlyItsWorldsFaces) {

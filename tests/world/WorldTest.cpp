@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -283,6 +285,38 @@ TEST_F(DamagedWorld, TruncatedFilesFailAndLeaveTheCatalogues) {
   }
 }
 
+// A failed load names the part of the world and the record that failed.
+TEST_F(DamagedWorld, FailedLoadNamesTheComponentAndTheRecord) {
+  const std::vector<uint8_t> good = Saved();
+  struct Case {
+    uint8_t tag;  // the first record with this tag is damaged
+    uint32_t offset;
+    uint8_t value;
+    const char* component;
+    bool named;  // the failure names that record, else the component's first
+  };
+  const Case cases[] = {
+      // 65281 pictures in a list of one. The picture store fetches its records itself.
+      {'<', 3, 0xff, "pictures", false},
+      // 65281 faces in a record of one.
+      {37, 3, 0xff, "faces", true},
+      // Five maps in a list without any.
+      {1, 6, 5, "map list", true},
+  };
+  for (const Case& c : cases) {
+    const uint16_t id = IdOfRecord(good, c.tag);
+    ASSERT_NE(id, 0) << c.component;
+    std::vector<uint8_t> bytes = good;
+    bytes[OffsetOf(good, id) + c.offset] = c.value;
+    Store(bytes);
+    CWorld* world = m_game->m_worldManager.NewWorld();
+    EXPECT_EQ(LoadWorld(world), 0) << c.component;
+    ExpectUntouched(world);
+    EXPECT_STREQ(world->GetLoadFailureComponent(), c.component);
+    EXPECT_EQ(world->GetLoadFailureRecordId(), c.named ? id : CWorld::kFirstComponentId) << c.component;
+  }
+}
+
 TEST_F(DamagedWorld, PictureShorterThanItsListSaysFails) {
   const std::vector<uint8_t> good = Saved();
   uint32_t list = OffsetOf(good, 4000);
@@ -311,6 +345,8 @@ TEST_F(DamagedWorld, MissingRecordsFail) {
   CWorld* world = m_game->m_worldManager.NewWorld();
   EXPECT_EQ(LoadWorld(world), 0);
   ExpectUntouched(world);
+  EXPECT_STREQ(world->GetLoadFailureComponent(), "faces");
+  EXPECT_EQ(world->GetLoadFailureRecordId(), faces);
 }
 
 // A failed load rolls back the pictures it had read in place, so none of them holds the
@@ -344,6 +380,32 @@ TEST_F(DamagedWorld, NewerVersionIsRefusedWithTheMessage) {
   EXPECT_EQ(LoadWorld(world), 0);
   ExpectUntouched(world);
   EXPECT_EQ(GetHeadlessDialogBackend()->Texts(), std::vector<std::string>{"The world needs a newer editor version."});
+  EXPECT_STREQ(world->GetLoadFailureComponent(), "header");
+  EXPECT_EQ(world->GetLoadFailureRecordId(), CWorld::kHeaderRecordId);
+
+  // A load that succeeds afterwards keeps no failure.
+  bytes[OffsetOf(bytes, 3999) + 7] = CWorld::kVersion;
+  Store(bytes);
+  ASSERT_EQ(LoadWorld(world), 1);
+  EXPECT_EQ(world->GetLoadFailureComponent(), nullptr);
+  EXPECT_EQ(world->GetLoadFailureRecordId(), CWorld::kNoRecordId);
+}
+
+// A file the world fuzzer found: a character's record whose topic carries a reference
+// flag of neither 0 nor 1. The topic read whole was owned by no one and leaked.
+TEST_F(DamagedWorld, FuzzedCharacterTopicIsFreed) {
+  std::ifstream in(std::string(DUNMARCH_TEST_FIXTURES) + "/fuzz/world-character-topic-leak.pdb", std::ios::binary);
+  ASSERT_TRUE(in);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Store(bytes);
+  CWorld* world = m_game->m_worldManager.NewWorld();
+  m_game->m_currentWorld = world;
+  m_game->m_npcList.SetGame(m_game.Get());
+  m_game->m_dialogCatalogue.SetGame(m_game.Get());
+  EXPECT_EQ(LoadWorld(world), 0);
+  EXPECT_STREQ(world->GetLoadFailureComponent(), "characters");
+  EXPECT_EQ(m_game->m_npcList.GetCount(), 0);
+  EXPECT_EQ(m_game->m_dialogCatalogue.GetList(0)->GetCount(), 0);
 }
 
 TEST_F(DamagedWorld, WrongCreatorDoesNotOpen) {
