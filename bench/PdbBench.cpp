@@ -11,8 +11,8 @@
 
 #include "core/Pdb.h"
 #include "platform/Files.h"
-#include "support/BenchGame.h"
 #include "support/RatioReporter.h"
+#include "support/TestGame.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ uint64_t TotalBytes() {
   return total;
 }
 
-bool WriteDatabase(CBenchGame& game, const std::string& path) {
+bool WriteDatabase(CTestGame& game, const std::string& path) {
   CPdbWriter writer;
   writer.Attach(game.Get());
   writer.SetHeader("Bench", "Dnwd", "Dnmc", 0, 0);
@@ -51,8 +51,8 @@ bool WriteDatabase(CBenchGame& game, const std::string& path) {
 }
 
 void PdbWriteRead(benchmark::State& state) {
-  CBenchGame game;
-  const std::string path = game.File("Bench");
+  CTestGame game;
+  const std::string path = game.Folder().File("Bench");
   for (auto _ : state) {
     if (!WriteDatabase(game, path)) {
       state.SkipWithError("write failed");
@@ -80,11 +80,11 @@ void PdbWriteRead(benchmark::State& state) {
 }
 
 // The file image that the writer makes, for the one-piece transfers.
-std::vector<uint8_t> Image(CBenchGame& game) {
+std::vector<uint8_t> Image(CTestGame& game) {
   std::vector<uint8_t> image;
-  if (!WriteDatabase(game, game.File("Image"))) return image;
+  if (!WriteDatabase(game, game.Folder().File("Image"))) return image;
   size_t size = 0;
-  uint8_t* data = PlatformReadWholeFile(game.File("Image.pdb").c_str(), &size);
+  uint8_t* data = PlatformReadWholeFile(game.Folder().File("Image.pdb").c_str(), &size);
   if (data) image.assign(data, data + size);
   delete[] data;
   return image;
@@ -93,9 +93,9 @@ std::vector<uint8_t> Image(CBenchGame& game) {
 // The same bytes written with one call and read back with one call, as a plain
 // program would: no flush to the disk, no temporary file.
 void PlainWriteRead(benchmark::State& state) {
-  CBenchGame game;
+  CTestGame game;
   const std::vector<uint8_t> image = Image(game);
-  const std::string path = game.File("Plain.pdb");
+  const std::string path = game.Folder().File("Plain.pdb");
   for (auto _ : state) {
     std::FILE* out = std::fopen(path.c_str(), "wb");
     bool ok = out && std::fwrite(image.data(), 1, image.size(), out) == image.size();
@@ -116,9 +116,9 @@ void PlainWriteRead(benchmark::State& state) {
 // The same bytes through the file layer alone: one write into a temporary file that is
 // flushed to the disk and renamed over the old one, then one read.
 void DurableWriteRead(benchmark::State& state) {
-  CBenchGame game;
+  CTestGame game;
   const std::vector<uint8_t> image = Image(game);
-  const std::string path = game.File("Durable.pdb");
+  const std::string path = game.Folder().File("Durable.pdb");
   for (auto _ : state) {
     bool ok = PlatformWriteFileAtomically(path.c_str(), image.data(), image.size());
     std::vector<uint8_t> back(image.size());

@@ -22,9 +22,9 @@
 #include "platform/Dialog.h"
 #include "platform/Files.h"
 #include "platform/Registry.h"
-#include "support/BenchGame.h"
 #include "support/FaceWorld.h"
 #include "support/RatioReporter.h"
+#include "support/TestGame.h"
 #include "tool/MainFrame.h"
 
 namespace {
@@ -62,18 +62,18 @@ class CToolBench {
  public:
   explicit CToolBench(int faces) {
     RegistryUseMemoryStore();
-    if (faces > 0 && WriteFaceWorld(m_bench.Get(), m_bench.File("DunmarchVisage"), faces).empty()) {
+    if (faces > 0 && WriteFaceWorld(m_bench, faces).empty()) {
       std::fprintf(stderr, "the face world could not be written\n");
     }
     std::vector<uint8_t> bmp = FaceBmp();
-    PlatformWriteFileAtomically(m_bench.File("face.bmp").c_str(), bmp.data(), bmp.size());
-    PlatformSetModuleFolder(m_bench.Folder().c_str());
+    PlatformWriteFileAtomically(m_bench.Folder().File("face.bmp").c_str(), bmp.data(), bmp.size());
+    PlatformSetModuleFolder(m_bench.Folder().Path().c_str());
   }
   ~CToolBench() { PlatformSetModuleFolder(nullptr); }
-  std::string Picture() const { return m_bench.File("face.bmp"); }
+  std::string Picture() const { return m_bench.Folder().File("face.bmp"); }
 
  private:
-  CBenchGame m_bench;
+  CTestGame m_bench;
 };
 
 // The headless runs answer their file dialogs from the headless backend's queue.

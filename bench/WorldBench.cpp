@@ -10,14 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "core/Memory.h"
-#include "core/Pdb.h"
 #include "game/Game.h"
-#include "media/PictureStore.h"
 #include "platform/Files.h"
-#include "support/BenchGame.h"
+#include "support/FaceWorld.h"
 #include "support/RatioReporter.h"
-#include "world/FaceList.h"
+#include "support/TestGame.h"
 #include "world/World.h"
 
 namespace {
@@ -43,116 +40,88 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 namespace {
 
 constexpr int kFaces = 1000;
-constexpr uint32_t kFaceRecordSize = 3020;
-
-void PrepareGame(CGame* game) {
-  game->m_pictureStore.Init(game);
-  game->m_faceList.SetGame(game);
-  game->m_worldManager.SetGame(game);
-}
-
-CWorld* NewFaceWorld(CGame* game) {
-  CWorld* world = game->CreateWorld();
-  world->m_name.Assign("Visage");
-  world->SetShortName("visg");
-  world->m_databaseName.Assign("DunmarchVisage");
-  game->m_currentWorld = world;
-  return world;
-}
 
 void AddFaces(CGame* game) {
   for (int i = 0; i < kFaces; ++i) {
-    uint8_t* record = AllocateBytes(kFaceRecordSize);
-    const uint8_t head[8] = {0, 0, 50, 0, 50, 0, 0, 1};
-    for (uint32_t k = 0; k < kFaceRecordSize; ++k) record[k] = k < 8 ? head[k] : static_cast<uint8_t>(k * 7 + i);
     char name[32];
     std::snprintf(name, sizeof name, "visg_face%08d", i);
-    game->m_pictureStore.AddPicture(record, kFaceRecordSize, 50, 50, name);
-    CFace* face = new CFace;
-    face->SetName(name);
-    face->m_flag = 1;
-    game->m_faceList.Add(face);
+    AddFace(game, name, static_cast<uint8_t>(i));
   }
 }
 
-bool Save(CGame* game, CWorld* world, const std::string& path) {
-  CPdbWriter writer;
-  writer.Attach(game);
-  writer.SetHeader("DunmarchVisage", "Dnwd", "Dnmc", 0, 0);
-  return world->Save(&writer) == 1 && writer.Write(path.c_str()) == 1;
-}
-
-bool Load(CGame* game) {
-  CWorld* world = NewFaceWorld(game);
-  CPdbDatabase database;
-  database.Attach(game);
-  return database.Open("DunmarchVisage", "Dnmc") == 1 && world->Load(&database) == 1;
+bool Load(CTestGame& bench) {
+  CWorld* world = NewFaceWorld(bench.Get());
+  return LoadFaceWorld(bench, world) == 1;
 }
 
 void WorldSave(benchmark::State& state) {
-  CBenchGame bench;
+  CTestGame bench;
   CGame* game = bench.Get();
-  PrepareGame(game);
+  StartFaceWorldCatalogues(game);
   CWorld* world = NewFaceWorld(game);
   AddFaces(game);
-  const std::string path = bench.File("DunmarchVisage.pdb");
+  const std::string file = "DunmarchVisage.pdb";
   for (auto _ : state) {
-    if (!Save(game, world, path)) {
+    if (!SaveFaceWorld(bench, world, file)) {
       state.SkipWithError("save failed");
       break;
     }
   }
   uint64_t before = g_allocations;
-  Save(game, world, path);
+  SaveFaceWorld(bench, world, file);
   state.counters["allocations"] = static_cast<double>(g_allocations - before);
 }
 
 void WorldLoad(benchmark::State& state) {
-  CBenchGame bench;
+  CTestGame bench;
   {
     CGame* game = bench.Get();
-    PrepareGame(game);
+    StartFaceWorldCatalogues(game);
     CWorld* world = NewFaceWorld(game);
     AddFaces(game);
-    Save(game, world, bench.File("DunmarchVisage.pdb"));
+    SaveFaceWorld(bench, world, "DunmarchVisage.pdb");
     game->UnloadWorlds();
   }
   CGame* game = bench.Get();
   for (auto _ : state) {
     state.PauseTiming();
     game->UnloadWorlds();
-    PrepareGame(game);
+    StartFaceWorldCatalogues(game);
     state.ResumeTiming();
-    if (!Load(game)) {
+    if (!Load(bench)) {
       state.SkipWithError("load failed");
       break;
     }
   }
   game->UnloadWorlds();
-  PrepareGame(game);
+  StartFaceWorldCatalogues(game);
   uint64_t before = g_allocations;
-  Load(game);
+  Load(bench);
   state.counters["allocations"] = static_cast<double>(g_allocations - before);
+  // A load is only fast for the right reasons when it loaded every face.
+  if (game->m_pictureStore.GetPictureCount() != kFaces + 1 || game->m_faceList.GetCount() != kFaces) {
+    state.SkipWithError("load incomplete");
+  }
 }
 
 std::vector<uint8_t> FileBytes() {
-  CBenchGame bench;
+  CTestGame bench;
   CGame* game = bench.Get();
-  PrepareGame(game);
+  StartFaceWorldCatalogues(game);
   CWorld* world = NewFaceWorld(game);
   AddFaces(game);
-  Save(game, world, bench.File("DunmarchVisage.pdb"));
+  SaveFaceWorld(bench, world, "DunmarchVisage.pdb");
   size_t size = 0;
-  uint8_t* data = PlatformReadWholeFile(bench.File("DunmarchVisage.pdb").c_str(), &size);
+  uint8_t* data = PlatformReadWholeFile(bench.Folder().File("DunmarchVisage.pdb").c_str(), &size);
   std::vector<uint8_t> bytes(data, data + size);
   delete[] data;
   return bytes;
 }
 
 void PlainWrite(benchmark::State& state) {
-  CBenchGame bench;
+  CTestGame bench;
   const std::vector<uint8_t> bytes = FileBytes();
-  const std::string path = bench.File("Plain.pdb");
+  const std::string path = bench.Folder().File("Plain.pdb");
   for (auto _ : state) {
     std::FILE* out = std::fopen(path.c_str(), "wb");
     bool ok = out && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
@@ -165,9 +134,9 @@ void PlainWrite(benchmark::State& state) {
 }
 
 void PlainRead(benchmark::State& state) {
-  CBenchGame bench;
+  CTestGame bench;
   const std::vector<uint8_t> bytes = FileBytes();
-  const std::string path = bench.File("Plain.pdb");
+  const std::string path = bench.Folder().File("Plain.pdb");
   std::FILE* out = std::fopen(path.c_str(), "wb");
   if (out) {
     std::fwrite(bytes.data(), 1, bytes.size(), out);

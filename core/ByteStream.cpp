@@ -11,7 +11,7 @@
 
 CByteStream::CByteStream(CGame* game)
     : m_game(game), m_size(0), m_writing(0), m_topicMode(0), m_start(nullptr), m_cursor(nullptr),
-      m_error(false) {}
+      m_error(false), m_recordId(kNoRecordId) {}
 
 void CByteStream::AttachForWrite(uint8_t* buffer, int32_t size) {
   m_writing = 1;
@@ -272,10 +272,19 @@ void CByteStream::FreeBuffer() {
 }
 
 CPdbRecord* AttachRecord(CByteStream* stream, CPdbDatabase* database, uint32_t id) {
+  stream->SetRecordId(id);
   if (!database || id > 0xFFFF) return nullptr;
   CPdbRecord* record = database->ReadRecord(static_cast<uint16_t>(id));
   if (record) stream->AttachForRead(record);
   return record;
+}
+
+void CAttachedRecord::Free() {
+  if (!m_record) return;
+  // Another reader may have attached the stream to a record of its own meanwhile.
+  if (m_stream->GetBufferStart() == m_record->m_data) m_stream->FreeBuffer();
+  delete m_record;
+  m_record = nullptr;
 }
 
 bool StoreRecord(CByteStream* stream, CPdbWriter* writer, uint32_t id) {

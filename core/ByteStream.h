@@ -63,6 +63,12 @@ class CByteStream {
   void SetError() { m_error = true; }
   const uint8_t* GetBufferStart() const { return m_start; }
   CGame* GetGame() const { return m_game; }
+  // The id of the record AttachRecord fetched last, or found missing; kNoRecordId before
+  // any or after ClearRecordId. A loader that fails names it.
+  static constexpr uint32_t kNoRecordId = 0xFFFFFFFFu;
+  uint32_t GetRecordId() const { return m_recordId; }
+  void SetRecordId(uint32_t id) { m_recordId = id; }
+  void ClearRecordId() { m_recordId = kNoRecordId; }
 
  private:
   // Room for n more bytes at the cursor; sets the error flag when there is none.
@@ -76,15 +82,39 @@ class CByteStream {
   uint8_t* m_start;
   uint8_t* m_cursor;
   bool m_error;
+  uint32_t m_recordId;
 };
 
 class CPdbDatabase;
 class CPdbWriter;
 
 // Fetches record id of the database and attaches the stream to it for reading; null
-// (nothing attached) when the id is not a 16-bit id or the record is missing. The
-// caller deletes the record after parsing.
+// (nothing attached) when the id is not a 16-bit id or the record is missing. Either
+// way the stream notes the id (GetRecordId). The caller deletes the record after
+// parsing; CAttachedRecord does it for them.
 CPdbRecord* AttachRecord(CByteStream* stream, CPdbDatabase* database, uint32_t id);
+
+// The record AttachRecord fetched, freed when the holder goes out of scope, so a reader
+// that returns early cannot leak it:
+//   CAttachedRecord record(stream, database, id);
+//   if (!record) return false;
+// A stream still attached to the record is detached when it is freed.
+class CAttachedRecord {
+ public:
+  CAttachedRecord(CByteStream* stream, CPdbDatabase* database, uint32_t id)
+      : m_stream(stream), m_record(AttachRecord(stream, database, id)) {}
+  ~CAttachedRecord() { Free(); }
+  CAttachedRecord(const CAttachedRecord&) = delete;
+  CAttachedRecord& operator=(const CAttachedRecord&) = delete;
+
+  explicit operator bool() const { return m_record != nullptr; }
+  // Frees the record before the holder goes; the stream then reads nothing more of it.
+  void Free();
+
+ private:
+  CByteStream* m_stream;
+  CPdbRecord* m_record;
+};
 // Adds what the stream holds as record id; false when the record overflowed the
 // stream's buffer, the id is not a 16-bit id or the writer cannot keep it.
 bool StoreRecord(CByteStream* stream, CPdbWriter* writer, uint32_t id);

@@ -2,7 +2,7 @@
 
 #include "platform/Clock.h"
 
-CClock::CClock() : m_start(PlatformNow()) {}
+CClock::CClock() : m_start(PlatformNow()), m_game(nullptr) {}
 
 int64_t CClock::GetSeconds() const { return PlatformNow(); }
 

@@ -6,14 +6,16 @@
 
 uint16_t HashName(const char* text) {
   if (!text) return 0;
-  uint16_t h = static_cast<uint16_t>(TextLength(text));
+  // The length is folded in at the end: one pass over the text instead of two.
+  uint16_t h = 0;
+  uint32_t length = 0;
   uint32_t shift = 0;
-  for (const char* p = text; *p; ++p) {
+  for (const char* p = text; *p; ++p, ++length) {
     int16_t c = static_cast<int8_t>(*p);
     h ^= static_cast<uint16_t>(static_cast<uint16_t>(c) << shift);
     shift = shift == 10 ? 0 : shift + 1;
   }
-  return h;
+  return static_cast<uint16_t>(h ^ static_cast<uint16_t>(length));
 }
 
 uint16_t HashPrefix(const char* text) {
@@ -26,10 +28,10 @@ uint16_t HashPrefix(const char* text) {
   return h;
 }
 
-CNamedObject::CNamedObject() : m_name(nullptr), m_nameHash(0), m_prefixHash(0) {}
+CNamedObject::CNamedObject() : m_name(nullptr), m_nameHash(0), m_prefixHash(0), m_nameBorrowed(false) {}
 
 CNamedObject::~CNamedObject() {
-  FreeText(m_name);
+  if (!m_nameBorrowed) FreeText(m_name);
   m_name = nullptr;
   m_nameHash = 0;
   m_prefixHash = 0;
@@ -43,12 +45,25 @@ void CNamedObject::UpdateHashes() {
 void CNamedObject::SetName(const char* text) {
   // The text may be our own name.
   char* copy = DuplicateText(text);
-  FreeText(m_name);
+  if (!m_nameBorrowed) FreeText(m_name);
   m_name = copy;
+  m_nameBorrowed = false;
+  UpdateHashes();
+}
+
+void CNamedObject::BorrowName(const char* text) {
+  if (!m_nameBorrowed) FreeText(m_name);
+  m_name = text && *text ? const_cast<char*>(text) : nullptr;
+  m_nameBorrowed = m_name != nullptr;
   UpdateHashes();
 }
 
 void CNamedObject::Serialize(CByteStream* stream, int32_t /*writing*/) {
+  // Reading frees the previous name, which must then be our own.
+  if (m_nameBorrowed && !stream->IsWriting()) {
+    m_name = nullptr;
+    m_nameBorrowed = false;
+  }
   stream->CharStr(&m_name);
   if (!stream->IsWriting()) UpdateHashes();
 }

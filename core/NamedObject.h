@@ -38,10 +38,15 @@ class CNamedObject {
 
  protected:
   void UpdateHashes();
+  // Takes the text itself as the name, without a copy; whoever calls it keeps the text
+  // alive as long as the record holds it. An empty text gives no name, as on reading.
+  // Setting or reading a name later replaces it with a copy of the record's own.
+  void BorrowName(const char* text);
 
-  char* m_name;
+  char* m_name;  // owned unless borrowed
   uint16_t m_nameHash;
   uint16_t m_prefixHash;
+  bool m_nameBorrowed;
 };
 
 // The simple catalogue: owned named records with find-by-name.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "core/ByteStream.h"
 #include "core/FileAccess.h"
@@ -150,6 +151,20 @@ void PdbFileName(const char* name, CStr* out) {
   }
 }
 
+CFileImage* CFileImage::Create(uint32_t size) {
+  uint8_t* data = AllocateBytes(size);
+  if (!data) return nullptr;
+  CFileImage* image = new (std::nothrow) CFileImage(data, size);
+  if (!image) FreeBytes(data);
+  return image;
+}
+
+CFileImage::~CFileImage() { FreeBytes(m_data); }
+
+void CFileImage::Release() {
+  if (--m_references == 0) delete this;
+}
+
 CPdbDatabase::CPdbDatabase()
     : m_game(nullptr),
       m_files(nullptr),
@@ -157,9 +172,8 @@ CPdbDatabase::CPdbDatabase()
       m_recordCount(0),
       m_index(nullptr),
       m_image(nullptr),
-      m_imageSize(0),
       m_byId(nullptr),
-      m_lastFound(nullptr) {
+      m_lastRank(0) {
   m_header.Init();
 }
 
@@ -176,11 +190,11 @@ void CPdbDatabase::Close() {
   m_index = nullptr;
   delete[] m_byId;
   m_byId = nullptr;
-  FreeBytes(m_image);
+  // Pictures that point into the image keep it alive.
+  if (m_image) m_image->Release();
   m_image = nullptr;
-  m_imageSize = 0;
   m_recordCount = 0;
-  m_lastFound = nullptr;
+  m_lastRank = 0;
 }
 
 int32_t CPdbDatabase::Open(const char* name, const char* creator) {
@@ -194,11 +208,9 @@ int32_t CPdbDatabase::Open(const char* name, const char* creator) {
   uint32_t fileSize = m_files->GetSize(m_file);
   // One read instead of one per record; worlds and the data database are a few MB.
   if (fileSize <= kWholeFileLimit) {
-    m_image = AllocateBytes(fileSize);
-    if (m_image && m_files->ReadAt(m_file, 0, fileSize, m_image) == fileSize) {
-      m_imageSize = fileSize;
-    } else {
-      FreeBytes(m_image);
+    m_image = CFileImage::Create(fileSize);
+    if (m_image && m_files->ReadAt(m_file, 0, fileSize, m_image->GetData()) != fileSize) {
+      m_image->Release();
       m_image = nullptr;
     }
   }
@@ -222,12 +234,13 @@ int32_t CPdbDatabase::Open(const char* name, const char* creator) {
   }
   if (count == 0) return 1;
 
-  uint8_t* list = AllocateBytes(listSize);
+  // The list is read where it lies in the image; without one it is read from the file.
+  uint8_t* listCopy = m_image ? nullptr : AllocateBytes(listSize);
+  const uint8_t* list = m_image ? m_image->GetData() + CPdbHeader::kSize : listCopy;
   m_index = new (std::nothrow) CPdbIndexEntry[count]();
   m_byId = new (std::nothrow) uint32_t[count];
-  if (!list || !m_index || !m_byId ||
-      ReadBytes(CPdbHeader::kSize, listSize, list) != listSize) {
-    FreeBytes(list);
+  if (!list || !m_index || !m_byId || (listCopy && ReadBytes(CPdbHeader::kSize, listSize, listCopy) != listSize)) {
+    FreeBytes(listCopy);
     Close();
     return 0;
   }
@@ -242,23 +255,25 @@ int32_t CPdbDatabase::Open(const char* name, const char* creator) {
     if (offset > fileSize || (i > 0 && offset < m_index[i - 1].m_offset)) sound = false;
     if (i > 0) m_index[i - 1].m_size = offset - m_index[i - 1].m_offset;
   }
-  FreeBytes(list);
+  FreeBytes(listCopy);
   if (!sound) {
     Close();
     return 0;
   }
   m_index[count - 1].m_size = fileSize - m_index[count - 1].m_offset;
   m_recordCount = static_cast<int32_t>(count);
+  m_lastRank = count;
   for (uint32_t i = 0; i < count; ++i) m_byId[i] = i;
-  std::stable_sort(m_byId, m_byId + count,
-                   [this](uint32_t a, uint32_t b) { return m_index[a].m_id < m_index[b].m_id; });
+  // Writers store their records in id order, so the sort is mostly not needed.
+  auto byId = [this](uint32_t a, uint32_t b) { return m_index[a].m_id < m_index[b].m_id; };
+  if (!std::is_sorted(m_byId, m_byId + count, byId)) std::stable_sort(m_byId, m_byId + count, byId);
   return 1;
 }
 
 uint32_t CPdbDatabase::ReadBytes(uint32_t offset, uint32_t count, void* out) {
   if (!m_image) return m_files->ReadAt(m_file, offset, count, out);
-  if (offset > m_imageSize || count > m_imageSize - offset) return 0;
-  if (count) std::memcpy(out, m_image + offset, count);
+  if (offset > m_image->GetSize() || count > m_image->GetSize() - offset) return 0;
+  if (count) std::memcpy(out, m_image->GetData() + offset, count);
   return count;
 }
 
@@ -269,13 +284,23 @@ bool CPdbDatabase::HasCreator(const char* creator) const {
 }
 
 const CPdbIndexEntry* CPdbDatabase::FindEntry(uint16_t id) const {
-  if (m_recordCount <= 0) return nullptr;
-  if (m_lastFound && m_lastFound->m_id == id) return m_lastFound;
-  const uint32_t* found = std::lower_bound(m_byId, m_byId + m_recordCount, id,
+  const uint32_t count = m_recordCount > 0 ? static_cast<uint32_t>(m_recordCount) : 0;
+  if (count == 0) return nullptr;
+  // The same record again, or the next id: the entry after the last one found in id
+  // order is the first with its id, since the last one found has a smaller id.
+  if (m_lastRank < count) {
+    if (m_index[m_byId[m_lastRank]].m_id == id) return &m_index[m_byId[m_lastRank]];
+    uint32_t next = m_lastRank + 1;
+    if (next < count && m_index[m_byId[next]].m_id == id) {
+      m_lastRank = next;
+      return &m_index[m_byId[next]];
+    }
+  }
+  const uint32_t* found = std::lower_bound(m_byId, m_byId + count, id,
                                            [this](uint32_t i, uint16_t key) { return m_index[i].m_id < key; });
-  if (found == m_byId + m_recordCount || m_index[*found].m_id != id) return nullptr;
-  m_lastFound = &m_index[*found];
-  return m_lastFound;
+  if (found == m_byId + count || m_index[*found].m_id != id) return nullptr;
+  m_lastRank = static_cast<uint32_t>(found - m_byId);
+  return &m_index[*found];
 }
 
 bool CPdbDatabase::ReadRecordPart(uint16_t id, uint32_t offset, uint32_t count, void* out) {
@@ -287,6 +312,17 @@ bool CPdbDatabase::ReadRecordPart(uint16_t id, uint32_t offset, uint32_t count, 
 int64_t CPdbDatabase::GetRecordSize(uint16_t id) const {
   const CPdbIndexEntry* entry = FindEntry(id);
   return entry ? int64_t{entry->m_size} : -1;
+}
+
+uint8_t* CPdbDatabase::ViewRecord(uint16_t id, uint32_t* size) const {
+  if (!m_image) return nullptr;
+  const CPdbIndexEntry* entry = FindEntry(id);
+  // Open keeps every entry inside the file; checked again since the image is the bound.
+  if (!entry || entry->m_offset > m_image->GetSize() || entry->m_size > m_image->GetSize() - entry->m_offset) {
+    return nullptr;
+  }
+  *size = entry->m_size;
+  return m_image->GetData() + entry->m_offset;
 }
 
 CPdbRecord* CPdbDatabase::ReadRecord(uint16_t id) {

@@ -52,6 +52,32 @@ struct CPdbHeader {
   uint16_t m_recordCount;
 };
 
+// The bytes of a whole database file as read when it was opened. The reader holds one
+// reference and so does every picture that points into it, so the bytes outlive the
+// reader; the last Release frees them. Counted without locks: pictures live on the one
+// user-interface thread.
+class CFileImage {
+ public:
+  // One reference; null when memory runs out.
+  static CFileImage* Create(uint32_t size);
+  CFileImage(const CFileImage&) = delete;
+  CFileImage& operator=(const CFileImage&) = delete;
+
+  uint8_t* GetData() const { return m_data; }
+  uint32_t GetSize() const { return m_size; }
+  uint32_t GetReferenceCount() const { return m_references; }
+  void AddReference() { ++m_references; }
+  void Release();
+
+ private:
+  CFileImage(uint8_t* data, uint32_t size) : m_data(data), m_size(size), m_references(1) {}
+  ~CFileImage();
+
+  uint8_t* m_data;
+  uint32_t m_size;
+  uint32_t m_references;
+};
+
 struct CPdbIndexEntry {
   uint32_t m_offset;
   uint32_t m_size;
@@ -82,6 +108,12 @@ class CPdbDatabase {
   // The size of the first record with this id as read (with its trailing bytes); -1
   // when there is none.
   int64_t GetRecordSize(uint16_t id) const;
+  // The bytes of the first record with this id where they lie in the file image, with
+  // the size as read; null when the record is missing or the file was not read whole.
+  uint8_t* ViewRecord(uint16_t id, uint32_t* size) const;
+  // The whole file as read at opening, or null; callers that keep pointers from
+  // ViewRecord take a reference.
+  CFileImage* GetImage() const { return m_image; }
   const CPdbHeader& GetHeader() const { return m_header; }
   int32_t GetRecordCount() const { return m_recordCount; }
   const CPdbIndexEntry* GetIndex() const { return m_index; }
@@ -99,13 +131,13 @@ class CPdbDatabase {
   int32_t m_recordCount;
   CPdbIndexEntry* m_index;
   // The whole file, read at once when it is not too large; null otherwise.
-  uint8_t* m_image;
-  uint32_t m_imageSize;
+  CFileImage* m_image;
   // Index positions ordered by id, first-added first among equal ids, so that a
   // lookup finds the first entry with an id without walking the whole index.
   uint32_t* m_byId;
-  // The last entry found: readers ask for one record several times in a row.
-  mutable const CPdbIndexEntry* m_lastFound;
+  // The position in m_byId of the last entry found (m_recordCount when none): readers
+  // ask for one record several times in a row, or for the next id.
+  mutable uint32_t m_lastRank;
 };
 
 // A record the writer holds: its copy lies in one of the writer's blocks.

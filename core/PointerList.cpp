@@ -73,6 +73,15 @@ int32_t CPointerList::Add(void* item) {
   return m_count - 1;
 }
 
+bool CPointerList::InsertAt(void* item, int32_t index) {
+  if (index < 0) index = 0;
+  if (index >= m_count) return Push(item);
+  if (!Push(item)) return false;
+  for (int32_t i = m_count - 1; i > index; --i) m_items[i] = m_items[i - 1];
+  m_items[index] = item;
+  return true;
+}
+
 void CPointerList::Reset() {
   void** items = NewSlots(m_step);
   if (!items) return;

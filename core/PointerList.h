@@ -24,6 +24,9 @@ class CPointerList {
   bool Push(void* item);
   // Index of the new item, -1 when the list is full.
   int32_t Add(void* item);
+  // A negative index counts as 0 and one at or past the end appends; otherwise the
+  // items from the index move up one place. False (nothing stored) when the list is full.
+  bool InsertAt(void* item, int32_t index);
   // A fresh array of step slots; items are not deleted.
   void Reset();
 
@@ -96,6 +99,11 @@ class TPointerList : public CPointerList {
     int32_t index = CPointerList::Add(ToItem(item));
     if (index < 0) Deleter()(item);
     return index;
+  }
+  bool InsertAt(T* item, int32_t index) {
+    if (CPointerList::InsertAt(ToItem(item), index)) return true;
+    Deleter()(item);
+    return false;
   }
   T* RemoveAt(int32_t index) { return FromItem(CPointerList::RemoveAt(index)); }
   void Remove(T* item) { CPointerList::Remove(ToItem(item)); }

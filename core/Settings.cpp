@@ -1,6 +1,7 @@
 #include "core/Settings.h"
 
 #include <cstring>
+#include <vector>
 
 #include "core/Text.h"
 #include "game/Game.h"
@@ -180,27 +181,28 @@ void WriteRegistryDword(const char* keyPath, const char* valueName, uint32_t val
 
 const char* ReadRegistryString(const char* keyPath, const char* valueName, const char* defaultText,
                                RegistryRoot root) {
-  static char buffer[kStringBufferSize];
+  // A value longer than the usual buffer is returned whole: callers write back what they
+  // read, and a cut text would replace the user's value.
+  static std::vector<char> buffer;
   // Cleared and always terminated, so a value without its terminator cannot run on.
-  std::memset(buffer, 0, sizeof buffer);
+  std::vector<char>(kStringBufferSize, 0).swap(buffer);
   bool read = false;
   if (RegistryOpenKey(root, keyPath)) {
     RegistryType type;
-    uint32_t size = kStringBufferSize;
-    uint8_t* bytes = reinterpret_cast<uint8_t*>(buffer);
-    read = RegistryQueryValue(root, keyPath, valueName, &type, bytes, &size);
-    if (!read && size > kStringBufferSize) {
-      // Too long for the buffer: keep what fits.
-      uint8_t* whole = new uint8_t[size];
-      uint32_t wholeSize = size;
-      read = RegistryQueryValue(root, keyPath, valueName, &type, whole, &wholeSize);
-      if (read) std::memcpy(buffer, whole, kStringBufferSize - 1);
-      delete[] whole;
+    uint32_t size = kStringBufferSize - 1;
+    read = RegistryQueryValue(root, keyPath, valueName, &type,
+                              reinterpret_cast<uint8_t*>(buffer.data()), &size);
+    if (!read && size >= kStringBufferSize) {
+      buffer.assign(static_cast<size_t>(size) + 1, 0);
+      read = RegistryQueryValue(root, keyPath, valueName, &type,
+                                reinterpret_cast<uint8_t*>(buffer.data()), &size);
     }
   }
-  if (!read) CopyTextN(buffer, defaultText, static_cast<int32_t>(kStringBufferSize - 1));
-  buffer[kStringBufferSize - 1] = 0;
-  return buffer;
+  if (!read) {
+    buffer.assign(kStringBufferSize, 0);
+    CopyTextN(buffer.data(), defaultText, static_cast<int32_t>(kStringBufferSize - 1));
+  }
+  return buffer.data();
 }
 
 void WriteRegistryString(const char* keyPath, const char* valueName, const char* text,

@@ -48,7 +48,8 @@ uint32_t ReadRegistryDword(const char* keyPath, const char* valueName, uint32_t 
                            RegistryRoot root);
 void WriteRegistryDword(const char* keyPath, const char* valueName, uint32_t value,
                         RegistryRoot root);
-// One shared 1000-byte buffer that the next call overwrites.
+// One shared buffer that the next call overwrites: 1000 bytes, or the whole value when it
+// is longer, so that writing back what was read never cuts it.
 const char* ReadRegistryString(const char* keyPath, const char* valueName,
                                const char* defaultText, RegistryRoot root);
 void WriteRegistryString(const char* keyPath, const char* valueName, const char* text,

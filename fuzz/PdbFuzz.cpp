@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "core/Pdb.h"
@@ -13,11 +14,18 @@ namespace {
 
 void ReadEveryRecord(CPdbDatabase& db) {
   for (int32_t i = 0; i < db.GetRecordCount(); ++i) {
-    CPdbRecord* record = db.ReadRecord(db.GetIndex()[i].m_id);
+    const uint16_t id = db.GetIndex()[i].m_id;
+    CPdbRecord* record = db.ReadRecord(id);
     if (record && record->m_size > 0) {
       // Touch the last byte so that a short block would show.
       volatile uint8_t last = record->m_data[record->m_size - 1];
       (void)last;
+    }
+    // The record where it lies in the file image holds the same bytes.
+    uint32_t size = 0;
+    const uint8_t* view = db.ViewRecord(id, &size);
+    if (view && (!record || size != record->m_size || (size > 0 && std::memcmp(view, record->m_data, size) != 0))) {
+      std::abort();
     }
     delete record;
   }
@@ -26,11 +34,11 @@ void ReadEveryRecord(CPdbDatabase& db) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static CFuzzContext context;
-  WriteFuzzFile(context.File("Fuzz.pdb"), data, size);
+  CTestGame& game = FuzzGame();
+  WriteFuzzFile(game, "Fuzz.pdb", data, size);
 
   CPdbDatabase db;
-  db.Attach(context.Game());
+  db.Attach(game.Get());
   if (db.Open("Fuzz", nullptr) == 1) {
     db.HasType("Dnwd");
     ReadEveryRecord(db);

@@ -10,10 +10,10 @@
 #include "world/World.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static CFuzzContext context;
-  WriteFuzzFile(context.File("Fuzz.pdb"), data, size);
+  CTestGame& context = FuzzGame();
+  WriteFuzzFile(context, "Fuzz.pdb", data, size);
 
-  CGame* game = context.Game();
+  CGame* game = context.Get();
   game->StartCatalogues();
   CWorld* world = game->CreateWorld();
   game->m_currentWorld = world;

@@ -161,6 +161,7 @@ void CGame::Init(int32_t /*unused*/) {
   m_soundManager->Open(this);
   m_soundManager->SetVolumes(m_settings.m_soundVolume, m_settings.m_musicVolume);
   m_clock = new CClock;
+  m_clock->SetGame(this);
   CreateInterfacePictures();
   StartCatalogues();
   g_mapObjectCatalogue = &m_mapObjectCatalogue;

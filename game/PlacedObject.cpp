@@ -1,16 +1,8 @@
 #include "game/PlacedObject.h"
 
 #include "core/ByteStream.h"
+#include "core/FormatVersions.h"
 #include "core/Text.h"
-
-namespace {
-
-// Worlds up to this version keep the state word after the texts.
-constexpr int32_t kLateStateVersion = 52;
-// Worlds up to this version keep no position.
-constexpr int32_t kNoPositionVersion = 53;
-
-}  // namespace
 
 CPlacedObject::CPlacedObject()
     : m_firstText(nullptr),
@@ -30,14 +22,14 @@ CPlacedObject::~CPlacedObject() {
 }
 
 void CPlacedObject::Serialize(CByteStream* stream, int32_t version, int32_t writing) {
-  if (writing || version > kLateStateVersion) stream->U16(&m_state);
+  if (writing || version >= kVersionPlacedObjectStateFirst) stream->U16(&m_state);
   stream->Object(this);
   stream->CharStr(&m_firstText);
   stream->CharStr(&m_secondText);
-  if (!writing && version <= kLateStateVersion) stream->U16(&m_state);
+  if (!writing && version < kVersionPlacedObjectStateFirst) stream->U16(&m_state);
   stream->U8(&m_id);
   stream->U8(&m_containerId);
-  if (writing || version > kNoPositionVersion) {
+  if (writing || version >= kVersionPlacedObjectPosition) {
     stream->U8(&m_x);
     stream->U8(&m_y);
   }

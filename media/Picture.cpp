@@ -1,6 +1,7 @@
 #include "media/Picture.h"
 
 #include "core/ByteStream.h"
+#include "core/FormatVersions.h"
 #include "core/Memory.h"
 #include "core/Pdb.h"
 #include "core/Text.h"
@@ -8,7 +9,6 @@
 
 namespace {
 
-constexpr uint8_t kPictureDataTag = '>';
 constexpr uint8_t kColourCyclesTag = '@';
 
 uint16_t RecordField16(const uint8_t* record, uint32_t size, uint32_t offset) {
@@ -18,18 +18,57 @@ uint16_t RecordField16(const uint8_t* record, uint32_t size, uint32_t offset) {
 
 }  // namespace
 
-CPicture::CPicture() : m_record(nullptr), m_recordSize(0), m_pictureId(0) {}
+CPicture::CPicture()
+    : m_record(nullptr), m_recordSize(0), m_pictureId(0), m_image(nullptr), m_recordShared(false) {}
 
-CPicture::~CPicture() { FreeBytes(m_record); }
+CPicture::~CPicture() {
+  if (!m_recordShared) FreeBytes(m_record);
+  // A borrowed name is not touched again after this.
+  if (m_image) m_image->Release();
+}
 
 uint16_t CPicture::GetWidth() const { return RecordField16(m_record, m_recordSize, 2); }
 
 uint16_t CPicture::GetHeight() const { return RecordField16(m_record, m_recordSize, 4); }
 
 void CPicture::SetRecord(uint8_t* record, uint32_t size) {
-  if (record != m_record) FreeBytes(m_record);
+  if (record != m_record && !m_recordShared) FreeBytes(m_record);
   m_record = record;
   m_recordSize = size;
+  m_recordShared = false;
+}
+
+bool CPicture::HoldImage(CFileImage* image) {
+  if (m_image) return m_image == image;
+  image->AddReference();
+  m_image = image;
+  return true;
+}
+
+bool CPicture::CopyRecord(const uint8_t* record, uint32_t size) {
+  uint8_t* copy = AllocateBytes(size);
+  if (!copy) return false;
+  if (size > 0) MemCopy(copy, record, size);
+  SetRecord(copy, size);
+  return true;
+}
+
+bool CPicture::ShareRecord(CFileImage* image, uint8_t* record, uint32_t size) {
+  if (!HoldImage(image)) return CopyRecord(record, size);
+  SetRecord(record, size);
+  m_recordShared = true;
+  return true;
+}
+
+bool CPicture::ShareName(CFileImage* image, const char* name) {
+  if (!HoldImage(image)) {
+    // An empty name reads as none, as from a stream.
+    const bool empty = !name || !*name;
+    SetName(empty ? nullptr : name);
+    return empty || GetName();
+  }
+  BorrowName(name);
+  return true;
 }
 
 void CPicture::LoadFromDatabase(CPdbDatabase* /*database*/, uint16_t /*id*/) {}

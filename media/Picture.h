@@ -5,6 +5,7 @@
 #include "core/NamedObject.h"
 
 class CByteStream;
+class CFileImage;
 class CPdbDatabase;
 class CPdbWriter;
 
@@ -20,6 +21,16 @@ class CPicture : public CNamedObject {
   uint16_t GetHeight() const;
   // Takes over a block from AllocateBytes; the previous record is freed.
   void SetRecord(uint8_t* record, uint32_t size);
+  // A copy of size bytes becomes the record; false when memory runs out.
+  bool CopyRecord(const uint8_t* record, uint32_t size);
+  // The record, or the name, taken in place from a database's file image instead of a
+  // copy: the picture holds a reference to the image for the rest of its life. A
+  // picture points into one image only; from another one it takes a copy (false when
+  // memory runs out).
+  bool ShareRecord(CFileImage* image, uint8_t* record, uint32_t size);
+  bool ShareName(CFileImage* image, const char* name);
+  bool HasSharedRecord() const { return m_recordShared; }
+  const CFileImage* GetImage() const { return m_image; }
   // Pictures come only from loaded worlds and the face import here, so a picture
   // asked for by database id keeps no record.
   void LoadFromDatabase(CPdbDatabase* database, uint16_t id);
@@ -28,9 +39,16 @@ class CPicture : public CNamedObject {
   // or the writer cannot keep it.
   bool WriteRecord(CPdbWriter* writer, uint32_t* counter, CByteStream* stream);
 
-  uint8_t* m_record;  // owned; null while not loaded
+  uint8_t* m_record;  // owned, or inside m_image; null while not loaded
   uint32_t m_recordSize;
   uint16_t m_pictureId;
+
+ private:
+  // False when the picture points into another image already.
+  bool HoldImage(CFileImage* image);
+
+  CFileImage* m_image;  // one reference, or null
+  bool m_recordShared;
 };
 
 // Width and height of the picture's record; 0 and 0 for no picture or no record.

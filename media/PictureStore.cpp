@@ -1,10 +1,12 @@
 #include "media/PictureStore.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <new>
 
 #include "core/ByteStream.h"
+#include "core/FormatVersions.h"
 #include "core/LoadJournal.h"
 #include "core/Memory.h"
 #include "core/NamedObject.h"
@@ -18,7 +20,6 @@ namespace {
 
 constexpr uint8_t kPictureListTag = '<';
 constexpr uint8_t kPaletteListTag = '=';
-constexpr uint8_t kPictureDataTag = '>';
 constexpr uint8_t kPaletteColoursTag = '?';
 // The tag and three zero bytes in front of a picture record or a palette's colours.
 constexpr uint32_t kDataHeadSize = 4;
@@ -216,8 +217,25 @@ void CPictureStore::DeletePicture(const char* name) {
 bool CPictureStore::LoadPictureData(CPicture* picture, CPdbDatabase* database, uint16_t id) {
   if (!picture || !database) return false;
   if (picture->m_record) return true;
-  // The picture's bytes go straight into its own block; the record as read also carries
-  // its trailing bytes, so it may be longer than the head and the picture.
+  const uint32_t size = picture->m_recordSize;
+  uint32_t available = 0;
+  uint8_t* data = database->ViewRecord(id, &available);
+  if (!data) return CopyPictureData(picture, database, id);
+  // The record as read also carries its trailing bytes, so it may be longer than the
+  // head and the picture.
+  if (available < kDataHeadSize || available - kDataHeadSize < size || data[0] != kPictureDataTag) return false;
+  uint8_t* record = data + kDataHeadSize;
+  // Pictures point into the file image where the record lies as a block of its own
+  // would: aligned for the 32-bit words of a bitmask.
+  const bool shared = size > 0 && (reinterpret_cast<uintptr_t>(record) & 3) == 0;
+  if (!(shared ? picture->ShareRecord(database->GetImage(), record, size) : picture->CopyRecord(record, size))) {
+    return false;
+  }
+  RegisterById(picture);
+  return true;
+}
+
+bool CPictureStore::CopyPictureData(CPicture* picture, CPdbDatabase* database, uint16_t id) {
   uint8_t tag = 0;
   if (!database->ReadRecordPart(id, 0, 1, &tag) || tag != kPictureDataTag) return false;
   if (database->GetRecordSize(id) < int64_t{kDataHeadSize} + picture->m_recordSize) return false;
@@ -378,27 +396,56 @@ void CPictureStore::UndoPalettes(void* target, uintptr_t value) {
 
 bool CPictureStore::ReadPictureList(CPdbDatabase* database, uint32_t* counter, CByteStream* stream) {
   if (*counter > kMaxRecordId) return false;
-  std::unique_ptr<CPdbRecord> list(database->ReadRecord(static_cast<uint16_t>(*counter)));
-  if (!list) return false;
-  stream->AttachForRead(list.get());
+  const uint16_t listId = static_cast<uint16_t>(*counter);
+  // In a file read whole, the list is read where it lies and the pictures take their
+  // names from it; otherwise from a copy of the record.
+  CFileImage* image = database->GetImage();
+  uint32_t listSize = 0;
+  const uint8_t* listData = image ? database->ViewRecord(listId, &listSize) : nullptr;
+  std::unique_ptr<CPdbRecord> copy;
+  if (!listData) {
+    image = nullptr;
+    copy.reset(database->ReadRecord(listId));
+    if (!copy) return false;
+    listData = copy->m_data;
+    listSize = copy->m_size;
+  }
+  stream->AttachForRead(listData, static_cast<int32_t>(listSize));
   bool ok = stream->Tag(kPictureListTag) != 0;
   uint16_t count = 0;
   stream->U16(&count);
   ok = ok && !stream->HasError();
   for (uint32_t i = 0; ok && i < count; ++i) {
     CPicture* picture = new CPicture;
-    stream->Object(picture);
+    if (image) {
+      ok = ReadNameInPlace(picture, stream, image);
+    } else {
+      stream->Object(picture);
+    }
     uint32_t size = 0;
     uint16_t id = 0;
     stream->U32(&size);
     stream->U16(&id);
     picture->m_recordSize = size;
-    ok = !stream->HasError() && LoadPictureData(picture, database, id) && m_pictures.Store(picture);
+    ok = ok && !stream->HasError() && LoadPictureData(picture, database, id) && m_pictures.Store(picture);
     if (!ok) delete picture;
   }
   stream->FreeBuffer();
   if (ok) *counter += uint32_t{count} + 1;
   return ok;
+}
+
+bool CPictureStore::ReadNameInPlace(CPicture* picture, CByteStream* stream, CFileImage* image) {
+  const int32_t remaining = stream->GetRemaining();
+  const char* text = reinterpret_cast<const char*>(stream->GetBufferStart() + stream->GetOffset());
+  const void* end = remaining > 0 ? std::memchr(text, 0, static_cast<size_t>(remaining)) : nullptr;
+  // A name must end inside its record.
+  if (!end) {
+    stream->SetError();
+    return false;
+  }
+  stream->Skip(static_cast<int32_t>(static_cast<const char*>(end) - text) + 1);
+  return picture->ShareName(image, text);
 }
 
 bool CPictureStore::ReadPaletteList(CPdbDatabase* database, uint32_t* counter, CByteStream* stream) {

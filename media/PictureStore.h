@@ -3,6 +3,7 @@
 #include <cstdint>
 
 class CByteStream;
+class CFileImage;
 class CGame;
 class CPalette;
 class CPdbDatabase;
@@ -47,8 +48,9 @@ class CPictureStore {
   void UnloadPicture(const char* name);
   // The first picture of that name is deleted and its slot emptied; the count stays.
   void DeletePicture(const char* name);
-  // Copies the picture-data record of the picture's record size from the database.
-  // Nothing happens (true) when the picture has a record already. False when the
+  // The picture's record, of its record size, from the picture-data record: in place in
+  // the database's file image when the file was read whole, else copied. Nothing
+  // happens (true) when the picture has a record already. False when the
   // record is missing, is not a picture-data record or is shorter than 4 + size bytes.
   bool LoadPictureData(CPicture* picture, CPdbDatabase* database, uint16_t id);
   void RegisterById(CPicture* picture);
@@ -111,6 +113,10 @@ class CPictureStore {
   typedef TSlotTable<CPalette, const uint16_t*> CPaletteTable;
 
   bool ReadPictureList(CPdbDatabase* database, uint32_t* counter, CByteStream* stream);
+  // The name at the stream's cursor, taken where it lies in the image.
+  static bool ReadNameInPlace(CPicture* picture, CByteStream* stream, CFileImage* image);
+  // LoadPictureData from a database that was not read whole.
+  bool CopyPictureData(CPicture* picture, CPdbDatabase* database, uint16_t id);
   bool ReadPaletteList(CPdbDatabase* database, uint32_t* counter, CByteStream* stream);
   // Drops the per-id entries that point into the picture's or palette's buffers.
   void ForgetId(const CPicture* picture);

@@ -3,6 +3,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -31,37 +32,51 @@ bool StartsWithNoCase(const std::string& text, size_t at, const char* prefix) {
   return Folded(text.substr(at, n)) == Folded(prefix);
 }
 
+constexpr size_t kNone = static_cast<size_t>(-1);
+
+bool IsBlank(const std::string& line) { return line.find_first_not_of(" \t") == std::string::npos; }
+
 struct RegValue {
   std::string name;
-  RegistryType type;
+  uint32_t code;  // the registry's type number, as the hex(n) form writes it
   std::vector<uint8_t> data;
+  // The lines the value was read from; written as they were until the value changes.
+  std::vector<std::string> lines;
 };
 
-// Values keep the order they were first created in, so the file stays stable.
+// A line of a key's section: one of the key's values, or a line kept as it was read.
+struct RegLine {
+  size_t value;
+  std::string text;
+};
+
+// A "[...]" line and the lines below it. Sections of roots and forms the engine does not
+// use (other roots, "[-...]" deletions) belong to no key and are kept as they were read.
+struct RegSection {
+  std::string header;  // as read; empty for a key made here
+  size_t key;
+  std::vector<RegLine> lines;
+};
+
 struct RegKey {
   std::string path;
   std::vector<RegValue> values;
   std::unordered_map<std::string, size_t> index;
+  size_t section;  // the last section of the key, where new values go
 
   RegValue* Find(const std::string& name) {
     auto it = index.find(Folded(name));
     return it == index.end() ? nullptr : &values[it->second];
   }
-  // True when something changed.
-  bool Set(const std::string& name, RegistryType type, std::vector<uint8_t> data) {
-    if (RegValue* value = Find(name)) {
-      if (value->type == type && value->data == data) return false;
-      value->type = type;
-      value->data = std::move(data);
-      return true;
-    }
-    index.emplace(Folded(name), values.size());
-    values.push_back(RegValue{name, type, std::move(data)});
-    return true;
-  }
 };
 
+// The file in the order it was read, so that a rewrite changes only what changed; keys and
+// values made here follow at the end of the file and of their key.
 struct RegStore {
+  std::string header = kHeader;
+  std::string lineEnd = "\n";
+  std::vector<std::string> preamble;  // comments and blank lines before the first key
+  std::vector<RegSection> sections;
   std::vector<RegKey> keys;
   std::unordered_map<std::string, size_t> index;
 
@@ -69,17 +84,47 @@ struct RegStore {
     auto it = index.find(Folded(path));
     return it == index.end() ? nullptr : &keys[it->second];
   }
-  RegKey* Create(const std::string& path, bool* created) {
-    if (RegKey* key = Find(path)) return key;
-    index.emplace(Folded(path), keys.size());
-    keys.push_back(RegKey{path, {}, {}});
-    if (created) *created = true;
-    return &keys.back();
+  // The key's index; headerText is the key line as read, empty for a key made here.
+  size_t Create(const std::string& path, const std::string& headerText, bool* created) {
+    auto it = index.find(Folded(path));
+    size_t key = it == index.end() ? kNone : it->second;
+    if (key != kNone && headerText.empty()) return key;
+    if (key == kNone) {
+      key = keys.size();
+      index.emplace(Folded(path), key);
+      keys.push_back(RegKey{path, {}, {}, kNone});
+      if (created) *created = true;
+    }
+    keys[key].section = sections.size();
+    sections.push_back(RegSection{headerText, key, {}});
+    return key;
   }
-  void Clear() {
-    keys.clear();
-    index.clear();
+  // True when something changed.
+  bool Set(size_t key, const std::string& name, uint32_t code, std::vector<uint8_t> data) {
+    if (RegValue* value = keys[key].Find(name)) {
+      if (value->code == code && value->data == data) return false;
+      value->code = code;
+      value->data = std::move(data);
+      value->lines.clear();
+      return true;
+    }
+    // After the key's last line that is not blank, so blank lines stay before the next key.
+    const std::vector<RegLine>& lines = sections[keys[key].section].lines;
+    size_t place = lines.size();
+    while (place > 0 && lines[place - 1].value == kNone && IsBlank(lines[place - 1].text)) --place;
+    Add(key, RegValue{name, code, std::move(data), {}}, place);
+    return true;
   }
+  // Puts a new value at the place in the key's last section.
+  void Add(size_t key, RegValue value, size_t place) {
+    RegKey& k = keys[key];
+    size_t at = k.values.size();
+    k.index.emplace(Folded(value.name), at);
+    k.values.push_back(std::move(value));
+    std::vector<RegLine>& lines = sections[k.section].lines;
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(place), RegLine{at, {}});
+  }
+  void Clear() { *this = RegStore(); }
 };
 
 struct RegState {
@@ -89,7 +134,8 @@ struct RegState {
   std::string filePath;
   bool filePathSet = false;
   bool fileLoaded = false;
-  bool fileWritable = true;  // false when a file is there that we could not read
+  bool fileWritable = true;  // false when a file is there that we could not read completely
+  bool warned = false;
   bool dirty = false;
   int32_t batchDepth = 0;
   std::string defaultPath;
@@ -118,43 +164,54 @@ bool ParseQuoted(const std::string& line, size_t* at, std::string* out) {
   if (*at >= line.size() || line[*at] != '"') return false;
   size_t i = *at + 1;
   out->clear();
-  while (i < line.size()) {
-    char c = line[i];
-    if (c == '"') {
-      *at = i + 1;
+  for (;;) {
+    // Whole runs at a time: a value may be megabytes long. Lines hold no NUL byte.
+    const char* found = std::strpbrk(line.c_str() + i, "\"\\");
+    if (!found) return false;
+    size_t stop = static_cast<size_t>(found - line.c_str());
+    out->append(line, i, stop - i);
+    if (line[stop] == '"') {
+      *at = stop + 1;
       return true;
     }
-    if (c == '\\') {
-      if (i + 1 >= line.size()) return false;
-      c = line[++i];
-    }
-    out->push_back(c);
-    ++i;
+    if (stop + 1 >= line.size()) return false;
+    out->push_back(line[stop + 1]);
+    i = stop + 2;
   }
-  return false;
+}
+
+// One to eight hex digits; at moves past them.
+bool ParseHexNumber(const std::string& text, size_t* at, uint32_t* value) {
+  *value = 0;
+  size_t digits = 0;
+  while (*at < text.size() && HexDigit(text[*at]) >= 0) {
+    if (++digits > 8) return false;
+    *value = *value * 16 + static_cast<uint32_t>(HexDigit(text[*at]));
+    ++*at;
+  }
+  return digits > 0;
 }
 
 // "0a,0b,..." to the end of the text; spaces around the bytes are tolerated.
-bool ParseHexList(const std::string& text, std::vector<uint8_t>* out) {
+bool ParseHexList(const std::string& text, size_t at, std::vector<uint8_t>* out) {
   out->clear();
-  size_t i = 0;
-  SkipSpaces(text, &i);
-  if (i == text.size()) return true;
+  SkipSpaces(text, &at);
+  if (at == text.size()) return true;
   for (;;) {
-    SkipSpaces(text, &i);
-    int high = i < text.size() ? HexDigit(text[i]) : -1;
-    int low = i + 1 < text.size() ? HexDigit(text[i + 1]) : -1;
+    SkipSpaces(text, &at);
+    int high = at < text.size() ? HexDigit(text[at]) : -1;
+    int low = at + 1 < text.size() ? HexDigit(text[at + 1]) : -1;
     if (high < 0 || low < 0) return false;
     out->push_back(static_cast<uint8_t>(high * 16 + low));
-    i += 2;
-    SkipSpaces(text, &i);
-    if (i == text.size()) return true;
-    if (text[i] != ',') return false;
-    ++i;
+    at += 2;
+    SkipSpaces(text, &at);
+    if (at == text.size()) return true;
+    if (text[at] != ',') return false;
+    ++at;
   }
 }
 
-// Type numbers of the hex(n) form, as the registry numbers them.
+// The type numbers that have a name in this layer; the file keeps any other number.
 struct TypeCode {
   RegistryType type;
   uint32_t code;
@@ -165,132 +222,217 @@ constexpr TypeCode kTypeCodes[] = {
     {RegistryType::Binary, 3},
     {RegistryType::Dword, 4},
 };
+constexpr uint32_t kStringCode = 1;
+constexpr uint32_t kBinaryCode = 3;
+constexpr uint32_t kDwordCode = 4;
 
-bool TypeFromCode(uint32_t code, RegistryType* type) {
+RegistryType TypeOfCode(uint32_t code) {
   for (const TypeCode& entry : kTypeCodes) {
-    if (entry.code == code) {
-      *type = entry.type;
+    if (entry.code == code) return entry.type;
+  }
+  return RegistryType::Other;
+}
+
+bool CodeOfType(RegistryType type, uint32_t* code) {
+  for (const TypeCode& entry : kTypeCodes) {
+    if (entry.type == type) {
+      *code = entry.code;
       return true;
     }
   }
   return false;
 }
 
-uint32_t CodeOfType(RegistryType type) {
-  for (const TypeCode& entry : kTypeCodes) {
-    if (entry.type == type) return entry.code;
-  }
-  return 3;
-}
+// What follows "=" on a value line.
+enum class DataForm { Invalid, Value, Deletion };
 
-// The data after "=": "text", dword:xxxxxxxx, hex:.. or hex(n):..
-bool ParseData(const std::string& line, size_t at, RegistryType* type, std::vector<uint8_t>* data) {
+// "text", dword:xxxxxxxx, hex:.., hex(n):.. or the deletion mark "-".
+DataForm ParseData(const std::string& line, size_t at, uint32_t* code, std::vector<uint8_t>* data) {
   if (at < line.size() && line[at] == '"') {
     std::string text;
-    if (!ParseQuoted(line, &at, &text)) return false;
+    if (!ParseQuoted(line, &at, &text)) return DataForm::Invalid;
     SkipSpaces(line, &at);
-    if (at != line.size()) return false;
-    *type = RegistryType::String;
+    if (at != line.size()) return DataForm::Invalid;
+    *code = kStringCode;
     data->assign(text.begin(), text.end());
     data->push_back(0);
-    return true;
+    return DataForm::Value;
   }
+  if (line.compare(at, std::string::npos, "-") == 0) return DataForm::Deletion;
   if (StartsWithNoCase(line, at, "dword:")) {
     at += 6;
     uint32_t value = 0;
-    size_t digits = 0;
-    while (at < line.size() && HexDigit(line[at]) >= 0) {
-      if (++digits > 8) return false;
-      value = value * 16 + static_cast<uint32_t>(HexDigit(line[at]));
-      ++at;
-    }
-    SkipSpaces(line, &at);
-    if (digits == 0 || at != line.size()) return false;
-    *type = RegistryType::Dword;
+    if (!ParseHexNumber(line, &at, &value) || at != line.size()) return DataForm::Invalid;
+    *code = kDwordCode;
     data->assign({static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
                   static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)});
-    return true;
+    return DataForm::Value;
   }
   if (StartsWithNoCase(line, at, "hex:")) {
-    *type = RegistryType::Binary;
-    return ParseHexList(line.substr(at + 4), data);
+    *code = kBinaryCode;
+    return ParseHexList(line, at + 4, data) ? DataForm::Value : DataForm::Invalid;
   }
   if (StartsWithNoCase(line, at, "hex(")) {
     at += 4;
-    uint32_t code = 0;
-    size_t digits = 0;
-    while (at < line.size() && HexDigit(line[at]) >= 0) {
-      if (++digits > 8) return false;
-      code = code * 16 + static_cast<uint32_t>(HexDigit(line[at]));
-      ++at;
-    }
-    if (digits == 0 || !StartsWithNoCase(line, at, "):")) return false;
-    if (!TypeFromCode(code, type)) return false;
-    return ParseHexList(line.substr(at + 2), data);
+    if (!ParseHexNumber(line, &at, code) || !StartsWithNoCase(line, at, "):"))
+      return DataForm::Invalid;
+    return ParseHexList(line, at + 2, data) ? DataForm::Value : DataForm::Invalid;
+  }
+  return DataForm::Invalid;
+}
+
+std::string Trimmed(const std::string& line) {
+  size_t begin = line.find_first_not_of(" \t");
+  if (begin == std::string::npos) return std::string();
+  size_t end = line.find_last_not_of(" \t");
+  return line.substr(begin, end + 1 - begin);
+}
+
+// Roots a key line may name; only keys of the local machine are the engine's.
+constexpr const char* kRoots[] = {
+    "HKEY_LOCAL_MACHINE", "HKEY_CURRENT_USER",   "HKEY_CLASSES_ROOT",
+    "HKEY_USERS",         "HKEY_CURRENT_CONFIG", "HKEY_DYN_DATA",
+};
+
+// "[ROOT]", "[ROOT\path]" or, to delete, "[-ROOT\path]"; *ours is true and *path set for a
+// key of the local machine.
+bool ParseKeyLine(const std::string& line, bool* ours, std::string* path) {
+  *ours = false;
+  if (line.size() < 2 || line.front() != '[' || line.back() != ']') return false;
+  std::string inner = line.substr(1, line.size() - 2);
+  bool deletion = !inner.empty() && inner[0] == '-';
+  if (deletion) inner.erase(0, 1);
+  for (const char* root : kRoots) {
+    size_t n = std::strlen(root);
+    if (!StartsWithNoCase(inner, 0, root)) continue;
+    if (inner.size() == n) return true;
+    if (inner[n] != '\\' || inner.size() == n + 1) continue;
+    *path = inner.substr(n + 1);
+    *ours = !deletion && std::strcmp(root, "HKEY_LOCAL_MACHINE") == 0;
+    return true;
   }
   return false;
 }
 
-void TrimLine(std::string* line) {
-  size_t end = line->size();
-  while (end > 0 &&
-         ((*line)[end - 1] == '\r' || (*line)[end - 1] == ' ' || (*line)[end - 1] == '\t'))
-    --end;
-  size_t begin = 0;
-  while (begin < end && ((*line)[begin] == ' ' || (*line)[begin] == '\t')) ++begin;
-  *line = line->substr(begin, end - begin);
-}
-
-// Anything we do not understand is skipped, line by line.
-void ParseFile(const uint8_t* bytes, size_t size, RegStore* store) {
+// Reads every line it can use, and tells whether the file parses completely: it is empty,
+// or its first line is "REGEDIT4" and each later line is blank, a comment (";..."), a key
+// line of a known root, or, below a key line, a value line "name"=data or @=data whose data
+// is a quoted text, dword: with one to eight hex digits, hex: or hex(n): with a list of
+// byte pairs (continued on the next line after a trailing "\"), or "-". A NUL byte is in
+// no line of such a file: a UTF-16 file, as regedit writes one, is not our text.
+// Anything else is skipped, and the file is damaged: it is never rewritten.
+bool ParseFile(const uint8_t* bytes, size_t size, RegStore* store) {
   std::vector<std::string> lines;
   size_t start = 0;
-  for (size_t i = 0; i <= size; ++i) {
-    if (i == size || bytes[i] == '\n') {
+  for (size_t i = 0; i < size; ++i) {
+    if (bytes[i] == '\n') {
       lines.emplace_back(reinterpret_cast<const char*>(bytes) + start, i - start);
       start = i + 1;
     }
   }
+  if (start < size) lines.emplace_back(reinterpret_cast<const char*>(bytes) + start, size - start);
+  if (lines.empty()) return true;
+  // The file keeps the line ends its header line has.
+  if (!lines[0].empty() && lines[0].back() == '\r') store->lineEnd = "\r\n";
+  for (std::string& line : lines) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+  }
 
-  RegKey* key = nullptr;
-  for (size_t n = 0; n < lines.size(); ++n) {
-    std::string line = lines[n];
-    TrimLine(&line);
-    if (line.empty()) continue;
-    if (line[0] == '[') {
-      key = nullptr;
-      if (line.back() != ']' || !StartsWithNoCase(line, 1, kLocalMachine)) continue;
-      std::string path =
-          line.substr(1 + std::strlen(kLocalMachine), line.size() - 2 - std::strlen(kLocalMachine));
-      if (!path.empty()) key = store->Create(path, nullptr);
+  bool complete = true;
+  size_t n = 0;
+  std::string header = Trimmed(lines[0]);
+  if (header.size() == std::strlen(kHeader) && StartsWithNoCase(header, 0, kHeader)) {
+    store->header = lines[0];
+    n = 1;
+  } else {
+    complete = false;
+  }
+
+  RegSection* section = nullptr;  // null before the first key and below a broken key line
+  bool inKey = false;
+  for (; n < lines.size(); ++n) {
+    const std::string& raw = lines[n];
+    if (raw.find('\0') != std::string::npos) {
+      complete = false;
       continue;
     }
-    // Long hex lists continue on the next line after a trailing backslash.
-    while (line.back() == '\\' && n + 1 < lines.size() && line.find("=hex") != std::string::npos) {
-      std::string next = lines[++n];
-      TrimLine(&next);
-      line.pop_back();
-      line += next;
-      if (line.empty()) break;
+    std::string line = Trimmed(raw);
+    if (line.empty() || line[0] == ';') {
+      if (section) {
+        section->lines.push_back(RegLine{kNone, raw});
+      } else if (!inKey) {
+        store->preamble.push_back(raw);
+      }
+      continue;
     }
-    if (!key || line.empty()) continue;
+    if (line[0] == '[') {
+      bool ours = false;
+      std::string path;
+      section = nullptr;
+      inKey = false;
+      if (!ParseKeyLine(line, &ours, &path)) {
+        complete = false;
+        inKey = true;  // what follows belongs to a key we cannot name
+        continue;
+      }
+      if (ours) {
+        store->Create(path, raw, nullptr);
+      } else {
+        store->sections.push_back(RegSection{raw, kNone, {}});
+      }
+      section = &store->sections.back();
+      inKey = true;
+      continue;
+    }
 
+    std::vector<std::string> valueLines = {raw};
     std::string name;
     size_t at = 0;
     if (line[0] == '@') {
       at = 1;
     } else if (!ParseQuoted(line, &at, &name)) {
+      complete = false;
       continue;
     }
     SkipSpaces(line, &at);
-    if (at >= line.size() || line[at] != '=') continue;
+    if (at >= line.size() || line[at] != '=') {
+      complete = false;
+      continue;
+    }
     ++at;
     SkipSpaces(line, &at);
-    RegistryType type;
+    // Long hex lists continue on the next line after a trailing backslash.
+    if (StartsWithNoCase(line, at, "hex")) {
+      while (line.back() == '\\' && n + 1 < lines.size() &&
+             lines[n + 1].find('\0') == std::string::npos) {
+        line.pop_back();
+        line += Trimmed(lines[++n]);
+        valueLines.push_back(lines[n]);
+      }
+    }
+    uint32_t code = 0;
     std::vector<uint8_t> data;
-    if (!ParseData(line, at, &type, &data)) continue;
-    key->Set(name, type, std::move(data));
+    DataForm form = ParseData(line, at, &code, &data);
+    if (form == DataForm::Invalid || !section) {
+      complete = false;
+      continue;
+    }
+    if (form == DataForm::Deletion || section->key == kNone) {
+      for (std::string& text : valueLines)
+        section->lines.push_back(RegLine{kNone, std::move(text)});
+      continue;
+    }
+    // A value named twice takes its last data, in the place of its first line.
+    if (RegValue* value = store->keys[section->key].Find(name)) {
+      value->code = code;
+      value->data = std::move(data);
+      value->lines = std::move(valueLines);
+      continue;
+    }
+    store->Add(section->key, RegValue{name, code, std::move(data), std::move(valueLines)},
+               section->lines.size());
   }
+  return complete;
 }
 
 // ---- Writing ----
@@ -323,47 +465,66 @@ bool IsPlainString(const std::vector<uint8_t>& data) {
   return true;
 }
 
-void AppendValue(std::string* out, const RegValue& value) {
+void AppendValue(std::string* out, const RegValue& value, const std::string& lineEnd) {
+  if (!value.lines.empty()) {
+    for (const std::string& line : value.lines) *out += line + lineEnd;
+    return;
+  }
   if (value.name.empty()) {
     out->push_back('@');
   } else {
     AppendQuoted(out, value.name);
   }
   out->push_back('=');
-  if (value.type == RegistryType::String && IsPlainString(value.data)) {
+  char digits[16];
+  if (value.code == kStringCode && IsPlainString(value.data)) {
     AppendQuoted(out, std::string(value.data.begin(), value.data.end() - 1));
-  } else if (value.type == RegistryType::Dword && value.data.size() == 4) {
+  } else if (value.code == kDwordCode && value.data.size() == 4) {
     uint32_t v = static_cast<uint32_t>(value.data[0]) | static_cast<uint32_t>(value.data[1]) << 8 |
                  static_cast<uint32_t>(value.data[2]) << 16 |
                  static_cast<uint32_t>(value.data[3]) << 24;
-    char digits[16];
-    static const char kDigits[] = "0123456789abcdef";
-    for (int i = 0; i < 8; ++i) digits[i] = kDigits[(v >> (28 - 4 * i)) & 15];
-    digits[8] = 0;
+    std::snprintf(digits, sizeof digits, "%08x", v);
     *out += "dword:";
     *out += digits;
-  } else if (value.type == RegistryType::Binary) {
+  } else if (value.code == kBinaryCode) {
     *out += "hex:";
     AppendHex(out, value.data);
   } else {
     // Odd sizes keep their type through the hex(n) form.
+    std::snprintf(digits, sizeof digits, "%x", value.code);
     *out += "hex(";
-    *out += static_cast<char>('0' + CodeOfType(value.type));
+    *out += digits;
     *out += "):";
     AppendHex(out, value.data);
   }
-  out->push_back('\n');
+  *out += lineEnd;
 }
 
 std::string FormatFile(const RegStore& store) {
-  std::string out = kHeader;
-  out += "\n";
-  for (const RegKey& key : store.keys) {
-    out += "\n[";
-    out += kLocalMachine;
-    out += key.path;
-    out += "]\n";
-    for (const RegValue& value : key.values) AppendValue(&out, value);
+  const std::string& end = store.lineEnd;
+  std::string out = store.header + end;
+  for (const std::string& line : store.preamble) out += line + end;
+  for (const RegSection& section : store.sections) {
+    if (section.header.empty()) {
+      // A key made here, after a blank line as the keys before it.
+      const std::string blank = end + end;
+      if (out.size() < blank.size() ||
+          out.compare(out.size() - blank.size(), blank.size(), blank) != 0)
+        out += end;
+      out += "[";
+      out += kLocalMachine;
+      out += store.keys[section.key].path;
+      out += "]" + end;
+    } else {
+      out += section.header + end;
+    }
+    for (const RegLine& line : section.lines) {
+      if (line.value == kNone) {
+        out += line.text + end;
+      } else {
+        AppendValue(&out, store.keys[section.key].values[line.value], end);
+      }
+    }
   }
   return out;
 }
@@ -391,11 +552,18 @@ RegStore& Current() {
       size_t size = 0;
       uint8_t* bytes = PlatformReadWholeFile(path.c_str(), &size);
       if (bytes) {
-        ParseFile(bytes, size, &s.file);
+        s.fileWritable = ParseFile(bytes, size, &s.file);
         delete[] bytes;
       } else if (PlatformFileExists(path.c_str())) {
-        // Never replace a file we could not read.
         s.fileWritable = false;
+      }
+      // Never replace a file we could not read whole: the user's values in it would be lost.
+      if (!s.fileWritable && !s.warned) {
+        s.warned = true;
+        std::fprintf(stderr,
+                     "The registry file %s could not be read completely; changes to it will not "
+                     "be saved.\n",
+                     path.c_str());
       }
     }
   }
@@ -436,7 +604,7 @@ bool ValidKeyPath(const char* keyPath) { return ValidName(keyPath) && *keyPath; 
 bool RegistryOpenKey(RegistryRoot root, const char* keyPath) {
   if (root != RegistryRoot::LocalMachine || !ValidKeyPath(keyPath)) return false;
   bool created = false;
-  Current().Create(keyPath, &created);
+  Current().Create(keyPath, std::string(), &created);
   if (created) Changed();
   return true;
 }
@@ -451,7 +619,7 @@ bool RegistryQueryValue(RegistryRoot root, const char* keyPath, const char* valu
   RegValue* value = key ? key->Find(valueName) : nullptr;
   if (!value) return false;
   *size = static_cast<uint32_t>(value->data.size());
-  if (type) *type = value->type;
+  if (type) *type = TypeOfCode(value->code);
   if (!buffer) return true;  // a query of the size alone
   if (value->data.size() > capacity) return false;
   if (!value->data.empty()) std::memcpy(buffer, value->data.data(), value->data.size());
@@ -460,13 +628,16 @@ bool RegistryQueryValue(RegistryRoot root, const char* keyPath, const char* valu
 
 bool RegistrySetValue(RegistryRoot root, const char* keyPath, const char* valueName,
                       RegistryType type, const uint8_t* data, uint32_t size) {
-  if (root != RegistryRoot::LocalMachine || !ValidKeyPath(keyPath) || !ValidName(valueName))
+  uint32_t code = 0;
+  if (root != RegistryRoot::LocalMachine || !ValidKeyPath(keyPath) || !ValidName(valueName) ||
+      !CodeOfType(type, &code))
     return false;
   if (!data && size > 0) return false;
   bool changed = false;
-  RegKey* key = Current().Create(keyPath, &changed);
+  RegStore& store = Current();
+  size_t key = store.Create(keyPath, std::string(), &changed);
   std::vector<uint8_t> bytes(data, data + size);
-  if (key->Set(valueName, type, std::move(bytes))) changed = true;
+  if (store.Set(key, valueName, code, std::move(bytes))) changed = true;
   if (changed) Changed();
   return true;
 }
@@ -488,6 +659,7 @@ void RegistryUseFileStore(const char* path) {
   s.filePath = path ? path : RegistryDefaultPath();
   s.filePathSet = true;
   s.fileLoaded = false;
+  s.warned = false;
   s.dirty = false;
 }
 

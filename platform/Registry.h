@@ -4,11 +4,16 @@
 
 // The registry the engine keeps its settings in: by default a text file in the
 // REGEDIT4 export format under $XDG_CONFIG_HOME/dunmarch/registry.reg (written
-// atomically after each change), or an in-memory store for tests.
+// atomically after each change), or an in-memory store for tests. A rewrite keeps every
+// line of the file that it does not change. A file that cannot be read, or does not parse
+// completely, is never rewritten: its readable values are used, changes stay in memory,
+// and standard error says so once.
 
 enum class RegistryRoot { LocalMachine };
 
-enum class RegistryType : uint8_t { None, Dword, String, Binary };
+// Other: a type number of the file's hex(n) form that has no name here; such a value
+// reads as its bytes and cannot be written.
+enum class RegistryType : uint8_t { None, Dword, String, Binary, Other };
 
 // Opens (creating when missing) the key; false when the store cannot be used.
 bool RegistryOpenKey(RegistryRoot root, const char* keyPath);

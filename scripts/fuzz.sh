@@ -2,8 +2,9 @@
 # Builds the libFuzzer targets with clang and runs each one on a copy of its seed corpus
 # (fuzz/corpus/<Name>/ for fuzz/<Name>.cpp). FUZZ_RUNS sets the runs per target
 # (30000 by default). Fails when any target finds a crash; the input that caused it is
-# kept in <build>/fuzz-artifacts/. The world seeds are files the world tests write:
-# DUNMARCH_FUZZ_SEEDS=fuzz/corpus/WorldFuzz build-test/tests/tests_world renews them.
+# kept in <build>/fuzz-artifacts/. The seeds of the world and saved-state targets are
+# files the world tests write (see tests/support/FuzzSeeds.h):
+# DUNMARCH_FUZZ_SEEDS=fuzz/corpus build-test/tests/tests_world renews them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh build fuzz

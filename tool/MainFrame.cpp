@@ -1,6 +1,7 @@
 #include "tool/MainFrame.h"
 
 #include <memory>
+#include <string>
 
 #include "core/FileAccess.h"
 #include "core/Memory.h"
@@ -137,10 +138,11 @@ CFont* CMainFrame::MakeFont(CDC* /*dc*/, int32_t size, bool bold, bool italic, c
 
 void CMainFrame::ReadColours() {
   for (const ColourValue& value : kColourValues) {
-    // The read returns a shared buffer; keep the text before writing it back.
-    CStr text(ReadRegistryString(kToolColourKey, value.name, value.fallback, RegistryRoot::LocalMachine));
-    WriteRegistryString(kToolColourKey, value.name, text.GetText(), RegistryRoot::LocalMachine);
-    this->*value.colour = ParseColour(text.GetText());
+    // The read returns a shared buffer; keep the text, whatever its length, before writing
+    // it back.
+    const std::string text(ReadRegistryString(kToolColourKey, value.name, value.fallback, RegistryRoot::LocalMachine));
+    WriteRegistryString(kToolColourKey, value.name, text.c_str(), RegistryRoot::LocalMachine);
+    this->*value.colour = ParseColour(text.c_str());
     if (value.brush) (this->*value.brush).CreateSolidBrush(this->*value.colour);
   }
 }

@@ -1,11 +1,13 @@
 #include "world/AbilityList.h"
 
 #include "core/ByteStream.h"
+#include "core/FormatVersions.h"
 #include "core/Pdb.h"
 #include "core/Str.h"
 #include "core/Text.h"
 #include "game/Game.h"
 #include "world/PlayerServices.h"
+#include "world/RowRecord.h"
 
 namespace {
 
@@ -16,8 +18,6 @@ constexpr int32_t kNoCharges = 0xFFFF;
 constexpr uint8_t kCastSpell = 31;
 constexpr int32_t kAbilitySource = 5;
 constexpr int32_t kDiseaseSource = 4;
-// Worlds before this version store no second value of a disease.
-constexpr int32_t kSecondValueVersion = 121;
 // The least a record of either kind takes: two text terminators and the effect count.
 constexpr int32_t kMinRecordBytes = 4;
 
@@ -59,25 +59,17 @@ void FreeDisplayName(char** name) {
 template <class T>
 bool LoadRecords(CNamedList* list, uint8_t listTag, CPdbDatabase* database, uint32_t* counter, CByteStream* stream,
                  int32_t version) {
-  CPdbRecord* record = AttachRecord(stream, database, *counter);
+  CAttachedRecord record(stream, database, *counter);
   if (!record) return false;
   stream->Tag(listTag);
   uint16_t n = 0;
   stream->U16(&n);
-  bool ok = stream->CanHold(n, kMinRecordBytes) &&
-            list->Records().GrowToHold(n);
-  for (uint16_t i = 0; ok && i < n; ++i) {
-    T* item = new T;
-    item->SerializeEntry(stream, version);
-    if (stream->HasError()) {
-      delete item;
-      ok = false;
-    } else {
-      ok = list->Add(item) >= 0;
-    }
+  if (!ReadRows<T>(&list->Records(), n, kMinRecordBytes, stream, [&](T* item) {
+        item->SerializeEntry(stream, version);
+        return true;
+      })) {
+    return false;
   }
-  delete record;
-  if (!ok) return false;
   *counter += 1;
   return true;
 }
@@ -157,7 +149,7 @@ void CDisease::SerializeEntry(CByteStream* stream, int32_t version) {
   stream->Object(this);
   stream->CharStr(&m_displayName);
   stream->U8(&m_strength);
-  if (stream->IsWriting() || version >= kSecondValueVersion) stream->U8(&m_secondValue);
+  if (stream->IsWriting() || version >= kVersionDiseaseSecondValue) stream->U8(&m_secondValue);
   m_effects.SerializeEffects(stream, version, 0);
 }
 

@@ -111,7 +111,7 @@ int32_t CAttributeTable::FindIndex(const char* text) const {
 
 bool CAttributeTable::Read(CPdbDatabase* database, uint32_t* counter, CByteStream* stream,
                            int32_t /*version*/) {
-  CPdbRecord* record = AttachRecord(stream, database, *counter);
+  CAttachedRecord record(stream, database, *counter);
   *counter += 1;
   if (!record) return false;
   bool ok = stream->Tag(kTableTag) != 0;
@@ -126,7 +126,6 @@ bool CAttributeTable::Read(CPdbDatabase* database, uint32_t* counter, CByteStrea
     ok = ok && !stream->HasError() && m_backup.Keep(&m_entries[1]);
     for (int32_t i = 0; ok && i < kAttributeCount; ++i) m_entries[i + 1].CopyFrom(parsed[i]);
   }
-  delete record;
   return ok;
 }
 

@@ -3,6 +3,7 @@
 #include "core/ByteStream.h"
 #include "core/Pdb.h"
 #include "core/Text.h"
+#include "world/RowRecord.h"
 #include "world/World.h"
 
 namespace {
@@ -38,18 +39,11 @@ uint16_t CountWorldRecords(const CPointerList& list, const CWorld* world) {
 bool ReadPages(CBook* book, CByteStream* stream, int32_t version) {
   uint16_t n = 0;
   stream->U16(&n);
-  if (!stream->CanHold(n, kMinPageBytes) || !book->m_pages.GrowToHold(n)) return false;
-  for (uint16_t i = 0; i < n; ++i) {
-    CBookPage* page = new CBookPage;
+  return ReadRows<CBookPage>(&book->m_pages, n, kMinPageBytes, stream, [&](CBookPage* page) {
     stream->Tag(CBookCatalogue::kPageTag);
     SerializePage(page, stream, version);
-    if (stream->HasError()) {
-      delete page;
-      return false;
-    }
-    if (!book->m_pages.Push(page)) return false;
-  }
-  return true;
+    return true;
+  });
 }
 
 }  // namespace
@@ -66,7 +60,7 @@ CBook::~CBook() {
 }
 
 bool CBookCatalogue::Read(CPdbDatabase* database, uint32_t* counter, CByteStream* stream, int32_t version) {
-  CPdbRecord* record = AttachRecord(stream, database, *counter);
+  CAttachedRecord record(stream, database, *counter);
   if (!record) return false;
   *counter += 1;
   stream->Tag(kCatalogueTag);
@@ -74,36 +68,19 @@ bool CBookCatalogue::Read(CPdbDatabase* database, uint32_t* counter, CByteStream
   if (version > 100) {
     uint16_t n = 0;
     stream->U16(&n);
-    ok = stream->CanHold(n, kMinNameBytes) && m_names.GrowToHold(n);
-    for (uint16_t i = 0; ok && i < n; ++i) {
-      CNamedObject* name = new CNamedObject;
+    ok = ReadRows<CNamedObject>(&m_names, n, kMinNameBytes, stream, [&](CNamedObject* name) {
       stream->Object(name);
-      if (stream->HasError()) {
-        delete name;
-        ok = false;
-      } else {
-        ok = m_names.Push(name);
-      }
-    }
+      return true;
+    });
   }
+  if (!ok) return false;
   uint16_t n = 0;
-  if (ok) {
-    stream->U16(&n);
-    ok = stream->CanHold(n, kMinBookBytes) && m_books.GrowToHold(n);
-  }
-  for (uint16_t i = 0; ok && i < n; ++i) {
-    CBook* book = new CBook;
+  stream->U16(&n);
+  return ReadRows<CBook>(&m_books, n, kMinBookBytes, stream, [&](CBook* book) {
     stream->Tag(kBookTag);
     SerializeBook(book, stream, version);
-    if (stream->HasError() || !ReadPages(book, stream, version)) {
-      delete book;
-      ok = false;
-    } else {
-      ok = m_books.Push(book);
-    }
-  }
-  delete record;
-  return ok;
+    return !stream->HasError() && ReadPages(book, stream, version);
+  });
 }
 
 bool CBookCatalogue::Write(const CWorld* world, CPdbWriter* writer, uint32_t* counter, CByteStream* stream,

@@ -32,17 +32,10 @@ void SerializeBuilding(CBuilding* building, CByteStream* stream, int32_t version
 bool ReadFrames(CBuilding* building, CByteStream* stream) {
   uint16_t n = 0;
   stream->U16(&n);
-  if (!stream->CanHold(n, kMinFrameBytes) || !building->m_frames.GrowToHold(n)) return false;
-  for (uint16_t i = 0; i < n; ++i) {
-    CBuildingFrame* frame = new CBuildingFrame;
+  return ReadRows<CBuildingFrame>(&building->m_frames, n, kMinFrameBytes, stream, [&](CBuildingFrame* frame) {
     SerializeFrame(frame, stream);
-    if (stream->HasError()) {
-      delete frame;
-      return false;
-    }
-    if (!building->m_frames.Push(frame)) return false;
-  }
-  return true;
+    return true;
+  });
 }
 
 }  // namespace

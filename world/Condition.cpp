@@ -1,5 +1,7 @@
 #include "world/Condition.h"
 
+#include <memory>
+
 #include "core/ByteStream.h"
 #include "core/Random.h"
 #include "core/Text.h"
@@ -231,11 +233,7 @@ void CDialogCondition::Serialize(CByteStream* stream, int32_t /*version*/, int32
 }
 
 CDialogCondition* ReadCondition(CByteStream* stream, int32_t version) {
-  CDialogCondition* condition = new CDialogCondition;
+  std::unique_ptr<CDialogCondition> condition(new CDialogCondition);
   condition->Serialize(stream, version, 0);
-  if (stream->HasError()) {
-    delete condition;
-    return nullptr;
-  }
-  return condition;
+  return stream->HasError() ? nullptr : condition.release();
 }

@@ -6,6 +6,7 @@
 #include "core/Text.h"
 #include "game/Game.h"
 #include "world/Condition.h"
+#include "world/RowRecord.h"
 #include "world/ScriptRunnerServices.h"
 #include "world/World.h"
 #include "world/WorldManager.h"
@@ -120,7 +121,13 @@ const char* CDialogEntry::GetAnswerText(int32_t i) const {
 }
 
 CDialogTopic::CDialogTopic()
-    : m_entries(4), m_title(nullptr), m_secondText(nullptr), m_condition(nullptr), m_referenceFlag(0), m_stub(false) {}
+    : m_entries(4),
+      m_title(nullptr),
+      m_secondText(nullptr),
+      m_condition(nullptr),
+      m_referenceFlag(0),
+      m_stub(false),
+      m_inSharedCatalogue(false) {}
 
 CDialogTopic::~CDialogTopic() {
   FreeText(m_title);
@@ -147,21 +154,11 @@ void CDialogTopic::SerializeEntry(CByteStream* stream, int32_t version) {
     for (int32_t i = 0; i < n; ++i) m_entries.GetAt(i)->Serialize(stream, version);
     return;
   }
-  if (!stream->CanHold(n, kMinEntryBytes) || !m_entries.GrowToHold(n)) {
+  if (!ReadRows<CDialogEntry>(&m_entries, n, kMinEntryBytes, stream, [&](CDialogEntry* entry) {
+        entry->Serialize(stream, version);
+        return true;
+      })) {
     stream->SetError();
-    return;
-  }
-  for (uint16_t i = 0; i < n; ++i) {
-    CDialogEntry* entry = new CDialogEntry;
-    entry->Serialize(stream, version);
-    if (stream->HasError()) {
-      delete entry;
-      return;
-    }
-    if (m_entries.Add(entry) < 0) {
-      stream->SetError();
-      return;
-    }
   }
 }
 
@@ -189,7 +186,11 @@ CDialogTopic* CTopicList::GetAt(int32_t index) const {
 
 int32_t CTopicList::Add(CDialogTopic* topic) {
   int32_t index = CPointerList::Add(static_cast<CNamedObject*>(topic));
-  if (index < 0 && Owns(topic)) delete topic;
+  if (index < 0) {
+    if (Owns(topic)) delete topic;
+    return index;
+  }
+  if (m_ownsEveryTopic) topic->m_inSharedCatalogue = true;
   return index;
 }
 
@@ -198,7 +199,9 @@ CDialogTopic* CTopicList::FindByName(const char* name) const {
 }
 
 bool CTopicList::Owns(const CDialogTopic* topic) const {
-  return m_ownsEveryTopic || topic->m_referenceFlag == 0 || topic->m_stub;
+  // Ownership goes by where the topic came from, not by its flags: a damaged record may
+  // carry any reference flag.
+  return m_ownsEveryTopic || !topic->m_inSharedCatalogue;
 }
 
 void CTopicList::DeleteItem(void* item) {
@@ -227,22 +230,15 @@ void CDialogCatalogue::Clear() {
 bool CDialogCatalogue::ReadList(CTopicList* list, CByteStream* stream, int32_t version) {
   uint16_t n = 0;
   stream->U16(&n);
-  if (!stream->CanHold(n, kMinTopicBytes) || !list->GrowToHold(n)) return false;
-  for (uint16_t i = 0; i < n; ++i) {
-    CDialogTopic* topic = new CDialogTopic;
+  return ReadRows<CDialogTopic>(list, n, kMinTopicBytes, stream, [&](CDialogTopic* topic) {
     topic->SerializeEntry(stream, version);
-    if (stream->HasError()) {
-      delete topic;
-      return false;
-    }
-    if (list->Add(topic) < 0) return false;
-  }
-  return true;
+    return true;
+  });
 }
 
 bool CDialogCatalogue::Read(CPdbDatabase* database, uint32_t* counter, CByteStream* stream, int32_t version) {
   if (!m_game) m_game = stream->GetGame();
-  CPdbRecord* record = AttachRecord(stream, database, *counter);
+  CAttachedRecord record(stream, database, *counter);
   *counter += 1;
   if (!record) return false;
   stream->Tag(kTag);
@@ -254,7 +250,6 @@ bool CDialogCatalogue::Read(CPdbDatabase* database, uint32_t* counter, CByteStre
     // The topics this world brought are shared from now on; a failed load drops them.
     for (int32_t i = before; ok && i < list.GetCount(); ++i) list.GetAt(i)->m_referenceFlag = 1;
   }
-  delete record;
   return ok && !stream->HasError();
 }
 

@@ -89,15 +89,16 @@ class CDialogTopic : public CNamedObject {
   CDialogCondition* m_condition;  // owned, may be null
   // 1: the topic is, or stands for, a topic of the shared catalogue.
   int32_t m_referenceFlag;
-  // Run-time: read from a character's record by name only. The character's list owns
-  // it until a shared topic of that name takes its place; one that is never replaced
-  // is freed with the character's lists.
+  // Run-time: read from a character's record by name only, until a shared topic of that
+  // name takes its place.
   bool m_stub;
+  // Run-time: a list of the shared catalogue holds the topic, and so owns it. A
+  // character's list owns every other topic it holds, whatever the topic's flags say.
+  bool m_inSharedCatalogue;
 };
 
 // Topic list of a catalogue. The shared catalogue's lists own their topics; a
-// character's lists own only its own topics and its unresolved stubs, the rest belong
-// to the shared catalogue.
+// character's lists own every topic except those of the shared catalogue.
 class CTopicList : public CPointerList {
  public:
   explicit CTopicList(bool ownsEveryTopic);

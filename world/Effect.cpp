@@ -1,6 +1,7 @@
 #include "world/Effect.h"
 
 #include "core/ByteStream.h"
+#include "core/FormatVersions.h"
 #include "core/Text.h"
 #include "world/PlayerServices.h"
 
@@ -8,10 +9,6 @@ namespace {
 
 constexpr uint8_t kEffectTag = 5;
 constexpr uint8_t kEffectListTag = 6;
-// Worlds before this version carry no area byte, those before the second an extra word
-// after a list's value.
-constexpr int32_t kAreaVersion = 25;
-constexpr int32_t kListWordVersion = 84;
 constexpr uint8_t kPermanentAttribute = 56;
 
 const uint8_t kDefaultKinds[kEffectContextCount] = {0, 3, 3, 3, 3, 4, 4, 4, 3, 3, 2, 2, 2, 3, 3, 1, 3};
@@ -194,7 +191,7 @@ void CEffect::Serialize(CByteStream* stream, int32_t version) {
   stream->U8(&m_parameter);
   stream->U8(&m_kind);
   stream->U8(&m_type);
-  if (stream->IsWriting() || version >= kAreaVersion) stream->U8(&m_area);
+  if (stream->IsWriting() || version >= kVersionEffectArea) stream->U8(&m_area);
 }
 
 void CEffect::SerializeSaved(CByteStream* stream) {
@@ -207,18 +204,6 @@ void CEffect::SerializeSaved(CByteStream* stream) {
   stream->U8(&m_kind);
   stream->U8(&m_type);
   stream->U8(&m_area);
-}
-
-void CEffectPointerList::InsertEffect(CEffect* effect, int32_t index) {
-  if (index < 0) index = 0;
-  if (index >= GetCount()) {
-    Add(effect);
-    return;
-  }
-  if (!Push(effect)) return;
-  // Move the new last item down to the index.
-  for (int32_t i = GetCount() - 1; i > index; --i) *ItemSlot(i) = *ItemSlot(i - 1);
-  *ItemSlot(index) = effect;
 }
 
 void CEffectPointerList::FreeTargetNames() {
@@ -298,7 +283,7 @@ int32_t CEffectList::ApplyConstantEffects(CPlayerServices* player, void* source)
 void CEffectList::Serialize(CByteStream* stream, int32_t version, int32_t update) {
   stream->Tag(kEffectListTag);
   stream->U32(&m_value);
-  if (!stream->IsWriting() && version < kListWordVersion) {
+  if (!stream->IsWriting() && version < kVersionEffectListWordDropped) {
     uint16_t discarded = 0;
     stream->U16(&discarded);
   }

@@ -71,7 +71,7 @@ class CEffectPointerList : public TPointerList<CEffect> {
   CEffect* GetEffect(int32_t index) const { return GetAt(index); }
   void AddEffect(CEffect* effect) { Add(effect); }
   // A negative index counts as 0, one at or past the end appends.
-  void InsertEffect(CEffect* effect, int32_t index);
+  void InsertEffect(CEffect* effect, int32_t index) { InsertAt(effect, index); }
   void Clear() { DeleteAll(); }
   void FreeTargetNames();
   bool HasPermanentAttribute() const;

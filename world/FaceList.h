@@ -31,4 +31,10 @@ class CFaceList : public CNamedList {
              int32_t version);
   // The first face whose name equals the text exactly.
   CFace* FindFace(const char* name) const;
+  // Appends the face, which the list then owns; its index, -1 (the face deleted) when
+  // the list is full.
+  int32_t AddFace(CFace* face) { return Add(face); }
+  // Takes the face off the list when it is listed and deletes it in any case; null does
+  // nothing.
+  void RemoveFace(CFace* face) { RemoveRecord(face); }
 };

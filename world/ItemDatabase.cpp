@@ -1,8 +1,10 @@
 #include "world/ItemDatabase.h"
 
+#include <memory>
 #include <new>
 
 #include "core/ByteStream.h"
+#include "core/FormatVersions.h"
 #include "core/Pdb.h"
 #include "core/Random.h"
 #include "core/Text.h"
@@ -12,37 +14,17 @@
 #include "media/PictureStore.h"
 #include "world/Effect.h"
 #include "world/PlayerServices.h"
+#include "world/RowRecord.h"
 #include "world/World.h"
 #include "world/WorldManager.h"
 
 namespace {
-
-// Layout changes of the item records by world version.
-constexpr int32_t kAnimationByte1Version = 4;
-constexpr int32_t kAnimationPicturesVersion = 18;
-constexpr int32_t kDropConditionVersion = 28;
-constexpr int32_t kGraphicsValue6Version = 29;
-constexpr int32_t kAddedPicturesVersion = 42;
-constexpr int32_t kSetExtraByteFirst = 45;
-constexpr int32_t kSetExtraByteLast = 46;
-constexpr int32_t kItemRecordsVersion = 48;
-constexpr int32_t kItemExtraTextFirst = 62;
-constexpr int32_t kItemExtraTextLast = 72;
-constexpr int32_t kOutfitVersion = 64;
-constexpr int32_t kAnimationBytes45Version = 75;
-constexpr int32_t kAnimationByte2Version = 77;
-constexpr int32_t kAnimationByte3Version = 78;
-constexpr int32_t kParalyzedPictureVersion = 82;
-constexpr int32_t kFrequencyVersion = 85;
-constexpr int32_t kSoundVersion = 107;
-constexpr int32_t kText7Version = 114;
 
 // The least bytes each entry takes: counts beyond what a record can hold are damage.
 constexpr int32_t kMinPictureSetBytes = 5;    // tag, name, flag, count
 constexpr int32_t kMinAnimationBytes = 10;    // tag, name, flag, text, two words, count
 constexpr int32_t kMinGraphicsBytes = 20;     // name, three texts, value, five words, two bytes
 constexpr int32_t kMinItemTypeBytes = 30;     // tag, name, six texts, flag, value, six words, five bytes
-constexpr int32_t kMinAddedPicturesBytes = 3;  // name, count
 
 const char* const kCategoryNames[kItemCategoryCount] = {
     "?",          "Weapon", "Heavy armor", "Light armor", "Accessory", "Book",         "Alchemy",
@@ -50,7 +32,7 @@ const char* const kCategoryNames[kItemCategoryCount] = {
     "Comestible", "Gem",    "Card",
 };
 
-const char* const kWeaponSubtypes[] = {"?",        "short sword", "long sword", "mace",       "axe",
+const char* const kWeaponSubtypes[] = {"hand",     "short sword", "long sword", "mace",       "axe",
                                        "hammer",   "club",        "magicstaff", "throwing",   "short bow",
                                        "long bow", "quiver",      "crossbow",   "bolt quiver"};
 const char* const kArmourSubtypes[] = {"?",      "Shield",    "Arm. pants", "Armor", "Helm",
@@ -74,7 +56,6 @@ struct SubtypeNames {
   int32_t count;
 };
 #define SUBTYPES(a) {a, static_cast<int32_t>(sizeof a / sizeof a[0])}
-// Weapon subtype 0 is "hand" in the category table but prints "?" like every subtype 0.
 const SubtypeNames kSubtypeNames[kItemCategoryCount] = {
     {nullptr, 0},
     SUBTYPES(kWeaponSubtypes),
@@ -104,48 +85,6 @@ const uint8_t kStockWeights[kItemCategoryCount] = {0, 10, 10, 10, 5, 10, 1, 10, 
 constexpr int32_t kPlayVolume = 10;
 
 
-// Sets of other worlds to which this world adds pictures.
-bool HasAddedPictures(const CGraphicSet* set, const CWorld* world) {
-  return !set->BelongsToWorld(world) && set->CountWorldPictures(world) > 0;
-}
-
-// The pictures a world adds to sets of other worlds; a block for a set that no loaded
-// world defines is read and dropped.
-template <class T>
-bool ReadAddedPictures(const TPointerList<T>& sets, CByteStream* stream) {
-  uint16_t n = 0;
-  stream->U16(&n);
-  if (!stream->CanHold(n, kMinAddedPicturesBytes)) return false;
-  for (uint16_t i = 0; i < n && !stream->HasError(); ++i) {
-    char* name = nullptr;
-    stream->CharStr(&name);
-    T* set = sets.FindByName(name);
-    FreeText(name);
-    if (set) {
-      set->ReadPictureNames(stream);
-    } else {
-      CGraphicSet dropped;
-      dropped.ReadPictureNames(stream);
-    }
-  }
-  return !stream->HasError();
-}
-
-template <class T>
-void WriteAddedPictures(const TPointerList<T>& sets, const CWorld* world, CByteStream* stream) {
-  uint16_t n = 0;
-  for (int32_t i = 0; i < sets.GetCount(); ++i) {
-    if (HasAddedPictures(sets.GetAt(i), world)) ++n;
-  }
-  stream->U16(&n);
-  for (int32_t i = 0; i < sets.GetCount(); ++i) {
-    T* set = sets.GetAt(i);
-    if (!HasAddedPictures(set, world)) continue;
-    stream->Object(set);
-    set->WriteWorldPictureNames(world, stream);
-  }
-}
-
 template <class T>
 uint16_t CountWorldRows(const TPointerList<T>& rows, const CWorld* world) {
   uint16_t n = 0;
@@ -158,17 +97,10 @@ uint16_t CountWorldRows(const TPointerList<T>& rows, const CWorld* world) {
 // Reads n entries of a list record into the list; false (the entry not kept) on damage.
 template <class T>
 bool ReadEntries(TPointerList<T>* list, uint16_t n, int32_t entryBytes, CByteStream* stream, int32_t version) {
-  if (!stream->CanHold(n, entryBytes) || !list->GrowToHold(n)) return false;
-  for (uint16_t i = 0; i < n; ++i) {
-    T* entry = new T;
+  return ReadRows<T>(list, n, entryBytes, stream, [&](T* entry) {
     entry->SerializeEntry(stream, version);
-    if (stream->HasError()) {
-      delete entry;
-      return false;
-    }
-    if (list->Add(entry) < 0) return false;
-  }
-  return true;
+    return true;
+  });
 }
 
 bool IsListed(int32_t randomClass, int32_t category) {
@@ -194,7 +126,7 @@ const char* GetItemCategoryName(int32_t category) {
 const char* GetItemSubtypeName(int32_t category, int32_t subtype) {
   if (category < 0 || category >= kItemCategoryCount) return "?";
   const SubtypeNames& names = kSubtypeNames[category];
-  if (subtype <= 0 || subtype >= names.count) return "?";
+  if (subtype < 0 || subtype >= names.count) return "?";
   return names.names[subtype];
 }
 
@@ -239,7 +171,7 @@ void CItemType::SerializeEntry(CByteStream* stream, int32_t version) {
   stream->CharStr(&m_text1);
   stream->CharStr(&m_graphicsName);
   stream->CharStr(&m_displayName);
-  if (!writing && version >= kItemExtraTextFirst && version <= kItemExtraTextLast) {
+  if (!writing && version >= kVersionItemExtraText && version < kVersionItemExtraTextDropped) {
     char* dropped = nullptr;
     stream->CharStr(&dropped);
     FreeText(dropped);
@@ -247,7 +179,7 @@ void CItemType::SerializeEntry(CByteStream* stream, int32_t version) {
   stream->CharStr(&m_text4);
   stream->CharStr(&m_listPicture);
   stream->CharStr(&m_wandPicture);
-  if (writing || version >= kText7Version) stream->CharStr(&m_text7);
+  if (writing || version >= kVersionItemText7) stream->CharStr(&m_text7);
   uint8_t hasEffects = m_effects ? 1 : 0;
   stream->U8(&hasEffects);
   if (!writing && hasEffects == 1 && !m_effects) m_effects = new CEffectList;
@@ -264,8 +196,8 @@ void CItemType::SerializeEntry(CByteStream* stream, int32_t version) {
   stream->U8(&m_subtype);
   stream->U8(&m_alignment);
   stream->U8(&m_flags);
-  if (writing || version >= kOutfitVersion) stream->U8(&m_outfit);
-  if (writing || version >= kFrequencyVersion) stream->U8(&m_frequency);
+  if (writing || version >= kVersionItemOutfit) stream->U8(&m_outfit);
+  if (writing || version >= kVersionItemFrequency) stream->U8(&m_frequency);
 }
 
 void CItemType::PreloadPictures() const {
@@ -300,7 +232,7 @@ void CItemGraphics::SerializeEntry(CByteStream* stream, int32_t version) {
   stream->CharStr(&m_animationName);
   stream->U32(&m_value);
   for (uint16_t& value : m_values) stream->U16(&value);
-  if (stream->IsWriting() || version >= kGraphicsValue6Version) stream->U16(&m_value6);
+  if (stream->IsWriting() || version >= kVersionItemGraphicsValue6) stream->U16(&m_value6);
   stream->U8(&m_byte1);
   stream->U8(&m_byte2);
 }
@@ -310,7 +242,7 @@ void CItemPictureSet::SerializeEntry(CByteStream* stream, int32_t version) {
   stream->Tag(kTag);
   stream->Object(this);
   stream->U8(&m_flag);
-  if (!writing && m_flag == 0 && version >= kSetExtraByteFirst && version <= kSetExtraByteLast) {
+  if (!writing && m_flag == 0 && version >= kVersionPictureSetExtraByte && version < kVersionPictureSetExtraByteDropped) {
     uint8_t dropped = 0;
     stream->U8(&dropped);
   }
@@ -343,17 +275,17 @@ void CFirstPersonAnimation::SerializeEntry(CByteStream* stream, int32_t version)
   stream->CharStr(&m_text3);
   stream->U16(&m_value1);
   stream->U16(&m_value2);
-  if (from(kAnimationByte1Version)) stream->U8(&m_bytes[0]);
-  if (from(kAnimationBytes45Version)) {
+  if (from(kVersionFirstPersonByte1)) stream->U8(&m_bytes[0]);
+  if (from(kVersionFirstPersonBytes45)) {
     stream->U8(&m_bytes[3]);
     stream->U8(&m_bytes[4]);
   }
-  if (from(kAnimationByte2Version)) stream->U8(&m_bytes[1]);
-  if (from(kAnimationByte3Version)) stream->U8(&m_bytes[2]);
-  if (from(kParalyzedPictureVersion)) stream->CharStr(&m_paralyzedPicture);
-  if (from(kSoundVersion)) stream->CharStr(&m_soundName);
+  if (from(kVersionFirstPersonByte2)) stream->U8(&m_bytes[1]);
+  if (from(kVersionFirstPersonByte3)) stream->U8(&m_bytes[2]);
+  if (from(kVersionFirstPersonParalysedPicture)) stream->CharStr(&m_paralyzedPicture);
+  if (from(kVersionFirstPersonSound)) stream->CharStr(&m_soundName);
   m_frames.SerializeTexts(stream, 0, writing ? 1 : 0);
-  if (from(kAnimationPicturesVersion)) SerializePictureNames(stream, version, writing ? 1 : 0);
+  if (from(kVersionFirstPersonPictures)) SerializePictureNames(stream, version, writing ? 1 : 0);
 }
 
 void CFirstPersonAnimation::Preload(CGame* game) const {
@@ -407,7 +339,7 @@ void CItemDrop::Serialize(CByteStream* stream, int32_t version, int32_t writing)
   stream->U8(&m_count);
   stream->U8(&m_randomClass);
   stream->U8(&m_chance);
-  if (writing || version >= kDropConditionVersion) stream->U8(&m_condition);
+  if (writing || version >= kVersionDropCondition) stream->U8(&m_condition);
 }
 
 CItemDatabase::CItemDatabase()
@@ -465,75 +397,68 @@ bool CItemDatabase::Read(CPdbDatabase* database, uint32_t* counter, CByteStream*
 }
 
 bool CItemDatabase::ReadPictureSets(CPdbDatabase* database, uint32_t id, CByteStream* stream, int32_t version) {
-  CPdbRecord* record = AttachRecord(stream, database, id);
+  CAttachedRecord record(stream, database, id);
   if (!record) return false;
   stream->Tag(kPictureSetListTag);
   uint16_t n = 0;
   stream->U16(&n);
   bool ok = ReadEntries(&m_pictureSets, n, kMinPictureSetBytes, stream, version);
-  if (ok && version >= kAddedPicturesVersion) ok = ReadAddedPictures(m_pictureSets, stream);
-  delete record;
+  if (ok && version >= kVersionAddedPictures) ok = ReadAddedPictureBlocks(m_pictureSets, stream);
   return ok && !stream->HasError();
 }
 
 bool CItemDatabase::ReadAnimations(CPdbDatabase* database, uint32_t id, CByteStream* stream, int32_t version) {
-  CPdbRecord* record = AttachRecord(stream, database, id);
+  CAttachedRecord record(stream, database, id);
   if (!record) return false;
   stream->Tag(kAnimationListTag);
   uint16_t n = 0;
   stream->U16(&n);
   bool ok = ReadEntries(&m_animations, n, kMinAnimationBytes, stream, version);
-  if (ok && version >= kAddedPicturesVersion) ok = ReadAddedPictures(m_animations, stream);
-  delete record;
+  if (ok && version >= kVersionAddedPictures) ok = ReadAddedPictureBlocks(m_animations, stream);
   return ok && !stream->HasError();
 }
 
 bool CItemDatabase::ReadGraphics(CPdbDatabase* database, uint32_t id, CByteStream* stream, int32_t version) {
-  CPdbRecord* record = AttachRecord(stream, database, id);
+  CAttachedRecord record(stream, database, id);
   if (!record) return false;
   stream->Tag(kGraphicsListTag);
   uint16_t n = 0;
   stream->U16(&n);
   bool ok = ReadEntries(&m_graphics, n, kMinGraphicsBytes, stream, version);
-  delete record;
   return ok && !stream->HasError();
 }
 
 CItemType* CItemDatabase::ReadItemType(CByteStream* stream, int32_t version) {
-  CItemType* type = new CItemType;
+  std::unique_ptr<CItemType> type(new CItemType);
   type->SetGame(m_game);
   type->SerializeEntry(stream, version);
-  if (stream->HasError()) {
-    delete type;
-    return nullptr;
-  }
-  return type;
+  return stream->HasError() ? nullptr : type.release();
 }
 
 bool CItemDatabase::ReadItemTypes(CPdbDatabase* database, uint32_t* counter, CByteStream* stream, int32_t version) {
-  CPdbRecord* record = AttachRecord(stream, database, *counter);
-  if (!record) return false;
-  *counter += 1;
-  stream->Tag(kItemTypeListTag);
   uint16_t n = 0;
-  stream->U16(&n);
-  bool ok = !stream->HasError();
-  if (ok && version < kItemRecordsVersion) {
-    // Older worlds keep every item type in the count record.
-    ok = stream->CanHold(n, kMinItemTypeBytes) && m_itemTypes.GrowToHold(n);
-    for (uint16_t i = 0; ok && i < n; ++i) {
-      CItemType* type = ReadItemType(stream, version);
-      ok = type && m_itemTypes.Add(type) >= 0;
+  {
+    CAttachedRecord record(stream, database, *counter);
+    if (!record) return false;
+    *counter += 1;
+    stream->Tag(kItemTypeListTag);
+    stream->U16(&n);
+    bool ok = !stream->HasError();
+    if (ok && version < kVersionItemTypeRecords) {
+      // Older worlds keep every item type in the count record.
+      ok = stream->CanHold(n, kMinItemTypeBytes) && m_itemTypes.GrowToHold(n);
+      for (uint16_t i = 0; ok && i < n; ++i) {
+        CItemType* type = ReadItemType(stream, version);
+        ok = type && m_itemTypes.Add(type) >= 0;
+      }
     }
+    if (!ok || version < kVersionItemTypeRecords) return ok;
   }
-  delete record;
-  if (!ok || version < kItemRecordsVersion) return ok;
   for (uint16_t i = 0; i < n; ++i) {
-    record = AttachRecord(stream, database, *counter);
+    CAttachedRecord record(stream, database, *counter);
     if (!record) return false;
     *counter += 1;
     CItemType* type = ReadItemType(stream, version);
-    delete record;
     if (!type || m_itemTypes.Add(type) < 0) return false;
   }
   return true;
@@ -552,7 +477,7 @@ bool CItemDatabase::Write(const CWorld* world, CPdbWriter* writer, uint32_t* cou
     CItemPictureSet* set = m_pictureSets.GetAt(i);
     if (set->BelongsToWorld(world)) set->SerializeEntry(stream, version);
   }
-  WriteAddedPictures(m_pictureSets, world, stream);
+  WriteAddedPictureBlocks(m_pictureSets, world, stream);
   if (!StoreRecord(stream, writer, id++)) return false;
 
   stream->Rewind();
@@ -563,7 +488,7 @@ bool CItemDatabase::Write(const CWorld* world, CPdbWriter* writer, uint32_t* cou
     CFirstPersonAnimation* animation = m_animations.GetAt(i);
     if (animation->BelongsToWorld(world)) animation->SerializeEntry(stream, version);
   }
-  WriteAddedPictures(m_animations, world, stream);
+  WriteAddedPictureBlocks(m_animations, world, stream);
   if (!StoreRecord(stream, writer, id++)) return false;
 
   stream->Rewind();

@@ -296,23 +296,7 @@ void CMap::CountObjectUses() const {
   CountUse(m_defaultTexture1);
   if (!IsSmall()) CountUse(m_defaultTexture2);
   for (int32_t i = 0; m_cells && i < m_cellCount; ++i) {
-    const CMapCell& c = m_cells[i];
-    CountUse(c.m_layer1Object);
-    CountUse(c.m_layer1Object2);
-    CountUse(c.m_layer2Object);
-    CountUse(c.m_layer2Object2);
-    CountUse(c.m_layer3Object);
-    CountUse(c.m_layer4Object);
-    const CMapCellExtra& u = m_upperCells[i];
-    CountUse(u.m_layerAObject);
-    CountUse(u.m_layerBObject);
-    CountUse(u.m_layerCObject);
-    for (int32_t side = 0; side < CMapCell::kSideCount; ++side) {
-      CountUse(c.m_sideObjects[side]);
-      CountUse(c.m_sideObjects2[side]);
-      CountUse(u.m_sideObjects[side]);
-      CountUse(u.m_sideObjects2[side]);
-    }
+    ForEachCellReference(m_cells[i], m_upperCells[i], CountUse<CMapObject>, [](CPalette*) {});
   }
 }
 
@@ -320,21 +304,7 @@ void CMap::CountPaletteUses() const {
   CountUse(m_defaultPalette1);
   if (!IsSmall()) CountUse(m_defaultPalette2);
   for (int32_t i = 0; m_cells && i < m_cellCount; ++i) {
-    const CMapCell& c = m_cells[i];
-    CountUse(c.m_layer1Palette);
-    CountUse(c.m_layer2Palette);
-    CountUse(c.m_layer3Palette);
-    CountUse(c.m_layer4Palette);
-    const CMapCellExtra& u = m_upperCells[i];
-    CountUse(u.m_layerAPalette);
-    CountUse(u.m_layerBPalette);
-    CountUse(u.m_layerCPalette);
-    for (int32_t side = 0; side < CMapCell::kSideCount; ++side) {
-      CountUse(c.m_sidePalettes[side]);
-      CountUse(c.m_sidePalettes2[side]);
-      CountUse(u.m_sidePalettes[side]);
-      CountUse(u.m_sidePalettes2[side]);
-    }
+    ForEachCellReference(m_cells[i], m_upperCells[i], [](CMapObject*) {}, CountUse<CPalette>);
   }
 }
 

@@ -102,6 +102,64 @@ class CMapCellExtra {
   uint8_t m_layerBInstanceId;
 };
 
+// One layer of a cell record: its object and palette and, where the layer has them, a
+// second object and the instance id and state byte of its placed object.
+template <class Cell>
+struct TCellLayer {
+  CMapObject* Cell::*object;
+  CPalette* Cell::*palette;
+  CMapObject* Cell::*second;
+  uint8_t Cell::*instance;
+  uint8_t Cell::*state;
+};
+
+// The layers of each record, bottom to top: 1 to 4 of the main record, A to C of the
+// upper one. The sides of both records follow their layers.
+inline constexpr TCellLayer<CMapCell> kCellLayers[] = {
+    {&CMapCell::m_layer1Object, &CMapCell::m_layer1Palette, &CMapCell::m_layer1Object2, nullptr, nullptr},
+    {&CMapCell::m_layer2Object, &CMapCell::m_layer2Palette, &CMapCell::m_layer2Object2, nullptr, nullptr},
+    {&CMapCell::m_layer3Object, &CMapCell::m_layer3Palette, nullptr, &CMapCell::m_layer3InstanceId,
+     &CMapCell::m_layer3State},
+    {&CMapCell::m_layer4Object, &CMapCell::m_layer4Palette, nullptr, nullptr, nullptr},
+};
+inline constexpr TCellLayer<CMapCellExtra> kUpperCellLayers[] = {
+    {&CMapCellExtra::m_layerAObject, &CMapCellExtra::m_layerAPalette, nullptr, nullptr, nullptr},
+    {&CMapCellExtra::m_layerBObject, &CMapCellExtra::m_layerBPalette, nullptr, &CMapCellExtra::m_layerBInstanceId,
+     nullptr},
+    {&CMapCellExtra::m_layerCObject, &CMapCellExtra::m_layerCPalette, nullptr, nullptr, nullptr},
+};
+
+inline const auto& CellLayersOf(const CMapCell&) { return kCellLayers; }
+inline const auto& CellLayersOf(const CMapCellExtra&) { return kUpperCellLayers; }
+
+// Every reference of a cell record, in the record's order: each layer's object (then
+// its second object, where it has one) and palette, then each side's object and palette
+// and each second side's. object(CMapObject*) and palette(CPalette*) are called for
+// null references too.
+template <class Cell, class Object, class Palette>
+void ForEachCellReference(const Cell& cell, Object object, Palette palette) {
+  for (const TCellLayer<Cell>& layer : CellLayersOf(cell)) {
+    object(cell.*layer.object);
+    if (layer.second) object(cell.*layer.second);
+    palette(cell.*layer.palette);
+  }
+  for (int32_t i = 0; i < CMapCell::kSideCount; ++i) {
+    object(cell.m_sideObjects[i]);
+    palette(cell.m_sidePalettes[i]);
+  }
+  for (int32_t i = 0; i < CMapCell::kSideCount; ++i) {
+    object(cell.m_sideObjects2[i]);
+    palette(cell.m_sidePalettes2[i]);
+  }
+}
+
+// Both records of a cell, the main one first.
+template <class Object, class Palette>
+void ForEachCellReference(const CMapCell& cell, const CMapCellExtra& upper, Object object, Palette palette) {
+  ForEachCellReference(cell, object, palette);
+  ForEachCellReference(upper, object, palette);
+}
+
 // One map of a world: a square grid of cells with the placed objects, monsters, their
 // effects and the containers that stand on it. Ids of placed objects, monsters and
 // containers are 1 to 255; 0 never names one.

@@ -3,7 +3,6 @@
 #include <new>
 
 #include "core/ByteStream.h"
-#include "core/LoadJournal.h"
 #include "core/Str.h"
 #include "core/Text.h"
 #include "game/Game.h"
@@ -151,8 +150,7 @@ CMapObject::CMapObject()
       m_text4(nullptr),
       m_frameCountA(0),
       m_frameCountB(0),
-      m_animated(0),
-      m_addedPictureNames(0) {
+      m_animated(0) {
   if (!m_frameIds) m_frameIdCapacity = 0;
 }
 
@@ -270,29 +268,6 @@ void CMapObject::SetGame(CGame* game) {
   m_catalogue = game ? &game->m_mapObjectCatalogue : nullptr;
 }
 
-bool CMapObject::ReadTexts(CByteStream* stream, CTextList* list) {
-  uint16_t n = 0;
-  stream->U16(&n);
-  // Every text takes at least its terminator.
-  if (stream->HasError() || n > stream->GetRemaining() || !list->GrowToHold(n)) {
-    stream->SetError();
-    return false;
-  }
-  for (uint16_t i = 0; i < n; ++i) {
-    char* text = nullptr;
-    stream->CharStr(&text);
-    if (stream->HasError()) {
-      FreeText(text);
-      return false;
-    }
-    if (!list->Push(text)) {
-      stream->SetError();
-      return false;
-    }
-  }
-  return true;
-}
-
 void CMapObject::Serialize(CByteStream* stream, int32_t version, int32_t writing) {
   if (writing) stream->U8(&m_kind);
   stream->Object(this);
@@ -330,13 +305,7 @@ void CMapObject::Serialize(CByteStream* stream, int32_t version, int32_t writing
       char* name = m_nameSlots.GetAt(i);
       stream->CharStr(&name);
     }
-    // Names other worlds appended go back with those worlds, not with the definition.
-    uint16_t own = CountOwnPictureNames();
-    stream->U16(&own);
-    for (uint16_t i = 0; i < own; ++i) {
-      char* name = m_pictureNames.GetAt(i);
-      stream->CharStr(&name);
-    }
+    SerializePictureNames(stream, version, 1);
     return;
   }
   if (!ReadTexts(stream, &m_nameSlots)) return;
@@ -418,18 +387,3 @@ int32_t CMapObject::CountContainerItems(CMap* map, CPlacedObject* inst, const ch
   return container && type ? container->CountItem(type) : 0;
 }
 
-uint16_t CMapObject::CountOwnPictureNames() const {
-  uint16_t count = m_pictureNames.GetCount();
-  return count > m_addedPictureNames ? static_cast<uint16_t>(count - m_addedPictureNames) : 0;
-}
-
-void CMapObject::UndoAddedPictureNames(void* target, uintptr_t count) {
-  static_cast<CMapObject*>(target)->m_addedPictureNames = static_cast<uint16_t>(count);
-}
-
-void CMapObject::NoteAddedPictureNames(uint16_t count) {
-  if (count == 0) return;
-  if (CLoadJournal::IsActive()) CLoadJournal::NoteUndo(UndoAddedPictureNames, this, m_addedPictureNames);
-  uint32_t total = static_cast<uint32_t>(m_addedPictureNames) + count;
-  m_addedPictureNames = static_cast<uint16_t>(total > 0xFFFF ? 0xFFFF : total);
-}

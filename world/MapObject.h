@@ -129,12 +129,6 @@ class CMapObject : public CGraphicSet {
   void RemoveContainerItems(CMap* map, CPlacedObject* inst, const char* itemTypeName, int32_t count);
   int32_t CountContainerItems(CMap* map, CPlacedObject* inst, const char* itemTypeName) const;
 
-  // Names that other worlds' additional-pictures blocks appended at the end of the
-  // picture-name list; the definition's own entry is written without them.
-  void NoteAddedPictureNames(uint16_t count);
-  uint16_t GetAddedPictureNameCount() const { return m_addedPictureNames; }
-  uint16_t CountOwnPictureNames() const;
-
   CGame* m_game;
   CMapObjectCatalogue* m_catalogue;
   uint32_t m_frameIdStep;
@@ -165,12 +159,4 @@ class CMapObject : public CGraphicSet {
   uint8_t m_frameCountA;
   uint8_t m_frameCountB;
   uint32_t m_animated;
-
- private:
-  static void UndoAddedPictureNames(void* target, uintptr_t count);
-  // Reads a 16-bit count and that many texts into the list; false when the count is
-  // more than the record can hold.
-  static bool ReadTexts(CByteStream* stream, CTextList* list);
-
-  uint16_t m_addedPictureNames;
 };

@@ -1,6 +1,9 @@
 #include "world/MapObjectCatalogue.h"
 
+#include <memory>
+
 #include "core/ByteStream.h"
+#include "core/FormatVersions.h"
 #include "core/Pdb.h"
 #include "core/Text.h"
 #include "world/MapObjectKinds.h"
@@ -10,14 +13,10 @@ CMapObjectCatalogue* g_mapObjectCatalogue = nullptr;
 
 namespace {
 
-// The smallest entries a record can hold, so that a count beyond the record is caught
+// The smallest entry a record can hold, so that a count beyond the record is caught
 // before anything is made: a definition of the oldest layout with empty texts and no
-// slots or pictures (kind, name, text, kind, animation name, six words, two counts),
-// and an additional-pictures block with an empty name and no pictures.
+// slots or pictures (kind, name, text, kind, animation name, six words, two counts).
 constexpr int32_t kMinDefinitionBytes = 21;
-constexpr int32_t kMinBlockBytes = 3;
-// The additional-pictures blocks came with this version.
-constexpr int32_t kAddedPicturesVersion = 42;
 
 }  // namespace
 
@@ -75,7 +74,7 @@ uint16_t CMapObjectCatalogue::CountForeignWithOwnPictures(const CWorld* world) c
   uint16_t n = 0;
   for (int32_t i = 0; i < m_definitions.GetCount(); ++i) {
     const CMapObject* definition = m_definitions.GetAt(i);
-    if (!definition->BelongsToWorld(world) && definition->CountWorldPictures(world) > 0) ++n;
+    if (definition->HasPicturesAddedBy(world)) ++n;
   }
   return n;
 }
@@ -83,12 +82,11 @@ uint16_t CMapObjectCatalogue::CountForeignWithOwnPictures(const CWorld* world) c
 bool CMapObjectCatalogue::Load(CPdbDatabase* database, uint32_t* counter, CByteStream* stream, int32_t version) {
   uint32_t id = *counter;
   *counter += 1;
-  CPdbRecord* record = AttachRecord(stream, database, id);
+  CAttachedRecord record(stream, database, id);
   if (!record) return false;
   stream->Tag(kTag);  // a mismatch is not acted on
   bool ok = ReadDefinitions(stream, version);
-  if (ok && version >= kAddedPicturesVersion) ok = ReadAddedPictures(stream);
-  delete record;
+  if (ok && version >= kVersionAddedPictures) ok = ReadAddedPictureBlocks(m_definitions, stream);
   return ok && !stream->HasError();
 }
 
@@ -102,45 +100,10 @@ bool CMapObjectCatalogue::ReadDefinitions(CByteStream* stream, int32_t version) 
     uint8_t kind = 0;
     stream->U8(&kind);
     // Without its class the rest of the entry cannot be parsed.
-    CMapObject* definition = stream->HasError() ? nullptr : CreateObject(kind, 0);
+    std::unique_ptr<CMapObject> definition(stream->HasError() ? nullptr : CreateObject(kind, 0));
     if (!definition) return false;
     definition->Serialize(stream, version, 0);
-    if (stream->HasError()) {
-      delete definition;
-      return false;
-    }
-    if (!Add(definition)) return false;
-  }
-  return true;
-}
-
-bool CMapObjectCatalogue::ReadAddedPictures(CByteStream* stream) {
-  uint16_t blocks = 0;
-  stream->U16(&blocks);
-  if (!stream->CanHold(blocks, kMinBlockBytes)) return false;
-  for (uint16_t i = 0; i < blocks; ++i) {
-    char* name = nullptr;
-    stream->CharStr(&name);
-    CMapObject* definition = FindByName(name);
-    FreeText(name);
-    uint16_t k = 0;
-    stream->U16(&k);
-    // Every name takes at least its terminator.
-    if (stream->HasError() || k > stream->GetRemaining()) return false;
-    // Names for a definition no loaded world has are read and dropped.
-    CGraphicSet unknown;
-    CTextList& names = definition ? definition->m_pictureNames : unknown.m_pictureNames;
-    if (!names.GrowToHold(k)) return false;
-    for (uint16_t j = 0; j < k; ++j) {
-      char* picture = nullptr;
-      stream->CharStr(&picture);
-      if (stream->HasError()) {
-        FreeText(picture);
-        return false;
-      }
-      if (!names.Push(picture)) return false;
-    }
-    if (definition) definition->NoteAddedPictureNames(k);
+    if (stream->HasError() || !Add(definition.release())) return false;
   }
   return true;
 }
@@ -158,15 +121,7 @@ bool CMapObjectCatalogue::Save(const CWorld* world, CPdbWriter* writer, uint32_t
     CMapObject* definition = m_definitions.GetAt(i);
     if (definition->BelongsToWorld(world)) definition->Serialize(stream, CWorld::kVersion, 1);
   }
-  uint16_t extended = CountForeignWithOwnPictures(world);
-  stream->U16(&extended);
-  for (int32_t i = 0; i < m_definitions.GetCount(); ++i) {
-    const CMapObject* definition = m_definitions.GetAt(i);
-    if (definition->BelongsToWorld(world) || definition->CountWorldPictures(world) == 0) continue;
-    char* name = const_cast<char*>(definition->GetName());
-    stream->CharStr(&name);
-    definition->WriteWorldPictureNames(world, stream);
-  }
+  WriteAddedPictureBlocks(m_definitions, world, stream);
   if (!StoreRecord(stream, writer, *counter)) return false;
   *counter += 1;
   return true;

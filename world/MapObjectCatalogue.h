@@ -58,7 +58,6 @@ class CMapObjectCatalogue {
 
  private:
   bool ReadDefinitions(CByteStream* stream, int32_t version);
-  bool ReadAddedPictures(CByteStream* stream);
 
   CGame* m_game;
   CMapObjectKind m_rows[kMapObjectKindCount];

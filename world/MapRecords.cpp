@@ -2,8 +2,11 @@
 // its five body records (cells, cell offsets, monsters, placed objects, containers).
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
+#include <memory>
 
 #include "core/ByteStream.h"
+#include "core/FormatVersions.h"
 #include "core/Pdb.h"
 #include "game/Game.h"
 #include "game/Inventory.h"
@@ -13,6 +16,7 @@
 #include "world/MapObject.h"
 #include "world/MapObjectCatalogue.h"
 #include "world/MonsterCatalogue.h"
+#include "world/RowRecord.h"
 #include "world/World.h"
 
 namespace {
@@ -32,17 +36,6 @@ enum : uint32_t {
   kPlacedObjectsRecord = 3,
   kInventoriesRecord = 4,
 };
-
-// Version gates of the map records.
-constexpr int32_t kDefaultTexturesVersion = 13;
-constexpr int32_t kPaletteBitsVersion = 34;
-constexpr int32_t kLayer3StateVersion = 43;
-constexpr int32_t kObsoleteMonsterBytesVersion = 70;
-constexpr int32_t kObsoleteSecondByteVersion = 64;
-constexpr int32_t kMonsterHpVersion = 71;
-constexpr int32_t kMonsterContainerVersion = 88;
-constexpr int32_t kCurrentFogVersion = 117;
-constexpr int32_t kWeatherVersion = 118;
 
 // Flag bits that reading a world before version 70 clears.
 constexpr uint8_t kObsoleteMonsterFlags = 0x18;
@@ -74,48 +67,41 @@ void PaletteRef(CByteStream* stream, CPalette** palette, const CWorld* world) {
   if (!stream->IsWriting()) *palette = world ? world->GetPaletteEntry(index) : nullptr;
 }
 
-// One layer of a cell entry: present with its object bit; its palette is stored with the
-// palette bit (or, before version 34, always when old is set; a bit of 0 stores it
-// always); a second object, an instance id and a state byte follow where the layer has
-// them.
-template <class Cell>
-struct LayerField {
+// How a layer of the cell walk (Map.h) is stored in a cell entry: present with its
+// object bit; its palette is stored with the palette bit (or, before version 34, always
+// when old is set; a bit of 0 stores it always).
+struct LayerBits {
   uint16_t objectBit;
   uint16_t paletteBit;
   bool oldAlwaysPalette;
-  CMapObject* Cell::*object;
-  CPalette* Cell::*palette;
-  CMapObject* Cell::*second;
-  uint8_t Cell::*instance;
-  uint8_t Cell::*state;
 };
 
-const LayerField<CMapCell> kCellLayers[] = {
-    {0x0001, 0x1000, true, &CMapCell::m_layer1Object, &CMapCell::m_layer1Palette, &CMapCell::m_layer1Object2,
-     nullptr, nullptr},
-    {0x0002, 0x2000, true, &CMapCell::m_layer2Object, &CMapCell::m_layer2Palette, &CMapCell::m_layer2Object2,
-     nullptr, nullptr},
-    {0x0004, 0x4000, true, &CMapCell::m_layer3Object, &CMapCell::m_layer3Palette, nullptr,
-     &CMapCell::m_layer3InstanceId, &CMapCell::m_layer3State},
-    {0x0008, 0, false, &CMapCell::m_layer4Object, &CMapCell::m_layer4Palette, nullptr, nullptr, nullptr},
+const LayerBits kCellLayerBits[] = {
+    {0x0001, 0x1000, true},
+    {0x0002, 0x2000, true},
+    {0x0004, 0x4000, true},
+    {0x0008, 0, false},
 };
-
-const LayerField<CMapCellExtra> kUpperLayers[] = {
-    {0x0001, 0x1000, true, &CMapCellExtra::m_layerAObject, &CMapCellExtra::m_layerAPalette, nullptr, nullptr,
-     nullptr},
-    {0x0004, 0x4000, true, &CMapCellExtra::m_layerBObject, &CMapCellExtra::m_layerBPalette, nullptr,
-     &CMapCellExtra::m_layerBInstanceId, nullptr},
-    {0x0008, 0x8000, false, &CMapCellExtra::m_layerCObject, &CMapCellExtra::m_layerCPalette, nullptr, nullptr,
-     nullptr},
+const LayerBits kUpperLayerBits[] = {
+    {0x0001, 0x1000, true},
+    {0x0004, 0x4000, true},
+    {0x0008, 0x8000, false},
 };
+static_assert(std::size(kCellLayerBits) == std::size(kCellLayers));
+static_assert(std::size(kUpperLayerBits) == std::size(kUpperCellLayers));
 
-template <class Cell, size_t N>
-uint16_t BuildMask(const Cell& cell, const LayerField<Cell> (&layers)[N]) {
+inline const auto& LayerBitsOf(const CMapCell&) { return kCellLayerBits; }
+inline const auto& LayerBitsOf(const CMapCellExtra&) { return kUpperLayerBits; }
+
+template <class Cell>
+uint16_t BuildMask(const Cell& cell) {
+  const auto& layers = CellLayersOf(cell);
+  const auto& bits = LayerBitsOf(cell);
   uint16_t mask = 0;
-  for (const LayerField<Cell>& layer : layers) {
-    if (!(cell.*layer.object)) continue;
-    mask |= layer.objectBit;
-    if (cell.*layer.palette) mask |= layer.paletteBit;
+  for (size_t i = 0; i < std::size(layers); ++i) {
+    if (!(cell.*layers[i].object)) continue;
+    mask |= bits[i].objectBit;
+    if (cell.*layers[i].palette) mask |= bits[i].paletteBit;
   }
   for (int32_t i = 0; i < CMapCell::kSideCount; ++i) {
     if (cell.m_sideObjects[i]) mask |= static_cast<uint16_t>(kSideBit << i);
@@ -125,19 +111,21 @@ uint16_t BuildMask(const Cell& cell, const LayerField<Cell> (&layers)[N]) {
 }
 
 // The entry after its mask: the layers, the sides, the second sides and the pad byte.
-template <class Cell, size_t N>
-void SerializeLayers(Cell* cell, uint16_t mask, const LayerField<Cell> (&layers)[N], CByteStream* stream,
-                     int32_t version, const CWorld* world) {
-  const bool old = version < kPaletteBitsVersion;
-  for (const LayerField<Cell>& layer : layers) {
-    if (!(mask & layer.objectBit)) continue;
+template <class Cell>
+void SerializeLayers(Cell* cell, uint16_t mask, CByteStream* stream, int32_t version, const CWorld* world) {
+  const auto& layers = CellLayersOf(*cell);
+  const auto& bits = LayerBitsOf(*cell);
+  const bool old = version < kVersionCellPaletteBits;
+  for (size_t i = 0; i < std::size(layers); ++i) {
+    const TCellLayer<Cell>& layer = layers[i];
+    if (!(mask & bits[i].objectBit)) continue;
     ObjectRef(stream, &(cell->*layer.object), world);
-    if (layer.paletteBit == 0 || (mask & layer.paletteBit) || (old && layer.oldAlwaysPalette)) {
+    if (bits[i].paletteBit == 0 || (mask & bits[i].paletteBit) || (old && bits[i].oldAlwaysPalette)) {
       PaletteRef(stream, &(cell->*layer.palette), world);
     }
     if (layer.second) ObjectRef(stream, &(cell->*layer.second), world);
     if (layer.instance) stream->U8(&(cell->*layer.instance));
-    if (layer.state && (stream->IsWriting() || version >= kLayer3StateVersion)) stream->U8(&(cell->*layer.state));
+    if (layer.state && (stream->IsWriting() || version >= kVersionCellLayer3State)) stream->U8(&(cell->*layer.state));
   }
   for (int32_t i = 0; i < CMapCell::kSideCount; ++i) {
     if (!(mask & (kSideBit << i))) continue;
@@ -155,34 +143,26 @@ void SerializeLayers(Cell* cell, uint16_t mask, const LayerField<Cell> (&layers)
 
 // The placed-object record's entries after its count.
 bool ReadPlacedObjects(CByteStream* stream, int32_t version, uint16_t n, TPointerList<CPlacedObject>* list) {
-  if (!stream->CanHold(n, kMinPlacedObjectBytes) || !list->GrowToHold(n)) return false;
-  for (uint16_t i = 0; i < n; ++i) {
-    CPlacedObject* object = new CPlacedObject;
+  return ReadRows<CPlacedObject>(list, n, kMinPlacedObjectBytes, stream, [&](CPlacedObject* object) {
     object->Serialize(stream, version, 0);
-    if (stream->HasError()) {
-      delete object;
-      return false;
-    }
-    if (list->Add(object) < 0) return false;
-  }
-  return true;
+    return true;
+  });
 }
 
 }  // namespace
 
 bool CMapCell::Serialize(CByteStream* stream, int32_t version, int32_t writing, const CWorld* world,
                          bool upperPresent) {
-  uint16_t mask = writing ? static_cast<uint16_t>(BuildMask(*this, kCellLayers) | (upperPresent ? kUpperPresent : 0))
-                          : 0;
+  uint16_t mask = writing ? static_cast<uint16_t>(BuildMask(*this) | (upperPresent ? kUpperPresent : 0)) : 0;
   stream->U16(&mask);
-  SerializeLayers(this, mask, kCellLayers, stream, version, world);
-  return (mask & kUpperPresent) || (!writing && version < kPaletteBitsVersion);
+  SerializeLayers(this, mask, stream, version, world);
+  return (mask & kUpperPresent) || (!writing && version < kVersionCellPaletteBits);
 }
 
 void CMapCellExtra::Serialize(CByteStream* stream, int32_t version, int32_t writing, const CWorld* world) {
-  uint16_t mask = writing ? BuildMask(*this, kUpperLayers) : 0;
+  uint16_t mask = writing ? BuildMask(*this) : 0;
   stream->U16(&mask);
-  SerializeLayers(this, mask, kUpperLayers, stream, version, world);
+  SerializeLayers(this, mask, stream, version, world);
 }
 
 void CMonster::Serialize(CByteStream* stream, int32_t version, int32_t writing) {
@@ -194,7 +174,7 @@ void CMonster::Serialize(CByteStream* stream, int32_t version, int32_t writing) 
     const CGame* game = stream->GetGame();
     const CWorld* world = game ? game->m_currentWorld : nullptr;
     m_type = world ? world->GetMonsterTypeEntry(index) : nullptr;
-    if (version < kMonsterHpVersion) {
+    if (version < kVersionMonsterHitPointsDropped) {
       uint16_t dropped = 0;  // the type's maximum replaces it
       stream->U16(&dropped);
     }
@@ -202,9 +182,9 @@ void CMonster::Serialize(CByteStream* stream, int32_t version, int32_t writing) 
   stream->U8(&m_id);
   stream->U8(&m_startFlags);
   stream->U8(&m_boundInstanceId);
-  if (!writing && version < kObsoleteMonsterBytesVersion) {
+  if (!writing && version < kVersionMonsterObsoleteBytesDropped) {
     uint8_t dropped = 0;
-    if (version > kObsoleteSecondByteVersion) stream->U8(&dropped);
+    if (version >= kVersionMonsterObsoleteFirstByte) stream->U8(&dropped);
     stream->U8(&dropped);
     m_startFlags = static_cast<uint8_t>(m_startFlags & ~kObsoleteMonsterFlags);
   }
@@ -217,7 +197,7 @@ void CMonster::Serialize(CByteStream* stream, int32_t version, int32_t writing) 
     m_x = m_homeX = x;
     m_y = m_homeY = y;
   }
-  if (writing || version > kMonsterContainerVersion) stream->U8(&m_containerId);
+  if (writing || version >= kVersionMonsterContainer) stream->U8(&m_containerId);
 }
 
 void CMap::SerializeHeader(CByteStream* stream, int32_t version, int32_t writing) {
@@ -227,7 +207,7 @@ void CMap::SerializeHeader(CByteStream* stream, int32_t version, int32_t writing
   stream->CharStr(&m_title);
   stream->Object(this);
   stream->U16(&m_flags);
-  const bool currentFog = writing || version >= kCurrentFogVersion;
+  const bool currentFog = writing || version >= kVersionMapCurrentFog;
   if (currentFog) {
     stream->U16(&m_fogColour);
     stream->U8(&m_viewDistance);
@@ -238,7 +218,7 @@ void CMap::SerializeHeader(CByteStream* stream, int32_t version, int32_t writing
     stream->U16(&m_dayRainColour);
     stream->U16(&m_nightRainColour);
   }
-  if (writing || version >= kWeatherVersion) stream->U8(&m_weather);
+  if (writing || version >= kVersionMapWeather) stream->U8(&m_weather);
   stream->U8(&m_boundsX);
   stream->U8(&m_boundsY);
   stream->U8(&m_boundsWidth);
@@ -252,7 +232,7 @@ void CMap::SerializeHeader(CByteStream* stream, int32_t version, int32_t writing
     // The cells record walks the bounds.
     if (m_boundsX + m_boundsWidth > m_width || m_boundsY + m_boundsHeight > m_height) stream->SetError();
   }
-  if (!writing && version < kDefaultTexturesVersion) {
+  if (!writing && version < kVersionMapDefaultTextures) {
     m_defaultTexture1 = m_defaultTexture2 = nullptr;
     m_defaultPalette1 = m_defaultPalette2 = nullptr;
     return;
@@ -317,20 +297,14 @@ void CMap::SerializeMonsters(CByteStream* stream, int32_t version, int32_t writi
     return;
   }
   for (uint32_t i = 0; i < n; ++i) {
-    CMonster* monster = new CMonster;
+    std::unique_ptr<CMonster> monster(new CMonster);
     monster->Serialize(stream, version, 0);
-    if (stream->HasError()) {
-      delete monster;
-      return;
-    }
+    if (stream->HasError()) return;
     // A type no loaded world has: the monster cannot be shown or fought, so it is left
     // out; the later entries still read in step.
-    if (!monster->m_type) {
-      delete monster;
-      continue;
-    }
+    if (!monster->m_type) continue;
     monster->SetFullHp();
-    if (!AddMonster(monster)) {
+    if (!AddMonster(monster.release())) {
       stream->SetError();
       return;
     }
@@ -358,21 +332,11 @@ void CMap::SerializeInventories(CByteStream* stream, int32_t version, int32_t wr
     for (int32_t i = 0; i < n; ++i) m_inventories.GetAt(i)->Serialize(stream, version, 1);
     return;
   }
-  if (!stream->CanHold(n, kMinInventoryBytes) || !m_inventories.GrowToHold(n)) {
+  if (!ReadRows<CInventory>(&m_inventories, n, kMinInventoryBytes, stream, [&](CInventory* inventory) {
+        inventory->Serialize(stream, version, 0);
+        return true;
+      })) {
     stream->SetError();
-    return;
-  }
-  for (uint16_t i = 0; i < n; ++i) {
-    CInventory* inventory = new CInventory;
-    inventory->Serialize(stream, version, 0);
-    if (stream->HasError()) {
-      delete inventory;
-      return;
-    }
-    if (m_inventories.Add(inventory) < 0) {
-      stream->SetError();
-      return;
-    }
   }
 }
 
@@ -416,23 +380,24 @@ bool CMap::WriteBody(CPdbWriter* writer, uint32_t* counter, CByteStream* stream,
 bool CMap::ReadBody(CPdbDatabase* database, CByteStream* stream, int32_t version) {
   const uint32_t first = m_firstBodyRecordId;
   // The map has no cells without its cells record.
-  CPdbRecord* record = AttachRecord(stream, database, first + kCellsRecord);
-  if (!record) return false;
-  SerializeCells(stream, version, 0);
-  bool ok = !stream->HasError();
-  delete record;
+  bool ok = false;
+  {
+    CAttachedRecord record(stream, database, first + kCellsRecord);
+    if (!record) return false;
+    SerializeCells(stream, version, 0);
+    ok = !stream->HasError();
+  }
   // The other records are written only when their lists have members; the cell offsets
   // are never read.
   typedef void (CMap::*Serializer)(CByteStream*, int32_t, int32_t);
   const Serializer parts[] = {&CMap::SerializeMonsters, &CMap::SerializePlacedObjects, &CMap::SerializeInventories};
   uint32_t id = first + kMonstersRecord;
   for (Serializer serialize : parts) {
-    record = ok ? AttachRecord(stream, database, id) : nullptr;
-    ++id;
+    if (!ok) break;
+    CAttachedRecord record(stream, database, id++);
     if (!record) continue;
     (this->*serialize)(stream, version, 0);
     ok = !stream->HasError();
-    delete record;
   }
   return ok;
 }

@@ -1,21 +1,20 @@
 // The state of a map that play changes, as a saved game keeps it: its placed objects
 // and, when the state flag is set, its monsters, containers and effect lists.
 #include <cstring>
+#include <memory>
 
 #include "core/ByteStream.h"
+#include "core/FormatVersions.h"
 #include "game/Inventory.h"
 #include "game/PlacedObject.h"
 #include "world/Map.h"
 #include "world/MonsterCatalogue.h"
+#include "world/RowRecord.h"
 #include "world/SavedGameServices.h"
 
 namespace {
 
 constexpr uint8_t kStateTag = 2;
-
-// Saved games after these versions keep the next ids and the effect lists.
-constexpr int32_t kNextIdsVersion = 92;
-constexpr int32_t kEffectListsVersion = 91;
 
 // How the visit grid is kept.
 enum : uint8_t {
@@ -92,46 +91,36 @@ void CMonster::LoadState(CByteStream* stream) {
   Present(stream, presence, kMonsterPosition, &m_y);
 }
 
+namespace {
+
+// One entry of a monster's effect list, in the stream's direction.
+void SerializeEffect(CByteStream* stream, CMapEffect* entry) {
+  stream->U8(&entry->m_kind);
+  stream->U8(&entry->m_type);
+  stream->CharStr(&entry->m_name);
+  stream->U16(&entry->m_value);
+  stream->U8(&entry->m_duration);
+  stream->U8(&entry->m_subId);
+}
+
+}  // namespace
+
 void CMapEffectList::SaveState(CByteStream* stream) {
   stream->U8(&m_monsterId);
   uint16_t n = m_entries.GetCount();
   stream->U16(&n);
-  for (int32_t i = 0; i < n; ++i) {
-    CMapEffect* entry = m_entries.GetAt(i);
-    stream->U8(&entry->m_kind);
-    stream->U8(&entry->m_type);
-    stream->CharStr(&entry->m_name);
-    stream->U16(&entry->m_value);
-    stream->U8(&entry->m_duration);
-    stream->U8(&entry->m_subId);
-  }
+  for (int32_t i = 0; i < n; ++i) SerializeEffect(stream, m_entries.GetAt(i));
 }
 
 void CMapEffectList::LoadState(CByteStream* stream) {
   stream->U8(&m_monsterId);
   uint16_t n = 0;
   stream->U16(&n);
-  if (!stream->CanHold(n, kMinEffectBytes) || !m_entries.GrowToHold(n)) {
+  if (!ReadRows<CMapEffect>(&m_entries, n, kMinEffectBytes, stream, [&](CMapEffect* entry) {
+        SerializeEffect(stream, entry);
+        return true;
+      })) {
     stream->SetError();
-    return;
-  }
-  for (uint16_t i = 0; i < n; ++i) {
-    CMapEffect* entry = new CMapEffect;
-    stream->U8(&entry->m_kind);
-    stream->U8(&entry->m_type);
-    stream->CharStr(&entry->m_name);
-    stream->U16(&entry->m_value);
-    stream->U8(&entry->m_duration);
-    stream->U8(&entry->m_subId);
-    if (stream->HasError()) {
-      delete entry;
-      return;
-    }
-    // A full list deletes the entry.
-    if (m_entries.Add(entry) < 0) {
-      stream->SetError();
-      return;
-    }
   }
 }
 
@@ -178,7 +167,7 @@ void CMap::SerializeState(CByteStream* stream, int32_t version, CSavedGameServic
 bool CMap::ReadState(CByteStream* stream, int32_t version, CSavedGameServices* tables) {
   stream->Tag(kStateTag);  // a mismatch is not acted on
   stream->U32(&m_stateFlag);
-  if (version > kNextIdsVersion) {
+  if (version >= kVersionSavedNextIds) {
     stream->U8(&m_nextMonsterId);
     stream->U8(&m_nextInventoryId);
   }
@@ -280,20 +269,17 @@ bool CMap::ReadState(CByteStream* stream, int32_t version, CSavedGameServices* t
   }
   RaiseNextInventoryId();
 
-  if (version > kEffectListsVersion) {
+  if (version >= kVersionSavedEffectLists) {
     n = 0;
     stream->U16(&n);
     if (!stream->CanHold(n, kMinEffectListBytes)) return false;
     for (uint16_t i = 0; i < n && !stream->HasError(); ++i) {
-      CMapEffectList* list = new CMapEffectList;
+      std::unique_ptr<CMapEffectList> list(new CMapEffectList);
       list->LoadState(stream);
       // One list per monster: a later list of the same id replaces the earlier.
-      if (stream->HasError() || !IsId(list->m_monsterId)) {
-        delete list;
-        continue;
-      }
+      if (stream->HasError() || !IsId(list->m_monsterId)) continue;
       DeleteEffectList(list->m_monsterId);
-      if (!AddEffectList(list)) return false;
+      if (!AddEffectList(list.release())) return false;
     }
   }
   return !stream->HasError();

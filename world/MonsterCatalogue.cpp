@@ -3,10 +3,12 @@
 #include <new>
 
 #include "core/ByteStream.h"
+#include "core/FormatVersions.h"
 #include "core/Pdb.h"
 #include "core/Text.h"
 #include "game/Inventory.h"
 #include "world/ItemDatabase.h"
+#include "world/RowRecord.h"
 #include "world/World.h"
 
 namespace {
@@ -18,11 +20,9 @@ const char* const kBaseTypePluralNames[kMonsterBaseKindCount] = {"", "humanoids"
 
 // The smallest entries a record can hold, so that a count beyond the record is caught
 // before anything is allocated: a graphics set with no frames and empty texts, a type
-// with empty texts, lists and no drops, an added-pictures block with an empty name, a
-// drop (tag, item word and three bytes).
+// with empty texts, lists and no drops, a drop (tag, item word and three bytes).
 constexpr int32_t kMinGraphicsBytes = 29;
 constexpr int32_t kMinTypeBytes = 32;
-constexpr int32_t kMinBlockBytes = 3;
 constexpr int32_t kMinDropBytes = 6;
 
 // Reads a text that older worlds kept and this system no longer uses.
@@ -45,18 +45,11 @@ void SerializeDrops(CByteStream* stream, int32_t version, CInventory* loot) {
     for (int32_t i = 0; i < n; ++i) drops.GetAt(i)->Serialize(stream, version, 1);
     return;
   }
-  if (!stream->CanHold(n, kMinDropBytes) || !drops.GrowToHold(n)) {
+  if (!ReadRows<CItemDrop>(&drops, n, kMinDropBytes, stream, [&](CItemDrop* drop) {
+        drop->Serialize(stream, version, 0);
+        return true;
+      })) {
     stream->SetError();
-    return;
-  }
-  for (int32_t i = 0; i < n && !stream->HasError(); ++i) {
-    CItemDrop* drop = new CItemDrop;
-    drop->Serialize(stream, version, 0);
-    if (stream->HasError()) {
-      delete drop;
-      return;
-    }
-    if (drops.Add(drop) < 0) stream->SetError();
   }
 }
 
@@ -313,73 +306,38 @@ void CMonsterCatalogue::TakeGraphicsOptions(CMonsterType* type) const {
 bool CMonsterCatalogue::Read(CPdbDatabase* database, uint32_t* counter, CByteStream* stream, int32_t version) {
   uint32_t id = *counter;
   *counter += 2;
-  CPdbRecord* record = AttachRecord(stream, database, id);
-  if (!record) return false;
-  bool ok = ReadGraphics(stream, version);
-  delete record;
-  if (!ok) return false;
-  record = AttachRecord(stream, database, id + 1);
-  if (!record) return false;
-  ok = ReadTypes(stream, version);
-  delete record;
-  return ok;
+  {
+    CAttachedRecord record(stream, database, id);
+    if (!record || !ReadGraphics(stream, version)) return false;
+  }
+  CAttachedRecord record(stream, database, id + 1);
+  return record && ReadTypes(stream, version);
 }
 
 bool CMonsterCatalogue::ReadGraphics(CByteStream* stream, int32_t version) {
   stream->Tag(kGraphicsTag);
   uint16_t n = 0;
   stream->U16(&n);
-  if (!stream->CanHold(n, kMinGraphicsBytes) || !m_graphics.GrowToHold(n)) {
+  if (!ReadRows<CMonsterGraphics>(&m_graphics, n, kMinGraphicsBytes, stream, [&](CMonsterGraphics* graphics) {
+        graphics->SerializeEntry(stream, version);
+        return true;
+      })) {
     return false;
   }
-  for (uint16_t i = 0; i < n; ++i) {
-    CMonsterGraphics* graphics = new CMonsterGraphics;
-    graphics->SerializeEntry(stream, version);
-    if (stream->HasError()) {
-      delete graphics;
-      return false;
-    }
-    if (!AddGraphics(graphics)) return false;
-  }
-  if (version < 42) return true;
-
   // Pictures this world adds to sets of other worlds, after their own names.
-  uint16_t blocks = 0;
-  stream->U16(&blocks);
-  if (!stream->CanHold(blocks, kMinBlockBytes)) return false;
-  for (uint16_t i = 0; i < blocks && !stream->HasError(); ++i) {
-    char* name = nullptr;
-    stream->CharStr(&name);
-    CGraphicSet* set = FindGraphics(name);
-    FreeText(name);
-    if (set) {
-      set->ReadPictureNames(stream);
-    } else {
-      // A set no loaded world defines: its names are read and dropped.
-      CGraphicSet unknown;
-      unknown.ReadPictureNames(stream);
-    }
-  }
-  return !stream->HasError();
+  return version < kVersionAddedPictures || ReadAddedPictureBlocks(m_graphics, stream);
 }
 
 bool CMonsterCatalogue::ReadTypes(CByteStream* stream, int32_t version) {
   stream->Tag(kTypesTag);
   uint16_t n = 0;
   stream->U16(&n);
-  if (!stream->CanHold(n, kMinTypeBytes) || !m_types.GrowToHold(n)) return false;
-  for (uint16_t i = 0; i < n; ++i) {
-    CMonsterType* type = new CMonsterType;
+  return ReadRows<CMonsterType>(&m_types, n, kMinTypeBytes, stream, [&](CMonsterType* type) {
     type->m_game = m_game;
     type->SerializeEntry(stream, version);
-    if (stream->HasError()) {
-      delete type;
-      return false;
-    }
     TakeGraphicsOptions(type);
-    if (!AddType(type)) return false;
-  }
-  return true;
+    return true;
+  });
 }
 
 bool CMonsterCatalogue::Write(const CWorld* world, CPdbWriter* writer, uint32_t* counter, CByteStream* stream,
@@ -387,28 +345,15 @@ bool CMonsterCatalogue::Write(const CWorld* world, CPdbWriter* writer, uint32_t*
   stream->Rewind();
   stream->Tag(kGraphicsTag);
   uint16_t own = 0;
-  uint16_t extended = 0;
   for (int32_t i = 0; i < m_graphics.GetCount(); ++i) {
-    const CMonsterGraphics* graphics = m_graphics.GetAt(i);
-    if (graphics->BelongsToWorld(world)) {
-      ++own;
-    } else if (graphics->CountWorldPictures(world) > 0) {
-      ++extended;
-    }
+    if (m_graphics.GetAt(i)->BelongsToWorld(world)) ++own;
   }
   stream->U16(&own);
   for (int32_t i = 0; i < m_graphics.GetCount(); ++i) {
     CMonsterGraphics* graphics = m_graphics.GetAt(i);
     if (graphics->BelongsToWorld(world)) graphics->SerializeEntry(stream, CWorld::kVersion);
   }
-  stream->U16(&extended);
-  for (int32_t i = 0; i < m_graphics.GetCount(); ++i) {
-    const CMonsterGraphics* graphics = m_graphics.GetAt(i);
-    if (graphics->BelongsToWorld(world) || graphics->CountWorldPictures(world) == 0) continue;
-    char* name = const_cast<char*>(graphics->GetName());
-    stream->CharStr(&name);
-    graphics->WriteWorldPictureNames(world, stream);
-  }
+  WriteAddedPictureBlocks(m_graphics, world, stream);
   if (!StoreRecord(stream, writer, *counter)) return false;
 
   stream->Rewind();

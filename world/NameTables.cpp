@@ -4,6 +4,7 @@
 #include <new>
 
 #include "core/ByteStream.h"
+#include "core/FormatVersions.h"
 #include "core/Pdb.h"
 #include "core/Text.h"
 #include "game/Game.h"
@@ -26,9 +27,6 @@ enum : uint8_t {
   kPaletteTableTag = 70,
 };
 
-// Worlds before this version keep all four tables after the attribute table.
-constexpr int32_t kSplitTablesVersion = 72;
-
 template <class T>
 T* TableEntry(T* const* entries, uint16_t count, uint32_t index) {
   return entries && index > 0 && index <= count ? entries[index] : nullptr;
@@ -41,7 +39,7 @@ bool ReadTable(CPdbDatabase* database, uint32_t* counter, CByteStream* stream, u
                uint16_t* count, Find find) {
   uint32_t id = *counter;
   *counter += 1;
-  CPdbRecord* record = AttachRecord(stream, database, id);
+  CAttachedRecord record(stream, database, id);
   if (!record) return false;
   stream->Tag(tag);  // a mismatch is not acted on
   uint16_t n = 0;
@@ -60,7 +58,6 @@ bool ReadTable(CPdbDatabase* database, uint32_t* counter, CByteStream* stream, u
     FreeText(name);
     ok = !stream->HasError();
   }
-  delete record;
   if (!ok) {
     delete[] table;
     return false;
@@ -181,7 +178,7 @@ bool CWorld::ReadNameTables(CPdbDatabase* database, uint32_t* counter, CByteStre
                  [game](const char* name) { return game->m_itemDatabase.FindItemType(name); })) {
     return false;
   }
-  if (version < kSplitTablesVersion && !ReadNameTableE(database, counter, stream, version)) return false;
+  if (version < kVersionSplitNameTables && !ReadNameTableE(database, counter, stream, version)) return false;
   return ReadTable(database, counter, stream, kPaletteTableTag, &m_paletteTable, &m_paletteTableCount,
                    [game](const char* name) { return game->m_pictureStore.FindPalette(name); });
 }

@@ -61,6 +61,9 @@ class CNpc : public CNamedObject {
   // positive, else the price factor byte; in tenths of the list price.
   int32_t GetPriceFactor(CGame* game) const;
   uint8_t GetServices() const { return m_services; }
+  // A character without topics or talk script still answers when this is not 0: the
+  // services it offers.
+  uint8_t GetAnswerFlag() const { return m_services; }
   int32_t GetLikesPlayer() const { return m_likesPlayer; }
   // Decides from the player's fame, crime, race and attribute 5 and the time of day;
   // unchanged without a player.

@@ -77,7 +77,7 @@ const char* CRaceTable::GetRaceName(int32_t index) const {
 }
 
 bool CRaceTable::Read(CPdbDatabase* database, uint32_t* counter, CByteStream* stream, int32_t version) {
-  CPdbRecord* record = AttachRecord(stream, database, *counter);
+  CAttachedRecord record(stream, database, *counter);
   *counter += 1;
   if (!record) return false;
   bool ok = stream->Tag(kTableTag) != 0;
@@ -96,7 +96,6 @@ bool CRaceTable::Read(CPdbDatabase* database, uint32_t* counter, CByteStream* st
     ok = ok && !stream->HasError() && m_backup.Keep(&m_entries[1]);
     for (int32_t i = 0; ok && i < kRaceCount; ++i) m_entries[i + 1].CopyFrom(parsed[i]);
   }
-  delete record;
   return ok;
 }
 

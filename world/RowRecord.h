@@ -1,12 +1,28 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "core/ByteStream.h"
 #include "core/NamedObject.h"
 #include "core/Pdb.h"
 
 class CWorld;
+
+// Reads n rows of a record into the list: each row is made, filled by readRow(row) and
+// appended. A row that readRow (false) or the stream's error flag refuses is freed, and
+// so is one that the list cannot take; nothing that was read for it stays behind. Each
+// row takes at least minRowBytes, so a count the record cannot hold is refused before
+// anything is made. False at the first refusal.
+template <class Row, class List, class ReadRow>
+bool ReadRows(List* list, uint32_t n, int32_t minRowBytes, CByteStream* stream, ReadRow readRow) {
+  if (!stream->CanHold(n, minRowBytes) || !list->GrowToHold(n)) return false;
+  for (uint32_t i = 0; i < n; ++i) {
+    std::unique_ptr<Row> row(new Row);
+    if (!readRow(row.get()) || stream->HasError() || list->Add(row.release()) < 0) return false;
+  }
+  return true;
+}
 
 // The one-record form that the simple catalogues keep their rows in: a list tag, a
 // 16-bit count, then each row (with its own tag). These read and write the record
@@ -18,24 +34,13 @@ class CWorld;
 template <class Row, class ReadRow>
 bool ReadRowRecord(CNamedList* list, CPdbDatabase* database, uint32_t* counter, CByteStream* stream,
                    uint8_t listTag, int32_t minRowBytes, ReadRow readRow) {
-  CPdbRecord* record = AttachRecord(stream, database, *counter);
+  CAttachedRecord record(stream, database, *counter);
   *counter += 1;
   if (!record) return false;
   stream->Tag(listTag);
   uint16_t n = 0;
   stream->U16(&n);
-  bool ok = stream->CanHold(n, minRowBytes) && list->Records().GrowToHold(n);
-  for (uint16_t i = 0; ok && i < n; ++i) {
-    Row* row = new Row;
-    if (!readRow(row, stream) || stream->HasError()) {
-      delete row;
-      ok = false;
-    } else {
-      ok = list->Add(row) >= 0;
-    }
-  }
-  delete record;
-  return ok;
+  return ReadRows<Row>(&list->Records(), n, minRowBytes, stream, [&](Row* row) { return readRow(row, stream); });
 }
 
 // The world's own rows as one record at the counter (counter + 1); writeRow(row, stream)
@@ -63,28 +68,23 @@ bool WriteRowRecord(const CNamedList& list, const CWorld* world, CPdbWriter* wri
 template <class Row, class Rows, class ReadRow>
 bool ReadRecordPerRow(Rows* rows, CPdbDatabase* database, uint32_t* counter, CByteStream* stream, uint8_t listTag,
                       ReadRow readRow) {
-  CPdbRecord* record = AttachRecord(stream, database, *counter);
-  *counter += 1;
-  if (!record) return false;
-  stream->Tag(listTag);
   uint16_t n = 0;
-  stream->U16(&n);
-  bool ok = !stream->HasError();
-  delete record;
-  // Each row has a record of its own: the count cannot pass the file's records or the ids.
-  if (!ok || n > database->GetRecordCount() || *counter + n > 0x10000u || !rows->GrowToHold(n)) return false;
-  for (uint16_t i = 0; i < n; ++i) {
-    record = AttachRecord(stream, database, *counter);
+  {
+    CAttachedRecord record(stream, database, *counter);
     *counter += 1;
     if (!record) return false;
-    Row* row = new Row;
-    bool good = readRow(row, stream) && !stream->HasError();
-    delete record;
-    if (!good) {
-      delete row;
-      return false;
-    }
-    if (rows->Add(row) < 0) return false;
+    stream->Tag(listTag);
+    stream->U16(&n);
+    if (stream->HasError()) return false;
+  }
+  // Each row has a record of its own: the count cannot pass the file's records or the ids.
+  if (n > database->GetRecordCount() || *counter + n > 0x10000u || !rows->GrowToHold(n)) return false;
+  for (uint16_t i = 0; i < n; ++i) {
+    CAttachedRecord record(stream, database, *counter);
+    *counter += 1;
+    if (!record) return false;
+    std::unique_ptr<Row> row(new Row);
+    if (!readRow(row.get(), stream) || stream->HasError() || rows->Add(row.release()) < 0) return false;
   }
   return true;
 }

@@ -1,6 +1,7 @@
 #include "world/ScriptStore.h"
 
 #include "core/ByteStream.h"
+#include "core/FormatVersions.h"
 #include "core/Memory.h"
 #include "core/Pdb.h"
 #include "world/RowRecord.h"
@@ -8,13 +9,10 @@
 
 namespace {
 
-// Worlds from this version store the option byte.
-constexpr int32_t kFirstVersionWithOption = 52;
-
 // One script record after its tag, in the stream's direction.
 void SerializeScript(CScript* script, CByteStream* stream, int32_t version) {
   stream->Object(script);
-  if (version >= kFirstVersionWithOption) stream->U8(&script->m_option);
+  if (version >= kVersionScriptOption) stream->U8(&script->m_option);
   stream->Blob(&script->m_code, &script->m_codeLength);
 }
 

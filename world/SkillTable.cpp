@@ -147,7 +147,7 @@ int32_t CSkillTable::GetLevelThreshold(int32_t value) const {
 }
 
 bool CSkillTable::Read(CPdbDatabase* database, uint32_t* counter, CByteStream* stream, int32_t version) {
-  CPdbRecord* record = AttachRecord(stream, database, *counter);
+  CAttachedRecord record(stream, database, *counter);
   *counter += 1;
   if (!record) return false;
   bool ok = stream->Tag(kTableTag) != 0;
@@ -167,7 +167,6 @@ bool CSkillTable::Read(CPdbDatabase* database, uint32_t* counter, CByteStream* s
     ok = ok && m_backup.Keep(&m_entries[1]);
     for (int32_t i = 0; ok && i < kSkillCount; ++i) m_entries[i + 1].CopyFrom(parsed[i]);
   }
-  delete record;
   return ok;
 }
 

@@ -38,8 +38,8 @@ CSky::CSky()
 
 CSky::~CSky() { FreeText(m_secondPicture); }
 
-bool CSky::Serialize(CByteStream* stream, int32_t version, int32_t /*unused*/) {
-  bool ok = stream->Tag(CSkyList::kSkyTag) != 0;
+void CSky::Serialize(CByteStream* stream, int32_t version, int32_t /*unused*/) {
+  stream->Tag(CSkyList::kSkyTag);
   stream->Object(this);
   if (version > 38) stream->CharStr(&m_secondPicture);
   stream->U8(&m_timeClass);
@@ -49,12 +49,14 @@ bool CSky::Serialize(CByteStream* stream, int32_t version, int32_t /*unused*/) {
     stream->U8(&m_heightPercent);
   }
   if (version > 75) stream->U8(&m_motion);
-  return ok;
 }
 
 bool CSkyList::Read(CPdbDatabase* database, uint32_t* counter, CByteStream* stream, int32_t version) {
   return ReadRowRecord<CSky>(this, database, counter, stream, kListTag, kMinSkyBytes,
-                             [version](CSky* sky, CByteStream* s) { return sky->Serialize(s, version, 0); });
+                             [version](CSky* sky, CByteStream* s) {
+                               sky->Serialize(s, version, 0);
+                               return true;
+                             });
 }
 
 bool CSkyList::Write(const CWorld* world, CPdbWriter* writer, uint32_t* counter, CByteStream* stream,

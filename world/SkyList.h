@@ -22,8 +22,9 @@ class CSky : public CNamedObject {
 
   using CNamedObject::Serialize;
   // The entry in the stream's direction; fields an older world lacks keep their values.
-  // The third argument is not used. False when the tag is wrong.
-  bool Serialize(CByteStream* stream, int32_t version, int32_t unused);
+  // The third argument is not used. The tag is trusted, as every catalogue trusts its
+  // row tags: a different byte is not skipped and reads as the first of the name.
+  void Serialize(CByteStream* stream, int32_t version, int32_t unused);
 
   char* m_secondPicture;  // heap text or null: loaded while this sky is chosen
   uint8_t m_timeClass;

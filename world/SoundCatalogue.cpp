@@ -1,5 +1,6 @@
 #include "world/SoundCatalogue.h"
 
+#include <memory>
 #include <new>
 #include <type_traits>
 
@@ -39,17 +40,13 @@ bool TakeRecord(CPdbDatabase* database, uint32_t* counter, uint32_t needed, uint
   uint32_t id = *counter;
   *counter += 1;
   if (!database || id > 0xFFFF) return false;
-  CPdbRecord* record = database->ReadRecord(static_cast<uint16_t>(id));
-  if (!record) return false;
-  bool ok = record->m_size >= needed;
-  if (ok) {
-    *data = record->m_data;
-    *size = record->m_size;
-    record->m_data = nullptr;
-    record->m_size = 0;
-  }
-  delete record;
-  return ok;
+  std::unique_ptr<CPdbRecord> record(database->ReadRecord(static_cast<uint16_t>(id)));
+  if (!record || record->m_size < needed) return false;
+  *data = record->m_data;
+  *size = record->m_size;
+  record->m_data = nullptr;
+  record->m_size = 0;
+  return true;
 }
 
 // One record holding n bytes of the block at the counter; counter + 1.
@@ -114,7 +111,7 @@ void CSound::SetData(uint8_t* data, uint32_t length) {
 }
 
 bool CSound::Read(CPdbDatabase* database, uint32_t* counter, CByteStream* stream, int32_t version) {
-  CPdbRecord* record = AttachRecord(stream, database, *counter);
+  CAttachedRecord record(stream, database, *counter);
   *counter += 1;
   if (!record) return false;
   stream->Object(this);
@@ -134,9 +131,7 @@ bool CSound::Read(CPdbDatabase* database, uint32_t* counter, CByteStream* stream
       SetData(data, length);
     }
   }
-  ok = ok && !stream->HasError();
-  delete record;
-  return ok;
+  return ok && !stream->HasError();
 }
 
 bool CSound::Write(CPdbWriter* writer, uint32_t* counter, CByteStream* stream) {
@@ -181,7 +176,7 @@ void CModuleSampleSet::SetPart(int32_t sample, int32_t part, uint8_t* data, uint
 }
 
 bool CModuleSampleSet::Read(CPdbDatabase* database, uint32_t* counter, CByteStream* stream, int32_t version) {
-  CPdbRecord* record = AttachRecord(stream, database, *counter);
+  CAttachedRecord record(stream, database, *counter);
   *counter += 1;
   if (!record) return false;
   stream->Object(this);
@@ -192,7 +187,7 @@ bool CModuleSampleSet::Read(CPdbDatabase* database, uint32_t* counter, CByteStre
     stream->U16(&m_second);
   }
   bool ok = !stream->HasError();
-  delete record;
+  record.Free();
   // Only the header's descriptions give sample lengths.
   if (m_sampleCount > CModuleHeader::kSampleCount) m_sampleCount = CModuleHeader::kSampleCount;
   for (uint16_t i = 0; ok && i < m_sampleCount; ++i) {
@@ -269,28 +264,28 @@ bool CModulePatternSet::AllocateBlocks(uint16_t count, uint16_t size) {
 }
 
 bool CModulePatternSet::Read(CPdbDatabase* database, uint32_t* counter, CByteStream* stream, int32_t /*version*/) {
-  CPdbRecord* record = AttachRecord(stream, database, *counter);
-  *counter += 1;
-  if (!record) return false;
-  stream->Object(this);
-  stream->Str(&m_text);
   uint16_t count = 0;
   uint16_t size = 0;
-  stream->U16(&count);
-  stream->U16(&m_value);
-  stream->U16(&size);
-  bool ok = !stream->HasError();
-  delete record;
-  if (!ok) return false;
-
-  record = AttachRecord(stream, database, *counter);
-  *counter += 1;
-  if (!record) return false;
-  SerializeModuleHeader(stream, &m_header);
-  ok = !stream->HasError();
-  delete record;
+  {
+    CAttachedRecord record(stream, database, *counter);
+    *counter += 1;
+    if (!record) return false;
+    stream->Object(this);
+    stream->Str(&m_text);
+    stream->U16(&count);
+    stream->U16(&m_value);
+    stream->U16(&size);
+    if (stream->HasError()) return false;
+  }
+  {
+    CAttachedRecord record(stream, database, *counter);
+    *counter += 1;
+    if (!record) return false;
+    SerializeModuleHeader(stream, &m_header);
+    if (stream->HasError()) return false;
+  }
   // Every block has a record of its own: a count beyond the database is damage.
-  if (!ok || count > database->GetRecordCount()) return false;
+  if (count > database->GetRecordCount()) return false;
 
   FreeBlocks();
   m_blockSize = size;
@@ -356,8 +351,10 @@ int32_t CSoundCatalogue::PlaySound(CSound* /*sound*/, int32_t /*volume*/) { retu
 
 int32_t CSoundCatalogue::PlaySound(const char* /*name*/, int32_t /*volume*/) { return 0; }
 
+int32_t CSoundCatalogue::PlayMusic(const char* /*name*/) { return 0; }
+
 bool CSoundCatalogue::Read(CPdbDatabase* database, uint32_t* counter, CByteStream* stream, int32_t version) {
-  CPdbRecord* record = AttachRecord(stream, database, *counter);
+  CAttachedRecord record(stream, database, *counter);
   *counter += 1;
   if (!record) return false;
   stream->Tag(kCatalogueTag);  // not examined
@@ -368,7 +365,7 @@ bool CSoundCatalogue::Read(CPdbDatabase* database, uint32_t* counter, CByteStrea
   stream->U16(&patterns);
   stream->U16(&sounds);
   bool ok = !stream->HasError();
-  delete record;
+  record.Free();
   // Every entry has at least one record of its own.
   ok = ok && static_cast<int64_t>(sets) + patterns + sounds <= database->GetRecordCount() &&
        m_sampleSets.GrowToHold(sets) && m_patternSets.GrowToHold(patterns) && m_sounds.GrowToHold(sounds);

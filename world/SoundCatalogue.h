@@ -146,6 +146,8 @@ class CSoundCatalogue {
   // Named sounds are not played in this program: no voice, 0.
   int32_t PlaySound(CSound* sound, int32_t volume);
   int32_t PlaySound(const char* name, int32_t volume);
+  // Nothing plays music in this program: 0.
+  int32_t PlayMusic(const char* name);
 
   // Appends the world's entries from the counter on.
   bool Read(CPdbDatabase* database, uint32_t* counter, CByteStream* stream, int32_t version);

@@ -1,6 +1,7 @@
 #include "world/SpellList.h"
 
 #include "core/ByteStream.h"
+#include "core/FormatVersions.h"
 #include "core/Memory.h"
 #include "core/Pdb.h"
 #include "core/Text.h"
@@ -9,12 +10,6 @@
 #include "world/RowRecord.h"
 
 namespace {
-
-// Sound names came with this version, the dropped block went after this one, text 9
-// came with the last.
-constexpr int32_t kSoundVersion = 27;
-constexpr int32_t kLastBlockVersion = 50;
-constexpr int32_t kText9Version = 52;
 
 constexpr uint8_t kRechargeWand = 49;
 
@@ -196,11 +191,11 @@ void CSpell::SerializeEntry(CByteStream* stream, int32_t version) {
   stream->CharStr(&m_missilePicture);
   stream->CharStr(&m_hitAnimation);
   stream->CharStr(&m_hitPicture);
-  if (writing || version >= kSoundVersion) {
+  if (writing || version >= kVersionSpellSound) {
     stream->CharStr(&m_castSound);
     stream->CharStr(&m_hitSound);
   }
-  if (!writing && version <= kLastBlockVersion) {
+  if (!writing && version < kVersionSpellBlockDropped) {
     uint8_t* block = nullptr;
     uint16_t length = 0;
     stream->Blob(&block, &length);
@@ -214,7 +209,7 @@ void CSpell::SerializeEntry(CByteStream* stream, int32_t version) {
   stream->U8(&m_targetKind);
   stream->U8(&m_byte1);
   stream->U8(&m_byte2);
-  if (writing || version >= kText9Version) stream->CharStr(&m_text9);
+  if (writing || version >= kVersionSpellText9) stream->CharStr(&m_text9);
   // The school indexes tables of eight; a byte beyond them reads as none.
   if (!writing && m_school >= kSpellSchoolCount) m_school = 0;
 }

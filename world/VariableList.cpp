@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/ByteStream.h"
+#include "core/FormatVersions.h"
 #include "core/Pdb.h"
 #include "core/Text.h"
 #include "game/ScriptValue.h"
@@ -10,8 +11,6 @@
 
 namespace {
 
-// Worlds before this version store a value with each declaration, which is dropped.
-constexpr int32_t kFirstVersionWithoutValues = 68;
 // The least bytes an entry takes: counts beyond what the record can hold are damage.
 constexpr int32_t kMinDeclarationBytes = 2;  // tag, name
 constexpr int32_t kMinStateBytes = 3;        // name, value flag, empty text
@@ -28,7 +27,7 @@ bool CVariableList::Read(CPdbDatabase* database, uint32_t* counter, CByteStream*
                                   [version](CVariable* variable, CByteStream* s) {
                                     s->Tag(kVariableTag);
                                     s->Object(variable);
-                                    if (version < kFirstVersionWithoutValues) {
+                                    if (version < kVersionVariableValuesDropped) {
                                       CScriptValue dropped;
                                       s->ScriptValue(&dropped);
                                     }

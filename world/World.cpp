@@ -1,6 +1,9 @@
 #include "world/World.h"
 
+#include <memory>
+
 #include "core/ByteStream.h"
+#include "core/FormatVersions.h"
 #include "core/LoadJournal.h"
 #include "core/Memory.h"
 #include "core/NamedObject.h"
@@ -17,17 +20,12 @@
 
 namespace {
 
-constexpr int32_t kAnyVersion = 0x7fffffff;
 // A world save builds every record in one buffer of this size.
 constexpr int32_t kSaveBufferSize = 65000;
 constexpr uint8_t kMapPictureTag = 76;
 constexpr uint8_t kMapListTag = 1;
-// Worlds from this version keep the water in the map list.
-constexpr int32_t kWaterVersion = 33;
 // The world's water when the file names none.
 const char* const kDefaultWater = "base_water";
-// Worlds from this version keep the name tables beside the catalogues they name.
-constexpr int32_t kSplitTablesVersion = 72;
 
 bool ReadPictures(const CWorldIo& io) {
   return io.game->m_pictureStore.ReadWorldRecords(io.database, io.counter, io.stream);
@@ -42,27 +40,20 @@ bool WritePictures(const CWorldIo& io) {
 bool ReadMapPicture(const CWorldIo& io) {
   uint32_t id = *io.counter;
   *io.counter += 2;
-  CPdbRecord* record = AttachRecord(io.stream, io.database, id);
+  CAttachedRecord record(io.stream, io.database, id);
   if (!record) return true;
-  bool ok = true;
-  if (io.stream->Tag(kMapPictureTag)) {
-    uint16_t size = 0;
-    io.stream->U16(&size);
-    ok = !io.stream->HasError();
-    if (ok) {
-      CPicture* picture = new CPicture;
-      picture->m_recordSize = size;
-      ok = io.game->m_pictureStore.LoadPictureData(picture, io.database, id + 1) && picture->m_record;
-      if (ok) {
-        delete io.world->m_mapPicture;
-        io.world->m_mapPicture = picture;
-      } else {
-        delete picture;
-      }
-    }
+  if (!io.stream->Tag(kMapPictureTag)) return true;
+  uint16_t size = 0;
+  io.stream->U16(&size);
+  if (io.stream->HasError()) return false;
+  std::unique_ptr<CPicture> picture(new CPicture);
+  picture->m_recordSize = size;
+  if (!io.game->m_pictureStore.LoadPictureData(picture.get(), io.database, id + 1) || !picture->m_record) {
+    return false;
   }
-  delete record;
-  return ok;
+  delete io.world->m_mapPicture;
+  io.world->m_mapPicture = picture.release();
+  return true;
 }
 
 bool WriteMapPicture(const CWorldIo& io) {
@@ -119,42 +110,39 @@ bool WriteNameTableE(const CWorldIo& io) {
   return io.world->WriteNameTableE(io.writer, io.counter, io.stream, io.version);
 }
 
-// The races, skills and attributes came with version 50.
-constexpr int32_t kRuleTablesVersion = 50;
-
 // The fixed order of the world's components; every catalogue has its row here.
 const CWorldComponent kComponents[] = {
-    {"pictures", ReadPictures, WritePictures, 0, kAnyVersion},
-    {"world map picture", ReadMapPicture, WriteMapPicture, 0, kAnyVersion},
-    {"abilities", LoadWith<&CGame::m_abilityList>, SaveWith<&CGame::m_abilityList>, 0, kAnyVersion},
-    {"recipes", ReadWith<&CGame::m_recipeList>, WriteWith<&CGame::m_recipeList>, 0, kAnyVersion},
-    {"diseases", LoadWith<&CGame::m_diseaseList>, SaveWith<&CGame::m_diseaseList>, 0, kAnyVersion},
-    {"global variables", ReadWith<&CGame::m_variableList>, WriteWith<&CGame::m_variableList>, 0, kAnyVersion},
-    {"item database", ReadWith<&CGame::m_itemDatabase>, WriteWith<&CGame::m_itemDatabase>, 0, kAnyVersion},
+    {"pictures", ReadPictures, WritePictures, 0, kVersionAny},
+    {"world map picture", ReadMapPicture, WriteMapPicture, 0, kVersionAny},
+    {"abilities", LoadWith<&CGame::m_abilityList>, SaveWith<&CGame::m_abilityList>, 0, kVersionAny},
+    {"recipes", ReadWith<&CGame::m_recipeList>, WriteWith<&CGame::m_recipeList>, 0, kVersionAny},
+    {"diseases", LoadWith<&CGame::m_diseaseList>, SaveWith<&CGame::m_diseaseList>, 0, kVersionAny},
+    {"global variables", ReadWith<&CGame::m_variableList>, WriteWith<&CGame::m_variableList>, 0, kVersionAny},
+    {"item database", ReadWith<&CGame::m_itemDatabase>, WriteWith<&CGame::m_itemDatabase>, 0, kVersionAny},
     {"map-object types", LoadWith<&CGame::m_mapObjectCatalogue>, SaveWith<&CGame::m_mapObjectCatalogue>, 0,
-     kAnyVersion},
-    {"name tables C, D and F", ReadNameTables, WriteNameTables, kSplitTablesVersion, kAnyVersion},
+     kVersionAny},
+    {"name tables C, D and F", ReadNameTables, WriteNameTables, kVersionSplitNameTables, kVersionAny},
     {"monster catalogue", ReadWith<&CGame::m_monsterCatalogue>, WriteWith<&CGame::m_monsterCatalogue>, 0,
-     kAnyVersion},
-    {"name table E", ReadNameTableE, WriteNameTableE, kSplitTablesVersion, kAnyVersion},
+     kVersionAny},
+    {"name table E", ReadNameTableE, WriteNameTableE, kVersionSplitNameTables, kVersionAny},
     {"dialog catalogue", ReadWith<&CGame::m_dialogCatalogue>, WriteWith<&CGame::m_dialogCatalogue>, 0,
-     kAnyVersion},
-    {"faces", ReadWith<&CGame::m_faceList>, WriteWith<&CGame::m_faceList>, 0, kAnyVersion},
-    {"characters", ReadWith<&CGame::m_npcList>, WriteWith<&CGame::m_npcList>, 0, kAnyVersion},
-    {"quests", ReadWith<&CGame::m_questList>, WriteWith<&CGame::m_questList>, 0, kAnyVersion},
-    {"books", ReadWith<&CGame::m_bookCatalogue>, WriteWith<&CGame::m_bookCatalogue>, 0, kAnyVersion},
-    {"skies", ReadWith<&CGame::m_skyList>, WriteWith<&CGame::m_skyList>, 0, kAnyVersion},
-    {"scripts", ReadWith<&CGame::m_scriptStore>, WriteWith<&CGame::m_scriptStore>, 0, kAnyVersion},
-    {"sounds", ReadWith<&CGame::m_soundCatalogue>, WriteWith<&CGame::m_soundCatalogue>, 0, kAnyVersion},
-    {"animations", ReadWith<&CGame::m_animationList>, WriteWith<&CGame::m_animationList>, 0, kAnyVersion},
-    {"spells", LoadWith<&CGame::m_spellList>, SaveWith<&CGame::m_spellList>, 0, kAnyVersion},
-    {"buildings", ReadWith<&CGame::m_buildingList>, WriteWith<&CGame::m_buildingList>, 0, kAnyVersion},
-    {"races", ReadWith<&CGame::m_raceTable>, WriteWith<&CGame::m_raceTable>, kRuleTablesVersion, kAnyVersion},
-    {"skills", ReadWith<&CGame::m_skillTable>, WriteWith<&CGame::m_skillTable>, kRuleTablesVersion, kAnyVersion},
-    {"attributes", ReadWith<&CGame::m_attributeTable>, WriteWith<&CGame::m_attributeTable>, kRuleTablesVersion,
-     kAnyVersion},
+     kVersionAny},
+    {"faces", ReadWith<&CGame::m_faceList>, WriteWith<&CGame::m_faceList>, 0, kVersionAny},
+    {"characters", ReadWith<&CGame::m_npcList>, WriteWith<&CGame::m_npcList>, 0, kVersionAny},
+    {"quests", ReadWith<&CGame::m_questList>, WriteWith<&CGame::m_questList>, 0, kVersionAny},
+    {"books", ReadWith<&CGame::m_bookCatalogue>, WriteWith<&CGame::m_bookCatalogue>, 0, kVersionAny},
+    {"skies", ReadWith<&CGame::m_skyList>, WriteWith<&CGame::m_skyList>, 0, kVersionAny},
+    {"scripts", ReadWith<&CGame::m_scriptStore>, WriteWith<&CGame::m_scriptStore>, 0, kVersionAny},
+    {"sounds", ReadWith<&CGame::m_soundCatalogue>, WriteWith<&CGame::m_soundCatalogue>, 0, kVersionAny},
+    {"animations", ReadWith<&CGame::m_animationList>, WriteWith<&CGame::m_animationList>, 0, kVersionAny},
+    {"spells", LoadWith<&CGame::m_spellList>, SaveWith<&CGame::m_spellList>, 0, kVersionAny},
+    {"buildings", ReadWith<&CGame::m_buildingList>, WriteWith<&CGame::m_buildingList>, 0, kVersionAny},
+    {"races", ReadWith<&CGame::m_raceTable>, WriteWith<&CGame::m_raceTable>, kVersionRuleTables, kVersionAny},
+    {"skills", ReadWith<&CGame::m_skillTable>, WriteWith<&CGame::m_skillTable>, kVersionRuleTables, kVersionAny},
+    {"attributes", ReadWith<&CGame::m_attributeTable>, WriteWith<&CGame::m_attributeTable>, kVersionRuleTables,
+     kVersionAny},
     // Older worlds keep all four tables here; nothing writes them here.
-    {"old name tables", ReadNameTables, nullptr, 0, kSplitTablesVersion - 1},
+    {"old name tables", ReadNameTables, nullptr, 0, kVersionSplitNameTables - 1},
 };
 
 }  // namespace
@@ -336,38 +324,50 @@ struct CWorld::Tables {
   }
 };
 
+void CWorld::NoteLoadFailure(const char* part, const CByteStream* stream, uint32_t firstId) {
+  m_loadFailureComponent = part;
+  uint32_t id = stream->GetRecordId();
+  m_loadFailureRecordId = id != kNoRecordId ? id : firstId;
+}
+
 int32_t CWorld::Load(CPdbDatabase* database) {
+  m_loadFailureComponent = nullptr;
+  m_loadFailureRecordId = kNoRecordId;
   if (!database || !m_game) return 0;
   CByteStream stream(m_game);
-  CPdbRecord* record = AttachRecord(&stream, database, kHeaderRecordId);
-  if (!record) return 0;
-
   Header before(*this);
   int32_t version = 0;
-  SerializeHeader(&stream, &version);
-  bool ok = !stream.HasError();
-  delete record;
+  bool ok = false;
+  {
+    CAttachedRecord record(&stream, database, kHeaderRecordId);
+    if (record) {
+      SerializeHeader(&stream, &version);
+      ok = !stream.HasError();
+    }
+  }
   if (ok && version > kVersion) {
     AfxMessageBox("The world needs a newer editor version.", MB_OK);
+    ok = false;
+  }
+  if (!ok) {
+    NoteLoadFailure("header", &stream, kHeaderRecordId);
     before.RestoreTo(this);
     return 0;
   }
+  SetShortName(m_shortName.GetText());
+  Tables kept(this);
+  CLoadJournal journal;
+  ok = ReadBody(database, &stream, version);
   if (ok) {
-    SetShortName(m_shortName.GetText());
-    Tables kept(this);
-    CLoadJournal journal;
-    ok = ReadBody(database, &stream, version);
-    if (ok) {
-      journal.Commit();
-      kept.Free();
-    } else {
-      // The maps this load appended go with the rest of the load.
-      journal.Rollback();
-      kept.RestoreTo(this);
-    }
+    journal.Commit();
+    kept.Free();
+    return 1;
   }
-  if (!ok) before.RestoreTo(this);
-  return ok ? 1 : 0;
+  // The maps this load appended go with the rest of the load.
+  journal.Rollback();
+  kept.RestoreTo(this);
+  before.RestoreTo(this);
+  return 0;
 }
 
 bool CWorld::ReadBody(CPdbDatabase* database, CByteStream* stream, int32_t version) {
@@ -378,21 +378,38 @@ bool CWorld::ReadBody(CPdbDatabase* database, CByteStream* stream, int32_t versi
   for (int32_t i = 0; i < count; ++i) {
     const CWorldComponent& c = components[i];
     if (!c.read || version < c.minReadVersion || version > c.maxReadVersion) continue;
-    if (!c.read(io) || counter > 0xFFFF) return false;
+    const uint32_t first = counter;
+    stream->ClearRecordId();
+    if (!c.read(io) || counter > 0xFFFF) {
+      NoteLoadFailure(c.name, stream, first);
+      return false;
+    }
   }
-  return ReadMapList(io);
+  const uint32_t listId = counter;
+  stream->ClearRecordId();
+  int32_t firstNew = 0;
+  if (!ReadMapList(io, &firstNew)) {
+    NoteLoadFailure("map list", stream, listId);
+    return false;
+  }
+  stream->ClearRecordId();
+  if (!ReadMapBodies(io, firstNew)) {
+    NoteLoadFailure("map bodies", stream, listId + 1);
+    return false;
+  }
+  return true;
 }
 
-// The map list and, after all headers, every map's body records.
-bool CWorld::ReadMapList(const CWorldIo& io) {
+// The map list with every map's header; the bodies follow after all headers.
+bool CWorld::ReadMapList(const CWorldIo& io, int32_t* firstNew) {
   const uint32_t listId = *io.counter;
-  CPdbRecord* record = AttachRecord(io.stream, io.database, listId);
+  CAttachedRecord record(io.stream, io.database, listId);
   if (!record) return false;
   CByteStream* s = io.stream;
   s->Tag(kMapListTag);  // a mismatch is not acted on
   m_waterObject = nullptr;
   m_waterPalette = nullptr;
-  if (io.version >= kWaterVersion) {
+  if (io.version >= kVersionMapListWater) {
     uint16_t waterObject = 0;
     uint16_t waterPalette = 0;
     s->U16(&waterObject);
@@ -404,7 +421,7 @@ bool CWorld::ReadMapList(const CWorldIo& io) {
   uint8_t mapCount = 0;
   s->U8(&mapCount);
   bool ok = !s->HasError() && m_maps.GrowToHold(mapCount);
-  const int32_t firstNew = m_maps.GetCount();
+  *firstNew = m_maps.GetCount();
   for (uint8_t i = 0; ok && i < mapCount; ++i) {
     CMap* map = new CMap;
     map->SetGame(m_game);
@@ -419,11 +436,14 @@ bool CWorld::ReadMapList(const CWorldIo& io) {
     const uint32_t first = map->m_firstBodyRecordId;
     ok = !s->HasError() && first > listId && first + CMap::kBodyRecordCount - 1 <= 0xFFFF;
   }
-  delete record;
-  for (int32_t i = firstNew; ok && i < m_maps.GetCount(); ++i) {
-    ok = m_maps.GetAt(i)->ReadBody(io.database, io.stream, io.version);
-  }
   return ok;
+}
+
+bool CWorld::ReadMapBodies(const CWorldIo& io, int32_t firstNew) {
+  for (int32_t i = firstNew; i < m_maps.GetCount(); ++i) {
+    if (!m_maps.GetAt(i)->ReadBody(io.database, io.stream, io.version)) return false;
+  }
+  return true;
 }
 
 bool CWorld::WriteMapList(const CWorldIo& io) {

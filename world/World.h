@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "core/ByteStream.h"
+#include "core/FormatVersions.h"
 #include "core/PointerList.h"
 #include "core/Str.h"
 
@@ -48,7 +50,7 @@ const CWorldComponent* GetWorldComponents(int32_t* count);
 // One world database: its identity, maps and position in the global map grid.
 class CWorld {
  public:
-  static constexpr int32_t kVersion = 121;
+  static constexpr int32_t kVersion = kVersionWorld;
   static constexpr uint16_t kHeaderRecordId = 3999;
   static constexpr uint16_t kFirstComponentId = 4000;
   // Each map spans this many cells of the global grid.
@@ -65,6 +67,12 @@ class CWorld {
   // 1 when the whole world was read; 0 leaves the game context's catalogues and this
   // world as they were before.
   int32_t Load(CPdbDatabase* database);
+  // After a load that failed on the file: the part that failed (a name of the component
+  // table, or "header", "map list" or "map bodies") and the id of the record it was
+  // reading, else the first id of that part. Null and kNoRecordId otherwise.
+  const char* GetLoadFailureComponent() const { return m_loadFailureComponent; }
+  uint32_t GetLoadFailureRecordId() const { return m_loadFailureRecordId; }
+  static constexpr uint32_t kNoRecordId = CByteStream::kNoRecordId;
   // 1 when every record was built and handed to the writer.
   int32_t Save(CPdbWriter* writer);
 
@@ -164,7 +172,14 @@ class CWorld {
   struct Tables;
   void SerializeHeader(CByteStream* stream, int32_t* version);
   bool ReadBody(CPdbDatabase* database, CByteStream* stream, int32_t version);
-  bool ReadMapList(const CWorldIo& io);
+  // Keeps what failed; the stream names the record when a reader fetched one.
+  void NoteLoadFailure(const char* part, const CByteStream* stream, uint32_t firstId);
+  // The map headers; *firstNew is the index of the first map this load appended.
+  bool ReadMapList(const CWorldIo& io, int32_t* firstNew);
+  bool ReadMapBodies(const CWorldIo& io, int32_t firstNew);
   bool WriteMapList(const CWorldIo& io);
   bool WriteMapBodies(const CWorldIo& io);
+
+  const char* m_loadFailureComponent = nullptr;
+  uint32_t m_loadFailureRecordId = kNoRecordId;
 };

@@ -72,6 +72,12 @@ CMap* CWorldManager::FindMap(const char* name) const {
   return nullptr;
 }
 
+void CWorldManager::ClearObjectFlags() {
+  for (int32_t i = 0; i < m_worlds.GetCount(); ++i) m_worlds.GetAt(i)->ClearObjectFlags();
+}
+
+void CWorldManager::OnPackEntry(int32_t /*pack*/, CControl* /*list*/) {}
+
 CWorld* CWorldManager::GetWorld(int32_t index) const { return m_worlds.GetAt(index); }
 
 void CWorldManager::DeleteAllWorlds() {

@@ -5,6 +5,7 @@
 #include "core/PointerList.h"
 #include "core/Str.h"
 
+class CControl;
 class CGame;
 class CMap;
 class CWorld;
@@ -60,6 +61,12 @@ class CWorldManager {
   // The first world whose short name equals the id's first four characters.
   CWorld* FindWorld(const char* id) const;
   CMap* FindMap(const char* name) const;
+  // The daily reset: clears the top flag bit of every placed object of every map of
+  // every loaded world.
+  void ClearObjectFlags();
+  // The scripts' hook for an add-on pack entry (pack 1 to 3, the list control or null);
+  // this program has no add-on packs, so it does nothing.
+  void OnPackEntry(int32_t pack, CControl* list);
   void DeleteAllWorlds();
   int32_t GetCount() const { return m_worlds.GetCount(); }
   CWorld* GetWorld(int32_t index) const;

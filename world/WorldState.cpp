@@ -1,5 +1,6 @@
 // A world's share of a saved game: the player's position and the state of each map.
 #include "core/ByteStream.h"
+#include "core/FormatVersions.h"
 #include "core/Pdb.h"
 #include "core/Str.h"
 #include "world/Map.h"
@@ -8,10 +9,6 @@
 namespace {
 
 constexpr uint8_t kWorldStateTag = 86;
-
-// Saved games after this version keep the position, from this one the visit time.
-constexpr int32_t kPositionVersion = 90;
-constexpr int32_t kVisitTimeVersion = 100;
 
 // The least bytes a map entry takes: an empty name and the record id.
 constexpr int32_t kMinMapEntryBytes = 3;
@@ -44,14 +41,14 @@ bool CWorld::SaveState(CPdbWriter* writer, CByteStream* stream, int32_t version,
 
 bool CWorld::LoadState(CPdbDatabase* database, CByteStream* stream, int32_t version, uint32_t firstId,
                        CSavedGameServices* tables) {
-  CPdbRecord* record = AttachRecord(stream, database, firstId);
+  CAttachedRecord record(stream, database, firstId);
   if (!record) return false;
   stream->Tag(kWorldStateTag);  // a mismatch is not acted on
-  if (version > kPositionVersion) {
+  if (version >= kVersionSavedPosition) {
     stream->U32(&m_globalX);
     stream->U32(&m_globalY);
   }
-  if (version >= kVisitTimeVersion) stream->U32(&m_visitTime);
+  if (version >= kVersionSavedVisitTime) stream->U32(&m_visitTime);
   uint16_t n = 0;
   stream->U16(&n);
   bool ok = stream->CanHold(n, kMinMapEntryBytes);
@@ -65,10 +62,8 @@ bool CWorld::LoadState(CPdbDatabase* database, CByteStream* stream, int32_t vers
     // Maps the world no longer has keep nothing of the saved game.
     CMap* map = ok ? FindMap(name.GetText()) : nullptr;
     if (!map) continue;
-    CPdbRecord* state = AttachRecord(&mapStream, database, id);
+    CAttachedRecord state(&mapStream, database, id);
     ok = state && map->ReadState(&mapStream, version, tables);
-    delete state;
   }
-  delete record;
   return ok;
 }

@@ -1,41 +1,20 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
-#include <cstdio>
-#include <filesystem>
-#include <string>
 
-#include "core/FileAccess.h"
-#include "game/Game.h"
+#include "support/TestGame.h"
 
-// A game context whose module folder is a temporary folder, removed at exit.
-class CFuzzContext {
- public:
-  CFuzzContext() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "dunmarch-fuzz-XXXXXX").string();
-    char* made = mkdtemp(pattern.data());
-    if (!made) std::abort();
-    m_folder = std::string(made) + "/";
-    m_game.m_moduleFolder.Assign(m_folder.c_str());
-    m_game.m_fileAccess = new CFileAccess;
-    m_game.m_fileAccess->SetGame(&m_game);
-  }
-  ~CFuzzContext() {
-    std::error_code ignored;
-    std::filesystem::remove_all(m_folder, ignored);
-  }
-  CGame* Game() { return &m_game; }
-  std::string File(const char* name) const { return m_folder + name; }
+// The kit's game context for a fuzz target, made once; its folder lies in $TMPDIR. A
+// run cannot go on without the folder, so it stops there.
+inline CTestGame& FuzzGame() {
+  static CTestGame game;
+  if (!game.Folder().IsMade()) std::abort();
+  return game;
+}
 
- private:
-  std::string m_folder;
-  CGame m_game;
-};
-
-// Writes the input as a file of the context's folder.
-inline void WriteFuzzFile(const std::string& path, const uint8_t* data, size_t size) {
-  std::FILE* out = std::fopen(path.c_str(), "wb");
-  if (!out) std::abort();
-  if (size > 0 && std::fwrite(data, 1, size, out) != size) std::abort();
-  std::fclose(out);
+// Writes the input as a file of the context's folder; the run stops when it cannot.
+inline void WriteFuzzFile(CTestGame& game, const char* name, const uint8_t* data, size_t size) {
+  if (!game.Folder().Write(name, data, size)) std::abort();
 }

@@ -7,8 +7,10 @@
 
 #include "core/Memory.h"
 #include "core/NamedObject.h"
+#include "core/Pdb.h"
 #include "core/Str.h"
 #include "core/Text.h"
+#include "support/RecordFile.h"
 #include "support/TestGame.h"
 
 namespace {
@@ -207,6 +209,54 @@ TEST(ByteStream, PositionAndRewind) {
   s.U32(&v);
   EXPECT_EQ(s.GetPosition(), 5);  // reading reports the record size
   EXPECT_EQ(s.GetOffset(), 4);
+}
+
+// The holder of an attached record: readers that return early free it (the leak check
+// would see it otherwise), and a stream is never left pointing into freed bytes.
+TEST(AttachedRecord, FreesTheRecordAndDetachesTheStreamFromIt) {
+  CTestGame game;
+  CRecordFile file(game, {{4000, HexBytes("11 22 33 44")}, {4001, HexBytes("55 66")}});
+  ASSERT_TRUE(file.IsOpen());
+  CByteStream stream(game.Get());
+
+  {
+    CAttachedRecord record(&stream, file.Get(), 4000);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(stream.GetRecordId(), 4000u);
+    uint8_t b = 0;
+    stream.U8(&b);
+    EXPECT_EQ(b, 0x11);
+    record.Free();
+    EXPECT_FALSE(record);
+    // Nothing of the freed record is read: the stream has no bytes left.
+    EXPECT_EQ(stream.GetBufferStart(), nullptr);
+    stream.U8(&b);
+    EXPECT_EQ(b, 0);
+    EXPECT_TRUE(stream.HasError());
+  }
+
+  // A record the stream has moved on from is freed without touching the stream.
+  {
+    CAttachedRecord outer(&stream, file.Get(), 4000);
+    ASSERT_TRUE(outer);
+    CAttachedRecord inner(&stream, file.Get(), 4001);
+    ASSERT_TRUE(inner);
+    outer.Free();
+    uint16_t w = 0;
+    stream.U16(&w);
+    EXPECT_EQ(w, 0x6655);
+    EXPECT_FALSE(stream.HasError());
+  }
+  EXPECT_EQ(stream.GetBufferStart(), nullptr);
+
+  // A missing record or an id beyond 16 bits attaches nothing, and the stream names it.
+  for (uint32_t id : {4002u, 0x10000u}) {
+    CAttachedRecord missing(&stream, file.Get(), id);
+    EXPECT_FALSE(missing) << id;
+    EXPECT_EQ(stream.GetRecordId(), id);
+  }
+  stream.ClearRecordId();
+  EXPECT_EQ(stream.GetRecordId(), CByteStream::kNoRecordId);
 }
 
 }  // namespace

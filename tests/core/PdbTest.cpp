@@ -278,6 +278,83 @@ TEST_F(PdbTest, ClearedWriterWritesOnlyLaterRecords) {
   EXPECT_EQ(Hex(RecordBytes(db, 3)), "65 66 00 00");
 }
 
+// Look-ups in every order find the first record added with an id: after a hit the
+// reader tries the next id without a search, which must not pick a later duplicate.
+TEST_F(PdbTest, EveryOrderOfLookUpsFindsTheFirstRecordOfAnId) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> records;
+    std::vector<std::pair<uint16_t, int>> lookUps;  // id, first byte of its record (-1 none)
+  };
+  const Case cases[] = {
+      {"ids in order with a duplicate",
+       {{5, {0x51}}, {6, {0x61}}, {6, {0x62}}, {7, {0x71}}, {9, {0x91}}},
+       {{5, 0x51}, {6, 0x61}, {6, 0x61}, {7, 0x71}, {8, -1}, {9, 0x91}, {6, 0x61}, {7, 0x71}, {10, -1}, {5, 0x51}}},
+      {"ids out of order with duplicates",
+       {{6, {0x61}}, {5, {0x51}}, {6, {0x62}}, {7, {0x71}}, {5, {0x52}}},
+       {{5, 0x51}, {6, 0x61}, {7, 0x71}, {5, 0x51}, {6, 0x61}, {6, 0x61}, {4, -1}, {5, 0x51}}},
+      {"the last id asked again after a miss",
+       {{1, {0x11}}, {2, {0x21}}},
+       {{2, 0x21}, {3, -1}, {2, 0x21}, {1, 0x11}}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(WriteDatabase("Order", c.records), 1) << c.what;
+    CPdbDatabase db;
+    db.Attach(m_game.Get());
+    ASSERT_EQ(db.Open("Order", nullptr), 1) << c.what;
+    for (size_t i = 0; i < c.lookUps.size(); ++i) {
+      const auto [id, first] = c.lookUps[i];
+      std::vector<uint8_t> bytes = RecordBytes(db, id);
+      EXPECT_EQ(bytes.empty() ? -1 : bytes[0], first) << c.what << ", look-up " << i << " of id " << id;
+      uint32_t size = 0;
+      uint8_t* view = db.ViewRecord(id, &size);
+      EXPECT_EQ(view ? view[0] : -1, first) << c.what << ", view " << i << " of id " << id;
+    }
+  }
+}
+
+// Records are viewed where they lie in the file image, with their size as read; the image
+// stays while a reference is held after the reader is gone.
+TEST_F(PdbTest, RecordsAreViewedInTheImageThatOutlivesTheReader) {
+  ASSERT_EQ(WriteDatabase("Sizes", {{1, {0x11}}, {2, {0x21, 0x22}}, {0x1234, {0x41, 0x42, 0x43, 0x44}}}), 1);
+  CFileImage* image = nullptr;
+  {
+    CPdbDatabase db;
+    db.Attach(m_game.Get());
+    EXPECT_EQ(db.GetImage(), nullptr);
+    ASSERT_EQ(db.Open("Sizes", nullptr), 1);
+    image = db.GetImage();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetSize(), 118u);
+    EXPECT_EQ(image->GetReferenceCount(), 1u);
+    uint32_t size = 0;
+    EXPECT_EQ(db.ViewRecord(3, &size), nullptr);
+    EXPECT_EQ(db.ViewRecord(2, &size), image->GetData() + 0x6c);
+    EXPECT_EQ(size, 4u);
+    uint8_t* last = db.ViewRecord(0x1234, &size);
+    ASSERT_EQ(last, image->GetData() + 0x70);
+    EXPECT_EQ(Hex(std::vector<uint8_t>(last, last + size)), "41 42 43 44 00 00");
+    image->AddReference();
+  }
+  EXPECT_EQ(image->GetReferenceCount(), 1u);
+  EXPECT_EQ(Hex(std::vector<uint8_t>(image->GetData() + 0x68, image->GetData() + 0x6c)), "11 00 00 00");
+  image->Release();
+
+  // Opening another file lets go of the first image; a closed reader views nothing.
+  CPdbDatabase db;
+  db.Attach(m_game.Get());
+  ASSERT_EQ(db.Open("Sizes", nullptr), 1);
+  ASSERT_EQ(WriteDatabase("Other", {{9, {0x99}}}), 1);
+  ASSERT_EQ(db.Open("Other", nullptr), 1);
+  uint32_t size = 0;
+  EXPECT_EQ(db.ViewRecord(1, &size), nullptr);
+  ASSERT_NE(db.ViewRecord(9, &size), nullptr);
+  EXPECT_EQ(*db.ViewRecord(9, &size), 0x99);
+  db.Close();
+  EXPECT_EQ(db.GetImage(), nullptr);
+  EXPECT_EQ(db.ViewRecord(9, &size), nullptr);
+}
+
 TEST_F(PdbTest, BareNameOpensFromTheModuleFolderIgnoringCase) {
   ASSERT_EQ(WriteDatabase("DunmarchData", {{3002, {1}}}), 1);
   std::filesystem::rename(m_game.Folder().File("DunmarchData.pdb"), m_game.Folder().File("DUNMARCHDATA.PDB"));

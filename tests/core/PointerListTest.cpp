@@ -45,6 +45,51 @@ TEST(PointerList, RemoveKeepsOrderAndIgnoresBadIndexes) {
   delete items[2];
 }
 
+TEST(PointerList, InsertAtClampsTheIndexAndMovesLaterItemsUp) {
+  struct Case {
+    int32_t index;
+    std::vector<int> order;
+  };
+  // Into 0, 1, 2 goes 9.
+  const Case cases[] = {
+      {-3, {9, 0, 1, 2}}, {0, {9, 0, 1, 2}}, {1, {0, 9, 1, 2}},
+      {2, {0, 1, 9, 2}},  {3, {0, 1, 2, 9}}, {70000, {0, 1, 2, 9}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    TPointerList<Item> list(8);
+    for (int i = 0; i < 3; ++i) list.Add(new Item(i));
+    ASSERT_TRUE(list.InsertAt(new Item(9), c.index));
+    std::vector<int> order;
+    for (int32_t i = 0; i < list.GetCount(); ++i) order.push_back(list[i]->value);
+    EXPECT_EQ(order, c.order);
+    EXPECT_EQ(list.GetCapacity(), 8);
+  }
+}
+
+TEST(PointerList, InsertAtGrowsAFullListByItsStep) {
+  TPointerList<Item> list(4);
+  for (int i = 0; i < 4; ++i) list.Add(new Item(i));
+  ASSERT_TRUE(list.InsertAt(new Item(9), 1));
+  EXPECT_EQ(list.GetCount(), 5);
+  EXPECT_EQ(list.GetCapacity(), 8);
+  const int order[] = {0, 9, 1, 2, 3};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(list[i]->value, order[i]) << i;
+  for (int i = 5; i < 8; ++i) EXPECT_EQ(*list.ItemSlot(i), nullptr) << i;
+}
+
+TEST(PointerList, InsertAtIntoAFullListDeletesTheItem) {
+  int deaths = 0;
+  TPointerList<Item> list(60000);
+  Item shared(0);
+  for (uint32_t i = 0; i < CPointerList::kMaxItems; ++i) ASSERT_TRUE(list.CPointerList::Push(&shared));
+  EXPECT_FALSE(list.InsertAt(new Item(1, &deaths), 0));
+  EXPECT_EQ(deaths, 1);
+  EXPECT_EQ(list.GetCount(), 65535);
+  EXPECT_EQ(list.GetAt(0), &shared);
+  while (list.GetCount()) list.CPointerList::RemoveAt(list.GetCount() - 1);  // not owned
+}
+
 TEST(PointerList, DeleteAllResetsTheCapacityAndReusesTheArray) {
   int deaths = 0;
   TPointerList<Item> list(4);

@@ -249,12 +249,16 @@ TEST_F(SettingsTest, ReadsStringsIntoOneTerminatedBuffer) {
   EXPECT_STREQ(ReadRegistryString(colours, "BackColor", "FFFFFF", kRoot), "FFFFFF");
   EXPECT_STREQ(ReadRegistryString(colours, "BackColor", nullptr, kRoot), "");
 
-  // A value without its terminator ends where it ends; one too long for the buffer is cut.
+  // A value without its terminator ends where it ends; one longer than the buffer is read
+  // whole, so that writing it back keeps it.
   SetRaw("Open", RegistryType::String, {'x', 'y', 'z'});
   EXPECT_STREQ(ReadRegistryString(kSettingsKey, "Open", "d", kRoot), "xyz");
   SetRaw("Long", RegistryType::String, std::vector<uint8_t>(1500, 'a'));
   EXPECT_EQ(std::string(ReadRegistryString(kSettingsKey, "Long", "d", kRoot)),
-            std::string(999, 'a'));
+            std::string(1500, 'a'));
+  SetRaw("Edge", RegistryType::String, std::vector<uint8_t>(1000, 'e'));
+  EXPECT_EQ(std::string(ReadRegistryString(kSettingsKey, "Edge", "d", kRoot)),
+            std::string(1000, 'e'));
   SetRaw("Dword", RegistryType::Dword, {'h', 'i', 0, 0});
   EXPECT_STREQ(ReadRegistryString(kSettingsKey, "Dword", "d", kRoot), "hi");
   const std::string longDefault(1200, 'b');

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/Clock.h"
 #include "core/Pdb.h"
 #include "core/Settings.h"
 #include "platform/Registry.h"
@@ -20,7 +21,8 @@ TEST(Game, StartsWithoutDataDatabaseAndRewritesTheSettings) {
     EXPECT_FALSE(game.m_dataDatabase->IsOpen());
     EXPECT_NE(game.m_random, nullptr);
     EXPECT_NE(game.m_fileAccess, nullptr);
-    EXPECT_NE(game.m_clock, nullptr);
+    ASSERT_NE(game.m_clock, nullptr);
+    EXPECT_EQ(game.m_clock->GetGame(), &game);
     EXPECT_EQ(game.m_settings.m_startMode, 1);
     EXPECT_EQ(game.m_pictureStore.GetPictureCapacity(), 1500);
   }

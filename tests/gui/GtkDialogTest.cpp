@@ -562,7 +562,7 @@ TEST_F(GtkDialogTest, MeasuresTextInTheFontAndDialogUnitsInTheTemplateFont) {
 // chooser and question leave the same 1,000 rows.
 TEST_F(GtkDialogTest, ToolListsAThousandFacesAndAddThenDeleteLeaveThem) {
   CTestGame builder;
-  std::vector<std::string> names = WriteFaceWorld(builder.Get(), builder.Folder().File("DunmarchVisage"), 1000);
+  std::vector<std::string> names = WriteFaceWorld(builder, 1000);
   ASSERT_EQ(names.size(), 1000u);
   std::sort(names.begin(), names.end());
   PlatformSetModuleFolder(builder.Folder().Path().c_str());

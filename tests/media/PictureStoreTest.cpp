@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -45,6 +46,21 @@ Records OnePictureWorld() {
   return {{4000, HexBytes(kOnePictureList)}, {4001, PictureData(kSmallPicture)}, {4002, HexBytes(kEmptyPaletteList)}};
 }
 
+// Two pictures "visg_a" and "visg_b" of 14 bytes in records 4001 and 4002, no palettes.
+const char kSecondPicture[] = "00 00 02 00 02 00 01 00 00 00 00 00 1f 00";
+Records TwoPictureWorld() {
+  return {{4000, HexBytes("3c 00 02 00"
+                          "76 69 73 67 5f 61 00  00 0e 00 00 00  a1 0f"        // visg_a at 4, record 4001
+                          "76 69 73 67 5f 62 00  00 00 00 0e 00 00 00  a2 0f")},  // visg_b at 18, record 4002
+          {4001, PictureData(kSmallPicture)},
+          {4002, PictureData(kSecondPicture)},
+          {4003, HexBytes(kEmptyPaletteList)}};
+}
+
+std::string RecordOf(const CPicture* picture) {
+  return picture && picture->m_record ? ToHex(picture->m_record, picture->m_recordSize) : "none";
+}
+
 uint8_t* NewRecord(const std::vector<uint8_t>& bytes) {
   uint8_t* record = AllocateBytes(static_cast<uint32_t>(bytes.size()));
   MemCopy(record, bytes.data(), static_cast<uint32_t>(bytes.size()));
@@ -65,6 +81,20 @@ class PictureStoreTest : public testing::Test {
     auto db = std::make_unique<CPdbDatabase>();
     db->Attach(m_game.Get());
     EXPECT_EQ(db->Open(name, nullptr), 1);
+    return db;
+  }
+
+  // The file of the records as written, for a test to change before it is opened.
+  std::vector<uint8_t> FileOf(const Records& records) {
+    Open(records, "Bytes");
+    return m_game.Folder().Read("Bytes.pdb");
+  }
+
+  std::unique_ptr<CPdbDatabase> OpenBytes(const std::vector<uint8_t>& file) {
+    m_game.Folder().Write("Changed.pdb", file);
+    auto db = std::make_unique<CPdbDatabase>();
+    db->Attach(m_game.Get());
+    EXPECT_EQ(db->Open("Changed", nullptr), 1);
     return db;
   }
 
@@ -459,6 +489,207 @@ TEST_F(PictureStoreTest, RolledBackLoadLeavesTheStoreAsItWas) {
   }
   EXPECT_EQ(store.GetPictureCount(), 3);
   EXPECT_NE(store.FindPicture("visg_a"), nullptr);
+}
+
+// Pictures read from a file that was read whole point into its image for their record
+// and their name, and keep the image after the reader is gone; deleting, renaming and
+// clearing let go of exactly what they should.
+TEST_F(PictureStoreTest, LoadedPicturesShareTheFileImage) {
+  CPictureStore store;
+  store.Init(m_game.Get());
+  CFileImage* image = nullptr;
+  const uint8_t* list = nullptr;
+  const uint8_t* data = nullptr;
+  {
+    std::unique_ptr<CPdbDatabase> db = Open(TwoPictureWorld());
+    image = db->GetImage();
+    ASSERT_NE(image, nullptr);
+    image->AddReference();
+    uint32_t size = 0;
+    list = db->ViewRecord(4000, &size);
+    data = db->ViewRecord(4002, &size);
+    uint32_t counter = 4000;
+    ASSERT_TRUE(store.ReadWorldRecords(db.get(), &counter, &m_stream));
+    EXPECT_EQ(counter, 4004u);
+  }
+  EXPECT_EQ(image->GetReferenceCount(), 3u);  // this test's and one per picture
+  CPicture* a = store.FindPicture("visg_a");
+  CPicture* b = store.FindPicture("visg_b");
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(store.GetPicture(1), a);
+  EXPECT_EQ(store.GetPicture(2), b);
+  EXPECT_TRUE(a->HasSharedRecord());
+  EXPECT_EQ(a->GetImage(), image);
+  EXPECT_EQ(b->m_record, data + 4);
+  EXPECT_EQ(a->GetName(), reinterpret_cast<const char*>(list + 4));
+  EXPECT_EQ(b->GetName(), reinterpret_cast<const char*>(list + 18));
+  EXPECT_EQ(a->GetNameHash(), HashName("visg_a"));
+  EXPECT_EQ(a->GetPrefixHash(), HashPrefix("visg_a"));
+  EXPECT_EQ(RecordOf(a), Hex(kSmallPicture));
+  EXPECT_EQ(RecordOf(b), Hex(kSecondPicture));
+  EXPECT_EQ(a->GetWidth(), 2);
+
+  // A new name or a name read from a stream is the picture's own; the bytes in the
+  // image stay as they were.
+  a->SetName("visg_c");
+  EXPECT_EQ(store.FindPicture("visg_c"), a);
+  EXPECT_EQ(store.FindPicture("visg_a"), nullptr);
+  EXPECT_STREQ(reinterpret_cast<const char*>(list + 4), "visg_a");
+  const uint8_t named[] = {'v', 'i', 's', 'g', '_', 'd', 0};
+  CByteStream in(m_game.Get());
+  in.AttachForRead(named, sizeof named);
+  in.Object(b);
+  EXPECT_STREQ(b->GetName(), "visg_d");
+  EXPECT_NE(b->GetName(), reinterpret_cast<const char*>(list + 18));
+  EXPECT_EQ(b->GetNameHash(), HashName("visg_d"));
+  EXPECT_EQ(image->GetReferenceCount(), 3u);  // the records still point into it
+
+  // Saving writes the same bytes it read.
+  uint32_t counter = 4000;
+  std::unique_ptr<CPdbDatabase> saved = Save(&store, "visg", &counter);
+  EXPECT_EQ(RecordHex(saved.get(), 4001, 18), Hex(PictureData(kSmallPicture)));
+  EXPECT_EQ(RecordHex(saved.get(), 4002, 18), Hex(PictureData(kSecondPicture)));
+
+  store.DeletePicture("visg_c");
+  EXPECT_EQ(image->GetReferenceCount(), 2u);
+  store.Clear();
+  EXPECT_EQ(image->GetReferenceCount(), 1u);
+  image->Release();
+}
+
+// A picture whose bytes would lie at an odd place in the image, as no writer of this
+// system stores them, gets a copy of its own; its name still comes from the image.
+TEST_F(PictureStoreTest, PictureDataAtAnUnalignedOffsetIsCopied) {
+  std::vector<uint8_t> file = FileOf(TwoPictureWorld());
+  // Two bytes more in front of record 4002: its entry, and those after it, move by two.
+  auto offsetAt = [&file](uint32_t e) {
+    return static_cast<uint32_t>(file[e] << 24 | file[e + 1] << 16 | file[e + 2] << 8 | file[e + 3]);
+  };
+  const uint32_t entry = 78 + 8 * 2;
+  file.insert(file.begin() + offsetAt(entry), {0, 0});
+  for (uint32_t e = entry; e < 78 + 8 * 4; e += 8) {
+    const uint32_t moved = offsetAt(e) + 2;
+    for (uint32_t k = 0; k < 4; ++k) file[e + k] = static_cast<uint8_t>(moved >> (24 - 8 * k));
+  }
+
+  CPictureStore store;
+  store.Init(m_game.Get());
+  std::unique_ptr<CPdbDatabase> db = OpenBytes(file);
+  CFileImage* image = db->GetImage();
+  uint32_t counter = 4000;
+  ASSERT_TRUE(store.ReadWorldRecords(db.get(), &counter, &m_stream));
+  CPicture* a = store.GetPicture(1);
+  CPicture* b = store.GetPicture(2);
+  ASSERT_TRUE(a && b);
+  EXPECT_TRUE(a->HasSharedRecord());
+  EXPECT_FALSE(b->HasSharedRecord());
+  EXPECT_EQ(RecordOf(b), Hex(kSecondPicture));
+  EXPECT_STREQ(b->GetName(), "visg_b");
+  EXPECT_EQ(b->GetImage(), image);
+  EXPECT_EQ(image->GetReferenceCount(), 3u);
+  store.Clear();
+  EXPECT_EQ(image->GetReferenceCount(), 1u);
+}
+
+// A file too large to read whole is read record by record: the pictures get copies of
+// their records and names, the same as from an image.
+TEST_F(PictureStoreTest, FileTooLargeToReadWholeGivesCopies) {
+  Records records = TwoPictureWorld();
+  records.push_back({9999, HexBytes("00")});  // the last record runs to the end of the file
+  std::vector<uint8_t> file = FileOf(records);
+  m_game.Folder().Write("Large.pdb", file);
+  std::filesystem::resize_file(m_game.Folder().File("Large.pdb"), (64u << 20) + 1);
+  CPdbDatabase db;
+  db.Attach(m_game.Get());
+  ASSERT_EQ(db.Open("Large", nullptr), 1);
+  EXPECT_EQ(db.GetImage(), nullptr);
+  uint32_t size = 0;
+  EXPECT_EQ(db.ViewRecord(4001, &size), nullptr);
+
+  CPictureStore store;
+  store.Init(m_game.Get());
+  uint32_t counter = 4000;
+  ASSERT_TRUE(store.ReadWorldRecords(&db, &counter, &m_stream));
+  EXPECT_EQ(counter, 4004u);
+  db.Close();
+  for (const auto& [name, bytes] : {std::pair{"visg_a", kSmallPicture}, std::pair{"visg_b", kSecondPicture}}) {
+    CPicture* picture = store.FindPicture(name);
+    ASSERT_NE(picture, nullptr) << name;
+    EXPECT_FALSE(picture->HasSharedRecord()) << name;
+    EXPECT_EQ(picture->GetImage(), nullptr) << name;
+    EXPECT_EQ(RecordOf(picture), Hex(bytes)) << name;
+  }
+  EXPECT_EQ(store.GetPicture(2), store.FindPicture("visg_b"));
+}
+
+// A load rolled back by its journal, whether it failed or not, leaves no picture that
+// holds the image.
+TEST_F(PictureStoreTest, RolledBackLoadLetsGoOfTheImage) {
+  Records broken = TwoPictureWorld();
+  broken[3].second = HexBytes("3d 00 01 00 70 00 00 00 01 00 a4 0f");  // a palette without colours
+  const struct {
+    Records records;
+    bool loads;
+  } kCases[] = {{TwoPictureWorld(), true}, {broken, false}};
+  for (const auto& [records, loads] : kCases) {
+    CPictureStore store;
+    store.Init(m_game.Get());
+    std::unique_ptr<CPdbDatabase> db = Open(records);
+    CFileImage* image = db->GetImage();
+    image->AddReference();
+    {
+      CLoadJournal journal;
+      uint32_t counter = 4000;
+      EXPECT_EQ(store.ReadWorldRecords(db.get(), &counter, &m_stream), loads);
+      EXPECT_EQ(image->GetReferenceCount(), 4u) << loads;
+    }
+    EXPECT_EQ(store.GetPictureCount(), 1);
+    EXPECT_EQ(image->GetReferenceCount(), 2u) << loads;
+    db.reset();
+    EXPECT_EQ(image->GetReferenceCount(), 1u);
+    image->Release();
+  }
+}
+
+// What a picture holds of an image: the reference lasts its life, records set later are
+// its own, and a second image gives a copy.
+TEST(Picture, SharedRecordsAndNamesFollowTheirImage) {
+  CFileImage* first = CFileImage::Create(16);
+  CFileImage* second = CFileImage::Create(16);
+  ASSERT_TRUE(first && second);
+  for (uint8_t i = 0; i < 16; ++i) {
+    first->GetData()[i] = static_cast<uint8_t>(0x10 + i);
+    second->GetData()[i] = static_cast<uint8_t>(0x20 + i);
+  }
+  first->GetData()[15] = 0;
+  {
+    CPicture picture;
+    ASSERT_TRUE(picture.ShareRecord(first, first->GetData() + 4, 8));
+    ASSERT_TRUE(picture.ShareName(first, reinterpret_cast<const char*>(first->GetData() + 12)));
+    EXPECT_EQ(first->GetReferenceCount(), 2u);
+    EXPECT_EQ(picture.m_record, first->GetData() + 4);
+    EXPECT_EQ(picture.GetName(), reinterpret_cast<const char*>(first->GetData() + 12));
+    EXPECT_EQ(picture.GetNameHash(), HashName("\x1c\x1d\x1e"));
+    // From another image: a copy, and no reference to it.
+    ASSERT_TRUE(picture.ShareRecord(second, second->GetData() + 8, 4));
+    EXPECT_FALSE(picture.HasSharedRecord());
+    EXPECT_EQ(ToHex(picture.m_record, 4), "28 29 2a 2b");
+    EXPECT_EQ(second->GetReferenceCount(), 1u);
+    EXPECT_EQ(first->GetReferenceCount(), 2u);  // the name still points into it
+    second->GetData()[15] = 0;
+    ASSERT_TRUE(picture.ShareName(second, reinterpret_cast<const char*>(second->GetData() + 14)));
+    EXPECT_STREQ(picture.GetName(), "\x2e");
+    EXPECT_NE(picture.GetName(), reinterpret_cast<const char*>(second->GetData() + 14));
+    picture.SetRecord(AllocateBytes(2), 2);
+    // An empty name is none, as from a stream.
+    ASSERT_TRUE(picture.ShareName(first, reinterpret_cast<const char*>(first->GetData() + 15)));
+    EXPECT_EQ(picture.GetName(), nullptr);
+    EXPECT_EQ(picture.GetNameHash(), 0);
+  }
+  EXPECT_EQ(first->GetReferenceCount(), 1u);
+  EXPECT_EQ(second->GetReferenceCount(), 1u);
+  first->Release();
+  second->Release();
 }
 
 }  // namespace

@@ -138,6 +138,8 @@ const CFixture kFixtures[] = {
     {"face-8bit.tga", 8, 50, 50, 200, 0, true}, {"face-8bit-rle.tga", 8, 50, 50, 200, 0, true},
     {"face-24bit.tga", 24, 50, 50, 0, 0, true}, {"face.jpg", 24, 50, 50, 0, 1},
     {"face-grey.jpg", 8, 50, 50, 256, 1},
+    // Headers that match their rows: the reference picture exactly.
+    {"face-24bit-bottomleft.tga", 24, 50, 50, 0, 0}, {"face-8bit-topleft.tga", 8, 50, 50, 199, 0},
 };
 
 TEST(ImageKit, DecodesEveryFixtureAsItsReferenceDecoderDoes) {

@@ -165,6 +165,7 @@ TEST_F(RegistryFileTest, ReadsAHandWrittenFileSkippingWhatItCannotUse) {
       "\"TextColor\"=\"FF0000\"";  // no line end at the end of the file
   m_folder.Write("registry.reg", Bytes(file));
   UseFile(m_folder.File("registry.reg"));
+  testing::internal::CaptureStderr();
 
   Queried key1 = Query(kKey, "key1");  // the last of two lines wins
   EXPECT_EQ(ToHex(key1.data.data(), key1.data.size()), "7c 00 00 00");
@@ -180,6 +181,129 @@ TEST_F(RegistryFileTest, ReadsAHandWrittenFileSkippingWhatItCannotUse) {
             std::string("FF0000") + '\0');
   EXPECT_EQ(Text(Query("SOFTWARE\\Harrowby\\Corvid2Editor", "").data),
             std::string("default") + '\0');
+  // Such a file is damaged: a change stays in memory and the file as it was.
+  SetDword(kKey, "Key1", 1);
+  EXPECT_EQ(Text(m_folder.Read("registry.reg")), file);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "The registry file " + m_folder.File("registry.reg") +
+                " could not be read completely; changes to it will not be saved.\n");
+}
+
+TEST_F(RegistryFileTest, ARewriteChangesOnlyWhatChanged) {
+  const char* file =
+      "REGEDIT4\r\n"
+      "; made by hand\r\n"
+      "\r\n"
+      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Dunmarch]\r\n"
+      "\"Upper\" = dword:0000ABCD\r\n"
+      "\"Blob\"=hex:01,02,\\\r\n"
+      "  03\r\n"
+      "\"Wide\"=hex(b):01,02,03,04,05,06,07,08\r\n"
+      "\"Twice\"=\"first\"\r\n"
+      "\"Gone\"=-\r\n"
+      "\"Twice\"=\"second\"\r\n"
+      "\r\n"
+      "[HKEY_CURRENT_USER\\SOFTWARE\\Dunmarch]\r\n"
+      "\"Kept\"=dword:00000001\r\n";
+  m_folder.Write("registry.reg", Bytes(file));
+  UseFile(m_folder.File("registry.reg"));
+
+  Queried wide = Query(kKey, "Wide");
+  EXPECT_EQ(wide.type, RegistryType::Other);
+  EXPECT_EQ(ToHex(wide.data.data(), wide.data.size()), "01 02 03 04 05 06 07 08");
+  EXPECT_FALSE(RegistrySetValue(kRoot, kKey, "Wide", RegistryType::Other, wide.data.data(), 8));
+  EXPECT_EQ(Text(Query(kKey, "Twice").data), std::string("second") + '\0');
+  EXPECT_FALSE(Query(kKey, "Kept").found);  // another root's key
+  EXPECT_FALSE(Query(kKey, "Gone").found);
+
+  RegistryBeginBatch();
+  SetDword(kKey, "Upper", 5);
+  const uint8_t blob[] = {1, 2, 3};
+  ASSERT_TRUE(RegistrySetValue(kRoot, kKey, "Blob", RegistryType::Binary, blob, 3));  // as it was
+  SetString(kKey, "New", "n");
+  SetString("SOFTWARE\\Harrowby\\Corvid2Editor", "BackColor", "FFFFFF");
+  RegistryEndBatch();
+  EXPECT_EQ(Text(m_folder.Read("registry.reg")),
+            "REGEDIT4\r\n"
+            "; made by hand\r\n"
+            "\r\n"
+            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Dunmarch]\r\n"
+            "\"Upper\"=dword:00000005\r\n"
+            "\"Blob\"=hex:01,02,\\\r\n"
+            "  03\r\n"
+            "\"Wide\"=hex(b):01,02,03,04,05,06,07,08\r\n"
+            "\"Twice\"=\"second\"\r\n"
+            "\"Gone\"=-\r\n"
+            "\"New\"=\"n\"\r\n"
+            "\r\n"
+            "[HKEY_CURRENT_USER\\SOFTWARE\\Dunmarch]\r\n"
+            "\"Kept\"=dword:00000001\r\n"
+            "\r\n"
+            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Harrowby\\Corvid2Editor]\r\n"
+            "\"BackColor\"=\"FFFFFF\"\r\n");
+}
+
+TEST_F(RegistryFileTest, ALongValueIsKeptWholeAndFollowsTheQueryRules) {
+  // 10 MB of a text with quotes and backslashes, and the same as the file quotes it.
+  std::string text = "All the faces \"of\" C:\\Dunmarch ";
+  std::string quoted = "All the faces \\\"of\\\" C:\\\\Dunmarch ";
+  while (text.size() < (10u << 20)) {
+    text += text;
+    quoted += quoted;
+  }
+  const std::string path = m_folder.File("registry.reg");
+  m_folder.Write("registry.reg",
+                 Bytes("REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Dunmarch]\n\"Notes\"=\"" +
+                       quoted + "\"\n"));
+  UseFile(path);
+  // Too small a buffer: false, the size the value needs, and the buffer untouched.
+  uint8_t small[16] = {};
+  uint32_t size = sizeof small;
+  RegistryType type = RegistryType::None;
+  EXPECT_FALSE(RegistryQueryValue(kRoot, kKey, "Notes", &type, small, &size));
+  EXPECT_EQ(size, text.size() + 1);
+  EXPECT_EQ(ToHex(small, 4), "00 00 00 00");
+  std::vector<uint8_t> whole(size);
+  ASSERT_TRUE(RegistryQueryValue(kRoot, kKey, "Notes", &type, whole.data(), &size));
+  EXPECT_EQ(type, RegistryType::String);
+  EXPECT_TRUE(whole == Bytes(text + '\0'));
+
+  // Written back whole, by the rewrite a change elsewhere causes and by a write of its own.
+  SetDword(kKey, "Other", 1);
+  UseFile(path);
+  ASSERT_TRUE(RegistrySetValue(kRoot, kKey, "Notes", RegistryType::String, whole.data(), size));
+  SetDword(kKey, "Other", 2);
+  UseFile(path);
+  EXPECT_TRUE(Query(kKey, "Other").found);
+  std::vector<uint8_t> again(size);
+  EXPECT_TRUE(RegistryQueryValue(kRoot, kKey, "Notes", &type, again.data(), &size));
+  EXPECT_TRUE(again == whole);
+}
+
+TEST_F(RegistryFileTest, AFileThatCannotBeReadIsNeverReplaced) {
+  // A folder where the file should be: it cannot be read, even by root.
+  std::filesystem::create_directory(m_folder.File("registry.reg"));
+  UseFile(m_folder.File("registry.reg"));
+  testing::internal::CaptureStderr();
+  SetDword(kKey, "A", 5);
+  SetDword(kKey, "A", 6);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "The registry file " + m_folder.File("registry.reg") +
+                " could not be read completely; changes to it will not be saved.\n");
+  Queried q = Query(kKey, "A");
+  EXPECT_EQ(ToHex(q.data.data(), q.data.size()), "06 00 00 00");
+  EXPECT_TRUE(std::filesystem::is_directory(m_folder.File("registry.reg")));
+  EXPECT_EQ(FolderEntries(m_folder.Path()), (std::set<std::string>{"registry.reg"}));
+}
+
+TEST_F(RegistryFileTest, AnEmptyFileIsAFreshRegistry) {
+  m_folder.Write("registry.reg", {});
+  UseFile(m_folder.File("registry.reg"));
+  testing::internal::CaptureStderr();
+  SetDword(kKey, "A", 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(Text(m_folder.Read("registry.reg")),
+            "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Dunmarch]\n\"A\"=dword:00000001\n");
 }
 
 TEST_F(RegistryFileTest, DamagedFilesNeverCrashTheReader) {
@@ -187,6 +311,8 @@ TEST_F(RegistryFileTest, DamagedFilesNeverCrashTheReader) {
       "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Dunmarch]\n\"A\"=dword:00000001\n"
       "\"B\"=\"x\\\\y\\\"z\"\n\"C\"=hex:01,02,\\\n  03\n\"D\"=hex(4):01\n@=\"\"\n";
   const std::string path = m_folder.File("registry.reg");
+  // Most of these files are damaged, and each says so.
+  testing::internal::CaptureStderr();
   // Every cut of the file, and the file with each byte replaced by troublesome ones.
   for (size_t cut = 0; cut <= good.size(); ++cut) {
     m_folder.Write("registry.reg", Bytes(good.substr(0, cut)));
@@ -202,6 +328,7 @@ TEST_F(RegistryFileTest, DamagedFilesNeverCrashTheReader) {
       Query(kKey, "B");
     }
   }
+  testing::internal::GetCapturedStderr();
 }
 
 TEST_F(RegistryFileTest, ReplacesTheFileAtomicallyAndBatchesWrites) {

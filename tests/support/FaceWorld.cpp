@@ -9,38 +9,75 @@
 #include "world/FaceList.h"
 #include "world/World.h"
 
-std::vector<std::string> WriteFaceWorld(CGame* game, const std::string& path, int32_t faces) {
+void StartFaceWorldCatalogues(CGame* game) {
   game->m_pictureStore.Init(game);
   game->m_faceList.SetGame(game);
   game->m_worldManager.SetGame(game);
+}
+
+CWorld* NewFaceWorld(CGame* game) {
   CWorld* world = game->CreateWorld();
+  if (!world) return nullptr;
   world->m_name.Assign("Visage");
   world->SetShortName("visg");
   world->m_headerByte1 = 1;
   world->m_databaseName.Assign("DunmarchVisage");
+  game->m_currentWorld = world;
+  return world;
+}
+
+std::vector<uint8_t> FaceRecord(uint8_t seed) {
+  std::vector<uint8_t> r = HexBytes("00 00 32 00 32 00 00 01");
+  for (int y = 0; y < 50; ++y) {
+    for (int x = 0; x < 50; ++x) r.push_back(static_cast<uint8_t>(x + y * 3 + seed));
+  }
+  for (int i = 0; i < 256; ++i) {
+    r.push_back(static_cast<uint8_t>(i));
+    r.push_back(static_cast<uint8_t>(255 - i));
+  }
+  return r;
+}
+
+bool AddFace(CGame* game, const char* name, uint8_t seed) {
+  const std::vector<uint8_t> bytes = FaceRecord(seed);
+  const uint32_t size = static_cast<uint32_t>(bytes.size());
+  uint8_t* record = AllocateBytes(size);
+  if (!record) return false;
+  MemCopy(record, bytes.data(), size);
+  if (!game->m_pictureStore.AddPicture(record, size, 50, 50, name)) return false;
+  CFace* face = new CFace;
+  face->SetName(name);
+  face->m_flag = 1;
+  return game->m_faceList.Add(face) >= 0;
+}
+
+bool SaveFaceWorld(CTestGame& game, CWorld* world, const std::string& file) {
+  CPdbWriter writer;
+  writer.Attach(game.Get());
+  writer.SetHeader("DunmarchVisage", "Dnwd", "Dnmc", 0, 0);
+  return world->Save(&writer) == 1 && writer.Write(game.Folder().File(file).c_str()) == 1;
+}
+
+std::vector<std::string> WriteFaceWorld(CTestGame& game, int32_t faces) {
+  StartFaceWorldCatalogues(game.Get());
+  CWorld* world = NewFaceWorld(game.Get());
   std::vector<std::string> names;
-  for (int32_t i = 0; i < faces; ++i) {
-    // A PAL record: encoding 0, option 0, 50 x 50, 256 colours, then indices and colours.
-    constexpr uint32_t kRecordSize = 3020;
-    uint8_t* record = AllocateBytes(kRecordSize);
-    for (uint32_t k = 0; k < kRecordSize; ++k) record[k] = static_cast<uint8_t>(k * 13 + i);
-    const uint8_t head[8] = {0, 0, 50, 0, 50, 0, 0, 1};
-    for (int32_t k = 0; k < 8; ++k) record[k] = head[k];
-    // Distinct for every i below a million, and not in the order they are added.
+  for (int32_t i = 0; world && i < faces; ++i) {
+    // Distinct for every i below a million.
     char name[32];
     std::snprintf(name, sizeof name, "visg_face%08d", static_cast<int>(i * 997 % 1000000));
-    game->m_pictureStore.AddPicture(record, kRecordSize, 50, 50, name);
-    CFace* face = new CFace;
-    face->SetName(name);
-    face->m_flag = 1;
-    game->m_faceList.Add(face);
+    if (!AddFace(game.Get(), name, static_cast<uint8_t>(i))) break;
     names.push_back(name);
   }
-  CPdbWriter writer;
-  writer.Attach(game);
-  writer.SetHeader("DunmarchVisage", "Dnwd", "Dnmc", 0, 0);
-  bool written = world->Save(&writer) == 1 && writer.Write(path.c_str()) == 1;
+  bool written = world && static_cast<int32_t>(names.size()) == faces && SaveFaceWorld(game, world, "DunmarchVisage");
   game->UnloadWorlds();
   if (!written) names.clear();
   return names;
+}
+
+int32_t LoadFaceWorld(CTestGame& game, CWorld* world, const char* name) {
+  CPdbDatabase database;
+  database.Attach(game.Get());
+  if (database.Open(name, "Dnmc") != 1) return 0;
+  return world->Load(&database);
 }

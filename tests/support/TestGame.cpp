@@ -12,17 +12,26 @@
 CTempFolder::CTempFolder() {
   std::string pattern = (std::filesystem::temp_directory_path() / "dunmarch-test-XXXXXX").string();
   char* made = mkdtemp(pattern.data());
-  m_path = std::string(made ? made : pattern.c_str()) + "/";
+  m_made = made != nullptr;
+  m_path = pattern + "/";
 }
 
 CTempFolder::~CTempFolder() {
+  // Without a folder of its own the path names nothing of ours.
+  if (!m_made) return;
   std::error_code ignored;
   std::filesystem::remove_all(m_path, ignored);
 }
 
-void CTempFolder::Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
+bool CTempFolder::Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
+  return Write(name, bytes.data(), bytes.size());
+}
+
+bool CTempFolder::Write(const std::string& name, const uint8_t* data, size_t size) const {
   std::ofstream out(File(name), std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  out.close();
+  return !out.fail();
 }
 
 std::vector<uint8_t> CTempFolder::Read(const std::string& name) const {

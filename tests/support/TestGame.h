@@ -7,17 +7,25 @@
 #include "game/Game.h"
 
 // A temporary folder removed with its contents at the end of the test.
+// The folder lies in $TMPDIR (or /tmp).
 class CTempFolder {
  public:
   CTempFolder();
   ~CTempFolder();
+  CTempFolder(const CTempFolder&) = delete;
+  CTempFolder& operator=(const CTempFolder&) = delete;
+  // False when no folder could be made; then every write fails.
+  bool IsMade() const { return m_made; }
   const std::string& Path() const { return m_path; }  // ends with '/'
   std::string File(const std::string& name) const { return m_path + name; }
-  void Write(const std::string& name, const std::vector<uint8_t>& bytes) const;
+  // False when the file could not be written whole.
+  bool Write(const std::string& name, const std::vector<uint8_t>& bytes) const;
+  bool Write(const std::string& name, const uint8_t* data, size_t size) const;
   std::vector<uint8_t> Read(const std::string& name) const;
 
  private:
   std::string m_path;
+  bool m_made = false;
 };
 
 // A game context with the services a test needs, without Init: the module folder in a
@@ -26,6 +34,8 @@ class CTestGame {
  public:
   CTestGame();
   ~CTestGame();
+  CTestGame(const CTestGame&) = delete;
+  CTestGame& operator=(const CTestGame&) = delete;
   CGame* operator->() { return &m_game; }
   CGame* Get() { return &m_game; }
   const CTempFolder& Folder() const { return m_folder; }

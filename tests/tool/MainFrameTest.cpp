@@ -363,7 +363,8 @@ TEST(ListControl, ChangesWhileRedrawIsOffAreShownOnceAfterwards) {
 // not once for each face.
 TEST_F(Tool, AddAndDeleteRefreshTheListViewAFewTimesWhateverItsLength) {
   CTestGame builder;
-  ASSERT_EQ(WriteFaceWorld(builder.Get(), m_folder.File("DunmarchVisage"), 300).size(), 300u);
+  ASSERT_EQ(WriteFaceWorld(builder, 300).size(), 300u);
+  PlatformSetModuleFolder(builder.Folder().Path().c_str());
   Start();
   ASSERT_EQ(List().GetItemCount(), 300);
   CCountingView view;

@@ -97,6 +97,27 @@ TEST_F(AnimationTest, FindsTheFirstAnimationOfAName) {
   EXPECT_EQ(animations.FindAnimation(nullptr), nullptr);
 }
 
+// World "base" defines "base_b" with picture "base_p"; world "visg" adds "visg_q" to it.
+// Saved and read again, each world gives back only its own names.
+TEST_F(AnimationTest, AddedPicturesAreSavedOnlyWithTheWorldThatAddedThem) {
+  const char* const baseRecord = "30 00 01 00  31 62 61 73 65 5f 62 00  01  00 00 00  01 00 62 61 73 65 5f 70 00  00 00 00";
+  const char* const visgRecord = "30 00 00 00  01 00  62 61 73 65 5f 62 00  00  01 00 76 69 73 67 5f 71 00";
+  CWorld base;
+  base.SetShortName("base");
+  CAnimationList& animations = m_game->m_animationList;
+  for (int32_t round = 0; round < 2; ++round) {
+    animations.Clear();
+    ASSERT_TRUE(ReadCatalogueRecord(m_game, animations, baseRecord, 121)) << round;
+    ASSERT_TRUE(ReadCatalogueRecord(m_game, animations, visgRecord, 121)) << round;
+    ASSERT_EQ(animations.GetCount(), 1) << round;
+    const CAnimation* animation = animations.GetAnimation(0);
+    ASSERT_EQ(animation->GetPictureCount(), 2) << round;
+    EXPECT_STREQ(animation->GetPictureName(1), "visg_q") << round;
+    EXPECT_EQ(WrittenRecordHex(m_game, animations, &base), HexOf(baseRecord)) << round;
+    EXPECT_EQ(WrittenRecordHex(m_game, animations, &m_world), HexOf(visgRecord)) << round;
+  }
+}
+
 TEST_F(AnimationTest, PicturesForAnUnknownAnimationAreDropped) {
   CAnimationList& animations = m_game->m_animationList;
   AddAnimation("base_b", 1, {"base_p"});

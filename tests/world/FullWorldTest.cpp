@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "core/Memory.h"
-#include "core/Pdb.h"
 #include "core/Text.h"
 #include "game/Game.h"
 #include "game/Inventory.h"
@@ -16,6 +15,7 @@
 #include "game/ScriptValue.h"
 #include "media/Picture.h"
 #include "media/PictureStore.h"
+#include "support/FaceWorld.h"
 #include "support/FuzzSeeds.h"
 #include "support/TestGame.h"
 #include "world/Effect.h"
@@ -119,21 +119,8 @@ void FillEveryCatalogue(CGame* game, CWorld* world) {
   world->m_maps.Add(map);
 }
 
-CWorld* NewFaceWorld(CGame* game) {
-  CWorld* world = game->CreateWorld();
-  world->m_name.Assign("Visage");
-  world->SetShortName("visg");
-  world->m_databaseName.Assign("DunmarchVisage");
-  game->m_currentWorld = world;
-  return world;
-}
-
 std::vector<uint8_t> Save(CTestGame& game, CWorld* world, const char* file) {
-  CPdbWriter writer;
-  writer.Attach(game.Get());
-  writer.SetHeader("DunmarchVisage", "Dnwd", "Dnmc", 0, 0);
-  EXPECT_EQ(world->Save(&writer), 1);
-  EXPECT_EQ(writer.Write(game.Folder().File(file).c_str()), 1);
+  EXPECT_TRUE(SaveFaceWorld(game, world, file));
   return game.Folder().Read(std::string(file) + ".pdb");
 }
 
@@ -143,16 +130,13 @@ TEST(FullWorld, EveryCatalogueRoundTripsByteForByte) {
   CWorld* world = NewFaceWorld(game.Get());
   FillEveryCatalogue(game.Get(), world);
   std::vector<uint8_t> first = Save(game, world, "first");
-  KeepFuzzSeed("full.pdb", first);
+  KeepFuzzSeed("WorldFuzz", "full.pdb", first);
 
   CTestGame other;
   other->StartCatalogues();
   other.Folder().Write("DunmarchVisage.pdb", first);
   CWorld* reloaded = NewFaceWorld(other.Get());
-  CPdbDatabase database;
-  database.Attach(other.Get());
-  ASSERT_EQ(database.Open("DunmarchVisage", "Dnmc"), 1);
-  ASSERT_EQ(reloaded->Load(&database), 1);
+  ASSERT_EQ(LoadFaceWorld(other, reloaded), 1);
 
   CGame* g = other.Get();
   EXPECT_NE(g->m_pictureStore.FindPicture("visg_face00000001"), nullptr);

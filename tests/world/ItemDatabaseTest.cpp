@@ -278,6 +278,27 @@ TEST_F(ItemDatabaseTest, SmallWorldIsExactToTheByteAndReadsBack) {
   ExpectWritten(m_world, records, 4005);
 }
 
+// World "base" defines the picture set "base_s" with picture "base_p"; world "visg" adds
+// "visg_q" to it. Saved and read again, each world gives back only its own names.
+TEST_F(ItemDatabaseTest, AddedPicturesAreSavedOnlyWithTheWorldThatAddedThem) {
+  const std::vector<PdbImageRecord> baseRecords =
+      With(EmptyRecords(121), 4000, "16 00 01 00  17 62 61 73 65 5f 73 00  01  00 01 00  62 61 73 65 5f 70 00  00 00 00");
+  const std::vector<PdbImageRecord> visgRecords =
+      With(EmptyRecords(121), 4000, "16 00 00 00  01 00  62 61 73 65 5f 73 00  00  01 00 76 69 73 67 5f 71 00");
+  CWorld* base = AddWorld("base");
+  for (int32_t round = 0; round < 2; ++round) {
+    Db().Clear();
+    ASSERT_TRUE(Read(baseRecords, 121)) << round;
+    ASSERT_TRUE(Read(visgRecords, 121)) << round;
+    ASSERT_EQ(Db().m_pictureSets.GetCount(), 1) << round;
+    const CItemPictureSet* set = Db().m_pictureSets.GetAt(0);
+    ASSERT_EQ(set->GetPictureCount(), 2) << round;
+    EXPECT_STREQ(set->GetPictureName(1), "visg_q") << round;
+    ExpectWritten(base, baseRecords, 4004);
+    ExpectWritten(m_world, visgRecords, 4004);
+  }
+}
+
 TEST_F(ItemDatabaseTest, ItemTypesOfOlderLayouts) {
   // "base_t": empty texts, no effects, value 5, weight 7, damage 1-2, AC 3, enchant 4,
   // maximum condition 100, class 1, category 13, subtype 1; outfit 6 and frequency 2
@@ -442,7 +463,10 @@ TEST_F(ItemDatabaseTest, NewRecordsHaveTheirDefaults) {
   EXPECT_STREQ(GetItemSubtypeName(3, 2), "Arm. pants");
   EXPECT_STREQ(GetItemSubtypeName(9, 5), "Empty wand");
   EXPECT_STREQ(GetItemSubtypeName(14, 2), "Water");
-  EXPECT_STREQ(GetItemSubtypeName(1, 0), "?");
+  EXPECT_STREQ(GetItemSubtypeName(1, 0), "hand");
+  EXPECT_STREQ(GetItemSubtypeName(1, 14), "?");
+  EXPECT_STREQ(GetItemSubtypeName(2, 0), "?");
+  EXPECT_STREQ(GetItemSubtypeName(1, -1), "?");
   EXPECT_STREQ(GetItemSubtypeName(4, 3), "?");
   EXPECT_STREQ(GetItemSubtypeName(0, 1), "?");
 }

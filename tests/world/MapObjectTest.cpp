@@ -289,6 +289,9 @@ TEST_F(MapObjects, MalformedRecordsFailAndLeaveTheCatalogue) {
       {"second entry of an unknown kind", "19 00 02 00 07 " + block + "01 00 73 00 00 00 63 " + block + tail},
       {"block count beyond the record", "19 00 00 00 ff 00"},
       {"picture count of a block beyond the record", "19 00 00 00 01 00 62 61 73 65 5f 77 00 00 09 00 61 00"},
+      // The names of the unknown set are dropped; the failed load must not undo them.
+      {"block for an unknown set, then one beyond the record",
+       "19 00 00 00 02 00 7a 7a 7a 7a 5f 67 00 00 01 00 76 69 73 67 5f 71 00 62 61 73 65 5f 77 00 20 00 61 00"},
       {"second block beyond the record",
        "19 00 00 00 02 00 62 61 73 65 5f 77 00 00 01 00 76 69 73 67 5f 71 00 62 61 73 65 5f 77 00 20 00 61 00"},
   };
@@ -305,7 +308,7 @@ TEST_F(MapObjects, MalformedRecordsFailAndLeaveTheCatalogue) {
   EXPECT_EQ(Catalogue().GetCount(), 1);
 }
 
-// The kind table as the catalogue's Part gives it, written out by hand.
+// The kind table, written out by hand.
 struct KindCase {
   int32_t kind;
   std::type_index type;

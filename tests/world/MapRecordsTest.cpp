@@ -11,6 +11,9 @@
 #include "game/PlacedObject.h"
 #include "media/Picture.h"
 #include "support/FakeGameView.h"
+#include "support/FakeSavedTables.h"
+#include "support/FuzzSeeds.h"
+#include "support/MapWorld.h"
 #include "support/RecordFile.h"
 #include "support/TestGame.h"
 #include "world/ItemDatabase.h"
@@ -22,36 +25,6 @@
 #include "world/World.h"
 
 namespace {
-
-// The saved game's name tables: names get indexes from 1 in the order they are asked
-// for; look-ups go to the game's catalogues.
-class CFakeSavedTables : public CSavedGameServices {
- public:
-  explicit CFakeSavedTables(CGame* game) : m_game(game) {}
-  uint16_t IndexOfMonsterTypeName(const char* name) override { return IndexOf(&monsterNames, name); }
-  CMonsterType* GetMonsterType(uint16_t index) override {
-    if (index == 0 || index > monsterNames.size()) return nullptr;
-    return m_game->m_monsterCatalogue.FindType(monsterNames[index - 1].c_str());
-  }
-  uint16_t IndexOfItemTypeName(const char* name) override { return IndexOf(&itemNames, name); }
-  CItemType* GetItemType(uint16_t index) override {
-    if (index == 0 || index > itemNames.size()) return nullptr;
-    return m_game->m_itemDatabase.FindItemType(itemNames[index - 1].c_str());
-  }
-
-  std::vector<std::string> monsterNames;
-  std::vector<std::string> itemNames;
-
- private:
-  static uint16_t IndexOf(std::vector<std::string>* names, const char* name) {
-    for (size_t i = 0; i < names->size(); ++i) {
-      if ((*names)[i] == name) return static_cast<uint16_t>(i + 1);
-    }
-    names->push_back(name);
-    return static_cast<uint16_t>(names->size());
-  }
-  CGame* m_game;
-};
 
 class MapRecords : public testing::Test {
  protected:
@@ -509,6 +482,7 @@ TEST_F(MapRecords, SavedStateIsExactAndRoundTrips) {
 
   CFakeSavedTables tables(m_game.Get());
   EXPECT_EQ(Written([&](CByteStream* s) { map->SerializeState(s, CWorld::kVersion, &tables); }), HexOf(kState));
+  KeepFuzzSeed("SavedStateFuzz", "map-state.pdb", SavedStateImage({{kLargeMapName, HexBytes(kState)}}));
 
   // The map as a world file gives it, then changed in play: restoring brings back the
   // saved state. Monster 1 keeps its home; a list of a monster gone before is dropped.
@@ -585,6 +559,7 @@ TEST_F(MapRecords, SavedStateSkipsWhatIsGoneAndCutsToTheType) {
       "00 01 00  02 04 02 00  01 00 00 00 00  00 02 00 09 00 00"  // container 2: a gone item, a sword
       "00 00 00";
   ASSERT_TRUE(Read(hex, [&](CByteStream* s) { EXPECT_TRUE(map->ReadState(s, 121, &tables)); }));
+  KeepFuzzSeed("SavedStateFuzz", "map-state-gone.pdb", SavedStateImage({{kLargeMapName, HexBytes(hex)}}));
   EXPECT_EQ(map->FindMonster(1), nullptr);  // the world file's monster is gone
   ASSERT_EQ(map->m_monsters.GetCount(), 2);
   EXPECT_EQ(map->m_monsters.GetAt(0)->m_id, 4);
@@ -600,8 +575,9 @@ TEST_F(MapRecords, SavedStateSkipsWhatIsGoneAndCutsToTheType) {
 
   // A saved game of version 92 keeps no next ids: they come from the ids read.
   CMap* old = NewMap(0);
-  ASSERT_TRUE(Read("02 00 00 00  01 00 00 00  00 00  00 00  01 00  07 00 01 00 00  00 00 00  00 00",
-                   [&](CByteStream* s) { EXPECT_TRUE(old->ReadState(s, 92, &tables)); }));
+  const char* old92 = "02 00 00 00  01 00 00 00  00 00  00 00  01 00  07 00 01 00 00  00 00 00  00 00";
+  ASSERT_TRUE(Read(old92, [&](CByteStream* s) { EXPECT_TRUE(old->ReadState(s, 92, &tables)); }));
+  KeepFuzzSeed("SavedStateFuzz", "map-state-92.pdb", SavedStateImage({{kLargeMapName, HexBytes(old92)}}));
   EXPECT_EQ(old->m_nextMonsterId, 8);
   EXPECT_EQ(old->m_nextInventoryId, 1);
   EXPECT_EQ(old->m_effectLists.GetCount(), 0);

@@ -347,6 +347,56 @@ TEST_F(MapTest, UseCountingCoversEveryReference) {
   }
 }
 
+// The walk over a cell's records meets every reference once, in the records' order.
+TEST(CellWalk, VisitsEveryReferenceOfBothRecordsInOrder) {
+  CMapObject objects[32];
+  CPalette palettes[32];
+  CMapCell cell;
+  CMapCellExtra upper;
+  int32_t o = 0;
+  int32_t p = 0;
+  for (CMapObject** field : {&cell.m_layer1Object, &cell.m_layer1Object2, &cell.m_layer2Object,
+                             &cell.m_layer2Object2, &cell.m_layer3Object, &cell.m_layer4Object}) {
+    *field = &objects[o++];
+  }
+  for (CPalette** field : {&cell.m_layer1Palette, &cell.m_layer2Palette, &cell.m_layer3Palette,
+                           &cell.m_layer4Palette}) {
+    *field = &palettes[p++];
+  }
+  // Both records have the same sides.
+  auto numberSides = [&](auto& record) {
+    for (int32_t i = 0; i < 4; ++i) {
+      record.m_sideObjects[i] = &objects[o++];
+      record.m_sidePalettes[i] = &palettes[p++];
+    }
+    for (int32_t i = 0; i < 4; ++i) {
+      record.m_sideObjects2[i] = &objects[o++];
+      record.m_sidePalettes2[i] = &palettes[p++];
+    }
+  };
+  numberSides(cell);
+  for (CMapObject** field : {&upper.m_layerAObject, &upper.m_layerBObject, &upper.m_layerCObject}) {
+    *field = &objects[o++];
+  }
+  for (CPalette** field : {&upper.m_layerAPalette, &upper.m_layerBPalette, &upper.m_layerCPalette}) {
+    *field = &palettes[p++];
+  }
+  numberSides(upper);
+
+  std::vector<int32_t> seenObjects;
+  std::vector<int32_t> seenPalettes;
+  ForEachCellReference(
+      cell, upper, [&](CMapObject* object) { seenObjects.push_back(static_cast<int32_t>(object - objects)); },
+      [&](CPalette* palette) { seenPalettes.push_back(static_cast<int32_t>(palette - palettes)); });
+  // Objects were numbered in walk order; palettes likewise.
+  std::vector<int32_t> wantObjects(o);
+  std::vector<int32_t> wantPalettes(p);
+  for (int32_t i = 0; i < o; ++i) wantObjects[i] = i;
+  for (int32_t i = 0; i < p; ++i) wantPalettes[i] = i;
+  EXPECT_EQ(seenObjects, wantObjects);
+  EXPECT_EQ(seenPalettes, wantPalettes);
+}
+
 TEST_F(MapTest, UseCountersStopAtTheirTop) {
   CMapObject floor;
   CPalette palette;

@@ -74,7 +74,9 @@ class MonsterCatalogue : public testing::Test {
 
   // The catalogue as a world save writes it: both records, compared with the file the
   // records written by hand make.
-  void ExpectWritten(const char* graphicsHex, const char* typesHex) {
+  void ExpectWritten(const char* graphicsHex, const char* typesHex) { ExpectWrittenFor(m_world, graphicsHex, typesHex); }
+
+  void ExpectWrittenFor(const CWorld& world, const char* graphicsHex, const char* typesHex) {
     std::vector<uint8_t> buffer(4096);
     CByteStream stream(m_game.Get());
     stream.AttachForWrite(buffer.data(), static_cast<int32_t>(buffer.size()));
@@ -82,7 +84,7 @@ class MonsterCatalogue : public testing::Test {
     writer.Attach(m_game.Get());
     writer.SetHeader("monsters", "Dnwd", "Dnmc", 0, 0);
     uint32_t counter = CWorld::kFirstComponentId;
-    ASSERT_TRUE(Catalogue().Write(&m_world, &writer, &counter, &stream, CWorld::kVersion));
+    ASSERT_TRUE(Catalogue().Write(&world, &writer, &counter, &stream, CWorld::kVersion));
     EXPECT_EQ(counter, CWorld::kFirstComponentId + 2u);
     std::string want = ExpectedFileHex(writer, {{4000, HexBytes(graphicsHex)}, {4001, HexBytes(typesHex)}});
     EXPECT_EQ(WrittenFileHex(m_game, &writer), want);
@@ -358,6 +360,34 @@ TEST_F(MonsterCatalogue, AddedPicturesFollowTheirVersion) {
   ASSERT_TRUE(Read(graphics, "1e 00 00 00", 42));
   ASSERT_EQ(extended->GetPictureCount(), 2);
   EXPECT_STREQ(extended->GetPictureName(1), "visg_q");
+}
+
+// World "base" defines "base_g" with picture "base_p"; world "visg" adds "visg_q" to it.
+const char* const kBaseSetHex =
+    "1c 00 01 00"
+    "1d 62 61 73 65 5f 67 00  00  00  07 00  00 00 00 00 00 00 00  00 00 00 00 00 " DEFAULT_STATS
+    "  01 00 01 00 00  00 01 00 62 61 73 65 5f 70 00  01 00"
+    "00 00 00";
+const char* const kVisgAddsHex = "1c 00 00 00  01 00  62 61 73 65 5f 67 00  00  01 00  76 69 73 67 5f 71 00";
+
+// Saving and reloading the worlds never repeats the names that a later world added to
+// a set: each world writes back only its own.
+TEST_F(MonsterCatalogue, AddedPicturesAreSavedOnlyWithTheWorldThatAddedThem) {
+  CWorld base;
+  base.SetShortName("base");
+  for (int32_t round = 0; round < 2; ++round) {
+    Catalogue().Clear();
+    ASSERT_TRUE(Read(kBaseSetHex, "1e 00 00 00")) << round;
+    ASSERT_TRUE(Read(kVisgAddsHex, "1e 00 00 00")) << round;
+    ASSERT_EQ(Catalogue().GetGraphicsCount(), 1) << round;
+    const CMonsterGraphics* set = Catalogue().GetGraphicsAt(0);
+    ASSERT_EQ(set->GetPictureCount(), 2) << round;
+    EXPECT_STREQ(set->GetPictureName(0), "base_p") << round;
+    EXPECT_STREQ(set->GetPictureName(1), "visg_q") << round;
+    EXPECT_EQ(set->GetAddedPictureNameCount(), 1) << round;
+    ExpectWrittenFor(base, kBaseSetHex, "1e 00 00 00");
+    ExpectWrittenFor(m_world, kVisgAddsHex, "1e 00 00 00");
+  }
 }
 
 TEST_F(MonsterCatalogue, PicturesAddedToAnUnknownSetAreDropped) {

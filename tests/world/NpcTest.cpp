@@ -43,6 +43,15 @@ const char* const kUnresolvedRecord =
     "00  01  24 00  01 00  23 00  01 00 00 00  76 69 73 67 5f 7a 00  00"
     "01 00  23 00  01 00 00 00  76 69 73 67 5f 61 00  01 01";
 
+// "visg_u" with a topic of its own in list 0 whose reference flag is 2, neither its own
+// (0) nor shared (1): "visg_z", title "Z", one entry with text "E"; list 1 refers to the
+// shared "visg_t".
+const char* const kOddFlagRecord =
+    "2a 76 69 73 67 5f 75 00  00 00 00 00 00 00  00 00  00 00 00 00  00  00  00 00  01 0a 10 0a 0a  00  0a 00"
+    "00  01  24 00  01 00  23 00  02 00 00 00  76 69 73 67 5f 7a 00  5a 00  00  00  00  01 00"
+    "22  00 00 00 00 00  45 00  00 00 00 00  00 00"
+    "01 00  23 00  01 00 00 00  76 69 73 67 5f 74 00  01 01";
+
 class NpcTest : public testing::Test {
  protected:
   NpcTest() {
@@ -180,6 +189,8 @@ TEST_F(NpcTest, CharacterRecordRefersToSharedTopicsByName) {
   EXPECT_EQ(read->m_trainingLimit, 10);
   EXPECT_EQ(read->m_enchantPower, 10);
   EXPECT_EQ(read->GetServices(), kNpcBuySell | kNpcCards);
+  EXPECT_EQ(read->GetAnswerFlag(), kNpcBuySell | kNpcCards);
+  EXPECT_EQ(CNpc().GetAnswerFlag(), 0);  // no service: no answer without topics
   EXPECT_EQ(read->m_betLimit, 10);
   ASSERT_NE(read->m_stringPairs, nullptr);
   ASSERT_EQ(read->m_stringPairs->GetCount(), 1);
@@ -241,6 +252,35 @@ TEST_F(NpcTest, UnresolvedReferencesStayHarmless) {
   Npcs().Clear();
   EXPECT_EQ(Shared().GetList(0)->GetAt(0), m_sharedA);
   EXPECT_EQ(m_sharedA->m_entries.GetCount(), 1);
+}
+
+// A damaged record may give a topic any flag: what the character read is its own, and
+// goes with it, while the shared topics stay.
+TEST_F(NpcTest, TopicsACharacterReadAreItsOwnWhateverTheirFlag) {
+  AddSharedTopics();
+  ASSERT_TRUE(ReadNpcs({"2b 00 01 00", kOddFlagRecord}, 121));
+  CNpc* npc = Npcs().FindNpc("visg_u");
+  ASSERT_NE(npc, nullptr);
+  ASSERT_NE(npc->m_topics, nullptr);
+  const CTopicList* list0 = npc->m_topics->GetList(0);
+  ASSERT_EQ(list0->GetCount(), 1);
+  CDialogTopic* odd = list0->GetAt(0);
+  EXPECT_EQ(odd->m_referenceFlag, 2);
+  EXPECT_FALSE(odd->m_stub);
+  EXPECT_STREQ(odd->m_title, "Z");
+  ASSERT_EQ(odd->m_entries.GetCount(), 1);
+  EXPECT_STREQ(odd->m_entries.GetAt(0)->m_text, "E");
+  EXPECT_TRUE(list0->Owns(odd));
+  const CTopicList* list1 = npc->m_topics->GetList(1);
+  ASSERT_EQ(list1->GetCount(), 1);
+  EXPECT_EQ(list1->GetAt(0), m_sharedT);
+  EXPECT_FALSE(list1->Owns(m_sharedT));
+
+  // Stored back whole, as it was read.
+  ExpectWritten({"2b 00 01 00", kOddFlagRecord});
+  Npcs().Clear();
+  EXPECT_EQ(Shared().FindTopic("visg_t"), m_sharedT);
+  EXPECT_EQ(m_sharedT->m_entries.GetCount(), 1);
 }
 
 TEST_F(NpcTest, OlderRecordsReadTheirOwnLayout) {

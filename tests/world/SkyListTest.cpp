@@ -135,8 +135,8 @@ TEST_F(SkyList, DamagedRecordsFailAndAddNothing) {
   const char* const cases[] = {
       "42 00 ff ff  41 61 62 00  63 00  04 28  34 12  50  fe",  // far more skies than bytes
       "42 00 02 00  41 61 62 00  63 00  04 28  34 12  50  fe",  // the second sky is missing
-      "42 00 01 00  40 61 62 00  63 00  04 28  34 12  50  fe",  // a wrong sky tag
-      "43 00 01 00  41 61 62 00  63 00  04 28  34 12  50  fe",  // a wrong record tag
+      "42 00 01 00  40 61 62 00  63 00  04",  // an untrusted tag does not hide a short record
+      "43 00 01 00  41 61 62 00  63 00  04 28  34 12  50  fe",  // a wrong record tag: read as the count
       "42",
   };
   for (const char* hex : cases) {
@@ -144,6 +144,33 @@ TEST_F(SkyList, DamagedRecordsFailAndAddNothing) {
     ASSERT_EQ(m_game->m_skyList.GetCount(), 1) << hex;
     EXPECT_STREQ(m_game->m_skyList.GetSky(0)->GetName(), "base_old");
   }
+}
+
+// Reading trusts the tags: a byte other than 'A' where an entry's tag belongs is not
+// skipped, so it starts the name, and the entries after it are read all the same.
+TEST_F(SkyList, AnEntryWhoseTagIsNotAReadsOn) {
+  ASSERT_TRUE(Read(HexBytes("42 00 02 00"
+                            "43 61 62 00  63 00  04 28  34 12  50  fe"   // 'C' in place of 'A'
+                            "41 78 00  00  02 0a  21 43  64  01"),  // the next sky
+                   121));
+  ASSERT_EQ(m_game->m_skyList.GetCount(), 2);
+  const CSky* first = m_game->m_skyList.GetSky(0);
+  EXPECT_STREQ(first->GetName(), "Cab");
+  EXPECT_EQ(first->GetNameHash(), HashName("Cab"));
+  EXPECT_STREQ(first->m_secondPicture, "c");
+  EXPECT_EQ(first->m_timeClass, CSky::kTwilight);
+  EXPECT_EQ(first->m_cloudiness, 40);
+  EXPECT_EQ(first->m_colour, 0x1234);
+  EXPECT_EQ(first->m_heightPercent, 80);
+  EXPECT_EQ(first->m_motion, -2);
+  const CSky* second = m_game->m_skyList.GetSky(1);
+  EXPECT_STREQ(second->GetName(), "x");
+  EXPECT_EQ(second->m_secondPicture, nullptr);
+  EXPECT_EQ(second->m_timeClass, CSky::kNight);
+  EXPECT_EQ(second->m_cloudiness, 10);
+  EXPECT_EQ(second->m_colour, 0x4321);
+  EXPECT_EQ(second->m_heightPercent, 100);
+  EXPECT_EQ(second->m_motion, 1);
 }
 
 TEST_F(SkyList, TheHourChoosesThePartOfTheDay) {

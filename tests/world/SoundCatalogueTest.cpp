@@ -395,7 +395,7 @@ TEST_F(SoundCatalogueTest, MalformedRecordsFailAndLeaveTheCatalogueAsItWas) {
   }
 }
 
-TEST_F(SoundCatalogueTest, FindSoundTakesTheFirstOfAName) {
+TEST_F(SoundCatalogueTest, FindSoundTakesTheFirstOfANameAndNothingPlays) {
   CSound* first = NewSound("visg_ding", HexBytes("01"));
   m_catalogue.m_sounds.Add(first);
   m_catalogue.m_sounds.Add(NewSound("visg_ding", HexBytes("02")));
@@ -405,6 +405,8 @@ TEST_F(SoundCatalogueTest, FindSoundTakesTheFirstOfAName) {
   // Named sounds are not played in this program.
   EXPECT_EQ(m_catalogue.PlaySound(first, 10), 0);
   EXPECT_EQ(m_catalogue.PlaySound("visg_ding", 10), 0);
+  EXPECT_EQ(m_catalogue.PlayMusic("bmus_town"), 0);
+  EXPECT_EQ(m_catalogue.PlayMusic(nullptr), 0);
 }
 
 TEST_F(SoundCatalogueTest, ClearingStopsEverySoundBeforeFreeingAndSkipsWhatIsGone) {

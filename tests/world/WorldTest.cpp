@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,7 +17,9 @@
 #include "media/PictureStore.h"
 #include "platform/Clock.h"
 #include "platform/Dialog.h"
+#include "support/FaceWorld.h"
 #include "support/FuzzSeeds.h"
+#include "support/MapWorld.h"
 #include "support/PdbImage.h"
 #include "support/RecordFile.h"
 #include "support/TestGame.h"
@@ -32,19 +36,6 @@ namespace {
 constexpr int64_t kNow = 1000000000;
 constexpr uint32_t kPdbDate = 0xb7c07a80;  // kNow + 2082844800
 const char* const kFaceName = "visg_face00000001";
-
-// A 50x50 PAL face of 256 colours with a simple pattern, laid out by hand.
-std::vector<uint8_t> FaceRecord(uint8_t seed) {
-  std::vector<uint8_t> r = HexBytes("00 00 32 00 32 00 00 01");
-  for (int y = 0; y < 50; ++y) {
-    for (int x = 0; x < 50; ++x) r.push_back(static_cast<uint8_t>(x + y * 3 + seed));
-  }
-  for (int i = 0; i < 256; ++i) {
-    r.push_back(static_cast<uint8_t>(i));
-    r.push_back(static_cast<uint8_t>(255 - i));
-  }
-  return r;
-}
 
 // The records of every catalogue after the world map picture, from abilities to the map
 // list, as a world without rows of its own and without maps writes them (the face list
@@ -112,47 +103,14 @@ class WorldFile : public testing::Test {
   void SetUp() override {
     PlatformSetClockSource(&m_clock);
     GetHeadlessDialogBackend()->Reset();
-    m_game->m_pictureStore.Init(m_game.Get());
-    m_game->m_faceList.SetGame(m_game.Get());
-    m_game->m_worldManager.SetGame(m_game.Get());
+    StartFaceWorldCatalogues(m_game.Get());
   }
   void TearDown() override { PlatformSetClockSource(nullptr); }
 
-  CWorld* NewFaceWorld() {
-    CWorld* world = m_game->m_worldManager.NewWorld();
-    world->m_name.Assign("Visage");
-    world->SetShortName("visg");
-    world->m_headerByte1 = 1;
-    world->m_databaseName.Assign("DunmarchVisage");
-    m_game->m_currentWorld = world;
-    return world;
-  }
-
-  void AddFace(const char* name, uint8_t seed) {
-    std::vector<uint8_t> bytes = FaceRecord(seed);
-    uint8_t* record = AllocateBytes(static_cast<uint32_t>(bytes.size()));
-    MemCopy(record, bytes.data(), static_cast<uint32_t>(bytes.size()));
-    m_game->m_pictureStore.AddPicture(record, static_cast<uint32_t>(bytes.size()), 50, 50, name);
-    CFace* face = new CFace;
-    face->SetName(name);
-    face->m_flag = 1;
-    m_game->m_faceList.Add(face);
-  }
-
-  bool SaveWorld(CWorld* world, const char* file = "DunmarchVisage.pdb") {
-    CPdbWriter writer;
-    writer.Attach(m_game.Get());
-    writer.SetHeader("DunmarchVisage", "Dnwd", "Dnmc", 0, 0);
-    if (!world->Save(&writer)) return false;
-    return writer.Write(m_game.Folder().File(file).c_str()) == 1;
-  }
-
-  int32_t LoadWorld(CWorld* world, const char* name = "DunmarchVisage") {
-    CPdbDatabase database;
-    database.Attach(m_game.Get());
-    if (!database.Open(name, "Dnmc")) return 0;
-    return world->Load(&database);
-  }
+  CWorld* NewFaceWorld() { return ::NewFaceWorld(m_game.Get()); }
+  void AddFace(const char* name, uint8_t seed) { EXPECT_TRUE(::AddFace(m_game.Get(), name, seed)) << name; }
+  bool SaveWorld(CWorld* world, const char* file = "DunmarchVisage.pdb") { return SaveFaceWorld(m_game, world, file); }
+  int32_t LoadWorld(CWorld* world, const char* name = "DunmarchVisage") { return LoadFaceWorld(m_game, world, name); }
 
   std::vector<uint8_t> HeaderRecord() {
     return HexBytes(
@@ -180,7 +138,7 @@ TEST_F(WorldFile, EmptyFaceWorldIsExactToTheByte) {
                                             CatalogueRecords(4004, "25 00 00 00")));
   std::vector<uint8_t> got = m_game.Folder().Read("DunmarchVisage.pdb");
   EXPECT_EQ(ToHex(got.data(), got.size()), ToHex(want.data(), want.size()));
-  KeepFuzzSeed("empty.pdb", got);
+  KeepFuzzSeed("WorldFuzz", "empty.pdb", got);
 }
 
 TEST_F(WorldFile, OneFaceWorldIsExactAndRoundTrips) {
@@ -204,19 +162,14 @@ TEST_F(WorldFile, OneFaceWorldIsExactAndRoundTrips) {
                                                                   "76 69 73 67 5f 66 61 63 65 30 30 30 30 30 30 30 31 00  01")));
   std::vector<uint8_t> first = m_game.Folder().Read("DunmarchVisage.pdb");
   EXPECT_EQ(ToHex(first.data(), first.size()), ToHex(want.data(), want.size()));
-  KeepFuzzSeed("one-face.pdb", first);
+  KeepFuzzSeed("WorldFuzz", "one-face.pdb", first);
 
   // A fresh game context reads it back and saves the same bytes again.
   CTestGame other;
-  other->m_pictureStore.Init(other.Get());
-  other->m_faceList.SetGame(other.Get());
-  other->m_worldManager.SetGame(other.Get());
+  StartFaceWorldCatalogues(other.Get());
   other.Folder().Write("DunmarchVisage.pdb", first);
   CWorld* reloaded = other->m_worldManager.NewWorld();
-  CPdbDatabase database;
-  database.Attach(other.Get());
-  ASSERT_EQ(database.Open("DunmarchVisage", "Dnmc"), 1);
-  ASSERT_EQ(reloaded->Load(&database), 1);
+  ASSERT_EQ(LoadFaceWorld(other, reloaded), 1);
   EXPECT_STREQ(reloaded->GetName().GetText(), "Visage");
   EXPECT_STREQ(reloaded->GetPicturePrefix().GetText(), "visg_");
   EXPECT_STREQ(reloaded->GetDatabaseName().GetText(), "DunmarchVisage");
@@ -229,13 +182,42 @@ TEST_F(WorldFile, OneFaceWorldIsExactAndRoundTrips) {
   std::vector<uint8_t> face = FaceRecord(0);
   EXPECT_EQ(ToHex(picture->m_record, 3020), ToHex(face.data(), face.size()));
 
-  CPdbWriter writer;
-  writer.Attach(other.Get());
-  writer.SetHeader("DunmarchVisage", "Dnwd", "Dnmc", 0, 0);
-  ASSERT_EQ(reloaded->Save(&writer), 1);
-  ASSERT_EQ(writer.Write(other.Folder().File("again.pdb").c_str()), 1);
+  ASSERT_TRUE(SaveFaceWorld(other, reloaded, "again.pdb"));
   std::vector<uint8_t> second = other.Folder().Read("again.pdb");
   EXPECT_EQ(second, first);
+}
+
+// The tool closes the database right after the load: the pictures keep what they point
+// into, and the world saves the bytes it was loaded from.
+TEST_F(WorldFile, LoadedWorldSavesTheSameBytesAfterItsFileIsClosed) {
+  CWorld* world = NewFaceWorld();
+  AddFace(kFaceName, 0);
+  AddFace("visg_face00000002", 7);
+  ASSERT_TRUE(SaveWorld(world));
+  const std::vector<uint8_t> first = m_game.Folder().Read("DunmarchVisage.pdb");
+  m_game->UnloadWorlds();
+  m_game->m_pictureStore.Init(m_game.Get());
+  m_game->m_faceList.SetGame(m_game.Get());
+
+  CWorld* reloaded = NewFaceWorld();
+  ASSERT_EQ(LoadWorld(reloaded), 1);
+  ASSERT_EQ(m_game->m_pictureStore.GetPictureCount(), 3);
+  for (uint8_t i = 1; i <= 2; ++i) {
+    const CPicture* picture = m_game->m_pictureStore.GetPicture(i);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(picture->HasSharedRecord());
+    ASSERT_NE(picture->GetImage(), nullptr);
+    EXPECT_EQ(picture->GetImage()->GetReferenceCount(), 2u);
+    const std::vector<uint8_t> face = FaceRecord(i == 1 ? 0 : 7);
+    EXPECT_EQ(ToHex(picture->m_record, picture->m_recordSize), ToHex(face.data(), face.size()));
+  }
+  EXPECT_STREQ(m_game->m_pictureStore.GetPicture(2)->GetName(), "visg_face00000002");
+  ASSERT_TRUE(SaveWorld(reloaded, "again.pdb"));
+  EXPECT_EQ(m_game.Folder().Read("again.pdb"), first);
+
+  // Deleting a face lets go of its part; the other keeps the file.
+  m_game->m_pictureStore.DeletePicture(kFaceName);
+  EXPECT_EQ(m_game->m_pictureStore.GetPicture(2)->GetImage()->GetReferenceCount(), 1u);
 }
 
 // Writes a face world, lets the test damage the file, and loads it into a game context
@@ -303,6 +285,38 @@ TEST_F(DamagedWorld, TruncatedFilesFailAndLeaveTheCatalogues) {
   }
 }
 
+// A failed load names the part of the world and the record that failed.
+TEST_F(DamagedWorld, FailedLoadNamesTheComponentAndTheRecord) {
+  const std::vector<uint8_t> good = Saved();
+  struct Case {
+    uint8_t tag;  // the first record with this tag is damaged
+    uint32_t offset;
+    uint8_t value;
+    const char* component;
+    bool named;  // the failure names that record, else the component's first
+  };
+  const Case cases[] = {
+      // 65281 pictures in a list of one. The picture store fetches its records itself.
+      {'<', 3, 0xff, "pictures", false},
+      // 65281 faces in a record of one.
+      {37, 3, 0xff, "faces", true},
+      // Five maps in a list without any.
+      {1, 6, 5, "map list", true},
+  };
+  for (const Case& c : cases) {
+    const uint16_t id = IdOfRecord(good, c.tag);
+    ASSERT_NE(id, 0) << c.component;
+    std::vector<uint8_t> bytes = good;
+    bytes[OffsetOf(good, id) + c.offset] = c.value;
+    Store(bytes);
+    CWorld* world = m_game->m_worldManager.NewWorld();
+    EXPECT_EQ(LoadWorld(world), 0) << c.component;
+    ExpectUntouched(world);
+    EXPECT_STREQ(world->GetLoadFailureComponent(), c.component);
+    EXPECT_EQ(world->GetLoadFailureRecordId(), c.named ? id : CWorld::kFirstComponentId) << c.component;
+  }
+}
+
 TEST_F(DamagedWorld, PictureShorterThanItsListSaysFails) {
   const std::vector<uint8_t> good = Saved();
   uint32_t list = OffsetOf(good, 4000);
@@ -331,6 +345,31 @@ TEST_F(DamagedWorld, MissingRecordsFail) {
   CWorld* world = m_game->m_worldManager.NewWorld();
   EXPECT_EQ(LoadWorld(world), 0);
   ExpectUntouched(world);
+  EXPECT_STREQ(world->GetLoadFailureComponent(), "faces");
+  EXPECT_EQ(world->GetLoadFailureRecordId(), faces);
+}
+
+// A failed load rolls back the pictures it had read in place, so none of them holds the
+// file afterwards.
+TEST_F(DamagedWorld, FailedLoadLeavesNoPictureHoldingTheFile) {
+  std::vector<uint8_t> bytes = Saved();
+  // A face count the face list cannot hold; the faces are read after the pictures.
+  const uint32_t faces = OffsetOf(bytes, IdOfRecord(bytes, 37));
+  bytes[faces + 2] = 0xff;
+  bytes[faces + 3] = 0xff;
+  Store(bytes);
+  CWorld* world = m_game->m_worldManager.NewWorld();
+  CPdbDatabase database;
+  database.Attach(m_game.Get());
+  ASSERT_EQ(database.Open("DunmarchVisage", "Dnmc"), 1);
+  CFileImage* image = database.GetImage();
+  ASSERT_NE(image, nullptr);
+  image->AddReference();
+  EXPECT_EQ(world->Load(&database), 0);
+  ExpectUntouched(world);
+  database.Close();
+  EXPECT_EQ(image->GetReferenceCount(), 1u);
+  image->Release();
 }
 
 TEST_F(DamagedWorld, NewerVersionIsRefusedWithTheMessage) {
@@ -341,6 +380,32 @@ TEST_F(DamagedWorld, NewerVersionIsRefusedWithTheMessage) {
   EXPECT_EQ(LoadWorld(world), 0);
   ExpectUntouched(world);
   EXPECT_EQ(GetHeadlessDialogBackend()->Texts(), std::vector<std::string>{"The world needs a newer editor version."});
+  EXPECT_STREQ(world->GetLoadFailureComponent(), "header");
+  EXPECT_EQ(world->GetLoadFailureRecordId(), CWorld::kHeaderRecordId);
+
+  // A load that succeeds afterwards keeps no failure.
+  bytes[OffsetOf(bytes, 3999) + 7] = CWorld::kVersion;
+  Store(bytes);
+  ASSERT_EQ(LoadWorld(world), 1);
+  EXPECT_EQ(world->GetLoadFailureComponent(), nullptr);
+  EXPECT_EQ(world->GetLoadFailureRecordId(), CWorld::kNoRecordId);
+}
+
+// A file the world fuzzer found: a character's record whose topic carries a reference
+// flag of neither 0 nor 1. The topic read whole was owned by no one and leaked.
+TEST_F(DamagedWorld, FuzzedCharacterTopicIsFreed) {
+  std::ifstream in(std::string(DUNMARCH_TEST_FIXTURES) + "/fuzz/world-character-topic-leak.pdb", std::ios::binary);
+  ASSERT_TRUE(in);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Store(bytes);
+  CWorld* world = m_game->m_worldManager.NewWorld();
+  m_game->m_currentWorld = world;
+  m_game->m_npcList.SetGame(m_game.Get());
+  m_game->m_dialogCatalogue.SetGame(m_game.Get());
+  EXPECT_EQ(LoadWorld(world), 0);
+  EXPECT_STREQ(world->GetLoadFailureComponent(), "characters");
+  EXPECT_EQ(m_game->m_npcList.GetCount(), 0);
+  EXPECT_EQ(m_game->m_dialogCatalogue.GetList(0)->GetCount(), 0);
 }
 
 TEST_F(DamagedWorld, WrongCreatorDoesNotOpen) {
@@ -407,118 +472,23 @@ class WorldWithMaps : public WorldFile {
  protected:
   void SetUp() override {
     WorldFile::SetUp();
-    StartWorldCatalogues(m_game.Get());
-  }
-
-  static void StartWorldCatalogues(CGame* game) {
-    game->m_mapObjectCatalogue.Init(game);
-    game->m_monsterCatalogue.Init(game);
-    game->m_itemDatabase.Init(game);
-    // What the base world brought before.
-    for (const char* name : {"base_floor", "base_water"}) {
-      CMapObject* definition = game->m_mapObjectCatalogue.CreateObject(1, 1);
-      definition->SetName(name);
-      game->m_mapObjectCatalogue.Add(definition);
-    }
-  }
-
-  static CMapObject* Definition(CGame* game, int32_t kind, const char* name) {
-    CMapObject* definition = game->m_mapObjectCatalogue.CreateObject(kind, 1);
-    definition->SetName(name);
-    game->m_mapObjectCatalogue.Add(definition);
-    return definition;
-  }
-
-  // The world's palette, as its picture records would bring it.
-  static void AddPalette(CTestGame& game) {
-    std::vector<uint8_t> colours = HexBytes("3f 00 00 00 1f 00 40");
-    colours.resize(37);
-    CRecordFile file(game, {{4000, HexBytes("3c 00 00 00")},
-                            {4001, HexBytes("3d 00 01 00  76 69 73 67 5f 70 61 6c 00  00  01 00 a2 0f")},
-                            {4002, colours}});
-    CByteStream stream(game.Get());
-    uint32_t counter = 4000;
-    ASSERT_TRUE(game->m_pictureStore.ReadWorldRecords(file.Get(), &counter, &stream));
-  }
-
-  CWorld* NewMapWorld() {
-    CWorld* world = NewFaceWorld();
-    world->m_mapNamePrefix.Assign("visg_m");
-    world->m_gridWidth = 2;
-    world->m_gridHeight = 1;
-    AddPalette(m_game);
-    CPalette* palette = m_game->m_pictureStore.FindPalette("visg_pal");
-    CMapObject* floor = Definition(m_game.Get(), 1, "visg_floor");
-    CMapObject* wall = Definition(m_game.Get(), 5, "visg_wall");
-    Definition(m_game.Get(), 5, "visg_unused");
-    world->m_waterObject = m_game->m_mapObjectCatalogue.FindByName("base_water");
-    world->m_waterPalette = palette;
-    CMonsterType* orc = new CMonsterType;
-    orc->SetName("visg_orc");
-    orc->m_statistics[3] = 40;
-    m_game->m_monsterCatalogue.AddType(orc);
-    CItemType* sword = new CItemType;
-    sword->SetName("visg_sword");
-    m_game->m_itemDatabase.m_itemTypes.Add(sword);
-
-    CMap* large = new CMap;
-    large->SetGame(m_game.Get());
-    large->SetWorld(world);
-    large->SetName("visg_m0101");
-    large->m_title = DuplicateText("Crypt");
-    large->SetSizeFromFlags();
-    EXPECT_TRUE(large->AllocateCells());
-    large->m_defaultTexture1 = floor;
-    large->m_defaultTexture2 = m_game->m_mapObjectCatalogue.FindByName("base_floor");
-    for (int32_t x = 5; x < 9; ++x) {
-      CMapCell* cell = large->GetCell(x, 6);
-      cell->m_layer1Object = floor;
-      cell->m_layer1Palette = palette;
-      cell->m_layer3Object = x == 8 ? wall : nullptr;
-      cell->m_sideObjects[2] = x == 8 ? wall : nullptr;
-    }
-    large->GetUpperCell(6, 6)->m_layerBObject = wall;
-    CPlacedObject* door = new CPlacedObject;
-    door->SetName("visg_door");
-    door->m_id = 1;
-    door->m_initialFlags = door->m_flags = 3;
-    large->m_placedObjects.Add(door);
-    large->CreateMonster(orc, 6, 6)->m_boundInstanceId = 1;
-    CInventory* chest = large->NewInventory();
-    CItemDrop* drop = new CItemDrop;
-    drop->SetItemTypeName("visg_sword");
-    chest->m_drops.Add(drop);
-    world->m_maps.Add(large);
-
-    CMap* small = new CMap;
-    small->SetGame(m_game.Get());
-    small->SetWorld(world);
-    small->SetName("visg_m0201");
-    small->m_flags = CMap::kFlagSmall;
-    small->SetSizeFromFlags();
-    small->m_defaultTexture1 = floor;
-    world->m_maps.Add(small);
-    return world;
+    StartMapWorldCatalogues(m_game.Get());
   }
 };
 
 TEST_F(WorldWithMaps, SavesTwiceTheSameAndReadsBack) {
-  CWorld* world = NewMapWorld();
+  CWorld* world = NewMapWorld(m_game);
+  ASSERT_NE(world, nullptr);
   ASSERT_TRUE(SaveWorld(world));
   std::vector<uint8_t> first = m_game.Folder().Read("DunmarchVisage.pdb");
-  KeepFuzzSeed("maps.pdb", first);
+  KeepFuzzSeed("WorldFuzz", "maps.pdb", first);
 
   CTestGame other;
-  other->m_pictureStore.Init(other.Get());
-  other->m_faceList.SetGame(other.Get());
-  other->m_worldManager.SetGame(other.Get());
-  StartWorldCatalogues(other.Get());
+  StartFaceWorldCatalogues(other.Get());
+  StartMapWorldCatalogues(other.Get());
   other.Folder().Write("DunmarchVisage.pdb", first);
   CWorld* reloaded = other->m_worldManager.NewWorld();
-  CPdbDatabase database;
-  database.Attach(other.Get());
-  ASSERT_EQ(database.Open("DunmarchVisage", "Dnmc"), 1);
-  ASSERT_EQ(reloaded->Load(&database), 1);
+  ASSERT_EQ(LoadFaceWorld(other, reloaded), 1);
   EXPECT_EQ(other->m_currentWorld, reloaded);
 
   ASSERT_EQ(reloaded->m_maps.GetCount(), 2);
@@ -553,17 +523,14 @@ TEST_F(WorldWithMaps, SavesTwiceTheSameAndReadsBack) {
   EXPECT_EQ(reloaded->FindObjectInstance("visg_none", &found), nullptr);
   EXPECT_EQ(found, nullptr);
 
-  CPdbWriter writer;
-  writer.Attach(other.Get());
-  writer.SetHeader("DunmarchVisage", "Dnwd", "Dnmc", 0, 0);
-  ASSERT_EQ(reloaded->Save(&writer), 1);
-  ASSERT_EQ(writer.Write(other.Folder().File("again.pdb").c_str()), 1);
+  ASSERT_TRUE(SaveFaceWorld(other, reloaded, "again.pdb"));
   std::vector<uint8_t> second = other.Folder().Read("again.pdb");
   EXPECT_EQ(ToHex(second.data(), second.size()), ToHex(first.data(), first.size()));
 }
 
 TEST_F(WorldWithMaps, FailedLoadLeavesTheCataloguesAndTheWorld) {
-  CWorld* world = NewMapWorld();
+  CWorld* world = NewMapWorld(m_game);
+  ASSERT_NE(world, nullptr);
   ASSERT_TRUE(SaveWorld(world));
   const std::vector<uint8_t> good = m_game.Folder().Read("DunmarchVisage.pdb");
   const uint16_t entries = static_cast<uint16_t>(good[76] << 8 | good[77]);
@@ -579,10 +546,8 @@ TEST_F(WorldWithMaps, FailedLoadLeavesTheCataloguesAndTheWorld) {
   const uint16_t mapList = static_cast<uint16_t>(cells[0] - 1);
 
   CTestGame other;
-  other->m_pictureStore.Init(other.Get());
-  other->m_faceList.SetGame(other.Get());
-  other->m_worldManager.SetGame(other.Get());
-  StartWorldCatalogues(other.Get());
+  StartFaceWorldCatalogues(other.Get());
+  StartMapWorldCatalogues(other.Get());
   CWorld* before = other->m_worldManager.NewWorld();
   other->m_currentWorld = before;
   CPicture* mapPicture = new CPicture;
@@ -639,7 +604,8 @@ TEST_F(WorldWithMaps, FailedLoadLeavesTheCataloguesAndTheWorld) {
 
 // A saved game's share of the world: the world-state record and one state per map.
 TEST_F(WorldWithMaps, SavedWorldStateIsExactAndHonoursItsVersion) {
-  CWorld* world = NewMapWorld();
+  CWorld* world = NewMapWorld(m_game);
+  ASSERT_NE(world, nullptr);
   world->m_globalX = 42;
   world->m_globalY = -1;
   world->m_visitTime = 900;
@@ -659,10 +625,12 @@ TEST_F(WorldWithMaps, SavedWorldStateIsExactAndHonoursItsVersion) {
       {5002, HexBytes("02 00 00 00  00 00 00 00  01 01  00 00  00")},
   };
   EXPECT_EQ(WrittenFileHex(m_game, &writer), ExpectedFileHex(writer, records));
+  KeepFuzzSeed("SavedStateFuzz", "world-state.pdb", PdbImage("Saved", "Dnsv", "Dnsv", 0, 0, records));
 }
 
 TEST_F(WorldWithMaps, LoadStateReadsThePositionByVersion) {
-  CWorld* world = NewMapWorld();
+  CWorld* world = NewMapWorld(m_game);
+  ASSERT_NE(world, nullptr);
   struct Case {
     int32_t version;
     const char* hex;
