@@ -191,34 +191,77 @@ gboolean RunStepWhenDrawn(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
-// Start-up: from creating the dialog to the first draw of its mapped window.
+// One start-up: from creating the dialog to the first draw of its mapped window; the
+// teardown after it is not counted. False when the window did not show the face world.
+bool StartOnce(int faces, double* seconds) {
+  WaitOutFrame();
+  g_watch = CWindowWatch();
+  Clock::time_point start = Clock::now();
+  std::unique_ptr<CMainFrame> frame(new CMainFrame);
+  CWindowStep step{frame.get(), [] {}};
+  guint source = g_timeout_add(1, RunStepWhenDrawn, &step);
+  frame->DoModal();
+  if (g_watch.draws == 0) g_source_remove(source);
+  bool listed = frame->m_faceList.GetItemCount() == faces;
+  frame.reset();
+  *seconds = std::chrono::duration<double>(g_watch.drawn - start).count();
+  return listed && g_watch.draws > 0;
+}
+
 void WindowStartUp(benchmark::State& state, int faces) {
   if (!g_window) {
     state.SkipWithError("skipped: no X server");
     return;
   }
   CToolBench bench(faces);
+  // The first window of a program loads the toolkit's theme and fonts: not counted.
+  double seconds = 0;
+  bool shown = StartOnce(faces, &seconds);
   for (auto _ : state) {
-    WaitOutFrame();
-    g_watch = CWindowWatch();
-    Clock::time_point start = Clock::now();
-    std::unique_ptr<CMainFrame> frame(new CMainFrame);
-    CWindowStep step{frame.get(), [] {}};
-    guint source = g_timeout_add(1, RunStepWhenDrawn, &step);
-    frame->DoModal();
-    if (g_watch.draws == 0) g_source_remove(source);
-    bool listed = frame->m_faceList.GetItemCount() == faces;
-    frame.reset();
-    if (!listed || g_watch.draws == 0) {
+    shown = shown && StartOnce(faces, &seconds);
+    if (!shown) {
       state.SkipWithError("the window did not show the face world");
       break;
     }
-    state.SetIterationTime(std::chrono::duration<double>(g_watch.drawn - start).count());
+    state.SetIterationTime(seconds);
   }
 }
 
+// The button of the window with this label, or null.
+GtkWidget* FindButton(GtkWidget* widget, const char* label) {
+  if (GTK_IS_BUTTON(widget)) {
+    const char* text = gtk_button_get_label(GTK_BUTTON(widget));
+    if (text && std::string(text) == label) return widget;
+  }
+  GtkWidget* found = nullptr;
+  if (GTK_IS_CONTAINER(widget)) {
+    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+    for (GList* c = children; c && !found; c = c->next) found = FindButton(GTK_WIDGET(c->data), label);
+    g_list_free(children);
+  }
+  return found;
+}
+
 // Add: from the click on the button to the window's next draw, on a list that stays at
-// its size (the new face is deleted again, untimed).
+// its size (the new face is deleted again, untimed). False when Add or Delete failed.
+bool MeasureAdds(benchmark::State& state, CMainFrame* frame, int faces) {
+  GtkWidget* add = FindButton(g_watch.window, "Add");
+  GtkWidget* remove = FindButton(g_watch.window, "Delete");
+  if (!add || !remove) return false;
+  for (auto _ : state) {
+    WaitOutFrame();
+    int draws = g_watch.draws;
+    Clock::time_point start = Clock::now();
+    gtk_button_clicked(GTK_BUTTON(add));
+    while (g_watch.draws == draws) g_main_context_iteration(nullptr, TRUE);
+    state.SetIterationTime(std::chrono::duration<double>(g_watch.drawn - start).count());
+    if (frame->m_faceList.GetItemCount() != faces + 1) return false;
+    gtk_button_clicked(GTK_BUTTON(remove));
+    while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+  }
+  return frame->m_faceList.GetItemCount() == faces;
+}
+
 void WindowAdd(benchmark::State& state, int faces) {
   if (!g_window) {
     state.SkipWithError("skipped: no X server");
@@ -228,46 +271,12 @@ void WindowAdd(benchmark::State& state, int faces) {
   g_window->SetFile(bench.Picture());
   g_watch = CWindowWatch();
   std::unique_ptr<CMainFrame> frame(new CMainFrame);
-  bool failed = false;
-  CWindowStep step{frame.get(), [&] {
-                     GtkWidget* add = nullptr;
-                     GtkWidget* remove = nullptr;
-                     std::function<void(GtkWidget*)> find = [&](GtkWidget* w) {
-                       if (GTK_IS_BUTTON(w)) {
-                         std::string label = gtk_button_get_label(GTK_BUTTON(w)) ? gtk_button_get_label(GTK_BUTTON(w)) : "";
-                         if (label == "Add") add = w;
-                         if (label == "Delete") remove = w;
-                       }
-                       if (GTK_IS_CONTAINER(w)) {
-                         GList* children = gtk_container_get_children(GTK_CONTAINER(w));
-                         for (GList* c = children; c; c = c->next) find(GTK_WIDGET(c->data));
-                         g_list_free(children);
-                       }
-                     };
-                     find(g_watch.window);
-                     if (!add || !remove) {
-                       failed = true;
-                       return;
-                     }
-                     for (auto _ : state) {
-                       WaitOutFrame();
-                       int draws = g_watch.draws;
-                       Clock::time_point start = Clock::now();
-                       gtk_button_clicked(GTK_BUTTON(add));
-                       while (g_watch.draws == draws) g_main_context_iteration(nullptr, TRUE);
-                       state.SetIterationTime(std::chrono::duration<double>(g_watch.drawn - start).count());
-                       if (frame->m_faceList.GetItemCount() != faces + 1) {
-                         failed = true;
-                         break;
-                       }
-                       gtk_button_clicked(GTK_BUTTON(remove));
-                       while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
-                     }
-                   }};
+  bool measured = false;
+  CWindowStep step{frame.get(), [&] { measured = MeasureAdds(state, frame.get(), faces); }};
   g_timeout_add(1, RunStepWhenDrawn, &step);
   frame->DoModal();
   g_window->SetFile("");
-  if (failed || frame->m_faceList.GetItemCount() != faces) state.SkipWithError("Add or Delete did not work");
+  if (!measured) state.SkipWithError("Add or Delete did not work");
 }
 
 void WindowStartUpEmpty(benchmark::State& state) { WindowStartUp(state, 0); }
@@ -318,8 +327,8 @@ class CXServer {
 
 BENCHMARK(ToolStartUp)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ToolAdd)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
-BENCHMARK(WindowStartUpEmpty)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
-BENCHMARK(WindowStartUpWith1000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+BENCHMARK(WindowStartUpEmpty)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
+BENCHMARK(WindowStartUpWith1000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
 BENCHMARK(WindowAddWith10)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(50);
 BENCHMARK(WindowAddWith1000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(50);
 

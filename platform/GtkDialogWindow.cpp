@@ -93,6 +93,79 @@ GtkWidget* NewDialogFixed(gint width, gint height) {
   return widget;
 }
 
+// The list view's rows as the tree view reads them: texts held by the view, one string
+// column each, read where they lie instead of copied into a store. An iterator holds its
+// row's index.
+typedef std::vector<std::vector<std::string>> CRowTexts;
+
+struct CRowModel {
+  GObject object;
+  const CRowTexts* rows;  // null once the view has gone
+  gint columns;
+};
+struct CRowModelClass {
+  GObjectClass parentClass;
+};
+
+CRowModel* RowModel(GtkTreeModel* model) { return reinterpret_cast<CRowModel*>(model); }
+
+gint RowCount(CRowModel* model) { return model->rows ? static_cast<gint>(model->rows->size()) : 0; }
+
+gboolean RowIter(CRowModel* model, GtkTreeIter* iter, gint row) {
+  if (row < 0 || row >= RowCount(model)) return FALSE;
+  iter->stamp = 1;
+  iter->user_data = GINT_TO_POINTER(row);
+  return TRUE;
+}
+
+gint RowOfIter(GtkTreeIter* iter) { return GPOINTER_TO_INT(iter->user_data); }
+
+void RowModelInterfaceInit(gpointer interface, gpointer) {
+  GtkTreeModelIface* model = static_cast<GtkTreeModelIface*>(interface);
+  model->get_flags = [](GtkTreeModel*) { return GTK_TREE_MODEL_LIST_ONLY; };
+  model->get_n_columns = [](GtkTreeModel* m) { return RowModel(m)->columns; };
+  model->get_column_type = [](GtkTreeModel*, gint) { return G_TYPE_STRING; };
+  model->get_iter = [](GtkTreeModel* m, GtkTreeIter* iter, GtkTreePath* path) -> gboolean {
+    return gtk_tree_path_get_depth(path) == 1 && RowIter(RowModel(m), iter, gtk_tree_path_get_indices(path)[0]);
+  };
+  model->get_path = [](GtkTreeModel*, GtkTreeIter* iter) { return gtk_tree_path_new_from_indices(RowOfIter(iter), -1); };
+  model->get_value = [](GtkTreeModel* m, GtkTreeIter* iter, gint column, GValue* value) {
+    g_value_init(value, G_TYPE_STRING);
+    CRowModel* rows = RowModel(m);
+    gint row = RowOfIter(iter);
+    if (row < 0 || row >= RowCount(rows) || column < 0) return;
+    const std::vector<std::string>& texts = (*rows->rows)[static_cast<size_t>(row)];
+    if (static_cast<size_t>(column) < texts.size()) g_value_set_string(value, texts[static_cast<size_t>(column)].c_str());
+  };
+  model->iter_next = [](GtkTreeModel* m, GtkTreeIter* iter) { return RowIter(RowModel(m), iter, RowOfIter(iter) + 1); };
+  model->iter_previous = [](GtkTreeModel* m, GtkTreeIter* iter) {
+    return RowIter(RowModel(m), iter, RowOfIter(iter) - 1);
+  };
+  model->iter_children = [](GtkTreeModel* m, GtkTreeIter* iter, GtkTreeIter* parent) -> gboolean {
+    return !parent && RowIter(RowModel(m), iter, 0);
+  };
+  model->iter_has_child = [](GtkTreeModel*, GtkTreeIter*) { return FALSE; };
+  model->iter_n_children = [](GtkTreeModel* m, GtkTreeIter* iter) { return iter ? 0 : RowCount(RowModel(m)); };
+  model->iter_nth_child = [](GtkTreeModel* m, GtkTreeIter* iter, GtkTreeIter* parent, gint n) -> gboolean {
+    return !parent && RowIter(RowModel(m), iter, n);
+  };
+  model->iter_parent = [](GtkTreeModel*, GtkTreeIter*, GtkTreeIter*) { return FALSE; };
+}
+
+CRowModel* NewRowModel(const CRowTexts* rows, gint columns) {
+  static GType type = [] {
+    GType t = g_type_register_static_simple(G_TYPE_OBJECT, "DunmarchRowModel", sizeof(CRowModelClass), nullptr,
+                                            sizeof(CRowModel), nullptr, static_cast<GTypeFlags>(0));
+    const GInterfaceInfo info = {RowModelInterfaceInit, nullptr, nullptr};
+    g_type_add_interface_static(t, GTK_TYPE_TREE_MODEL, &info);
+    return t;
+  }();
+  CRowModel* model = reinterpret_cast<CRowModel*>(g_object_new(type, nullptr));
+  model->rows = rows;
+  model->columns = columns;
+  return model;
+}
+
 }  // namespace
 
 CGtkFont FontOfLogFont(const LOGFONT& font, PangoContext* context) {
@@ -398,7 +471,7 @@ class CGtkListView : public CGtkView {
   CGtkListView(CGtkDialogWindow* owner, size_t index)
       : CGtkView(owner, index, gtk_scrolled_window_new(nullptr, nullptr)),
         m_tree(gtk_tree_view_new()),
-        m_store(nullptr),
+        m_model(nullptr),
         m_labelIndex(SIZE_MAX),
         m_fontProvider(nullptr),
         m_hasFont(false) {
@@ -412,6 +485,7 @@ class CGtkListView : public CGtkView {
     g_signal_connect(selection, "changed", G_CALLBACK(OnSelectionChanged), this);
   }
   ~CGtkListView() override {
+    ReleaseModel();
     if (m_fontProvider) g_object_unref(m_fontProvider);
     for (GtkCssProvider* provider : m_headingProviders) {
       if (provider) g_object_unref(provider);
@@ -456,7 +530,7 @@ class CGtkListView : public CGtkView {
   void RefreshColumns(CListCtrl* list) {
     std::vector<CListCtrl::Column> columns;
     for (int32_t i = 0; i < list->GetColumnCount(); ++i) columns.push_back(*list->GetColumn(i));
-    bool same = m_store && columns.size() == m_columns.size();
+    bool same = m_model && columns.size() == m_columns.size();
     for (size_t i = 0; same && i < columns.size(); ++i) {
       same = columns[i].heading == m_columns[i].heading && columns[i].format == m_columns[i].format;
     }
@@ -479,11 +553,11 @@ class CGtkListView : public CGtkView {
     m_headingProviders.assign(columns.size(), nullptr);
     m_headings.assign(columns.size(), nullptr);
     m_headingFont.reset();
-    std::vector<GType> types(std::max<size_t>(columns.size(), 1), G_TYPE_STRING);
-    m_store = gtk_list_store_newv(static_cast<gint>(types.size()), types.data());
+    gtk_tree_view_set_model(tree, nullptr);
+    ReleaseModel();
     m_rows.clear();
-    gtk_tree_view_set_model(tree, GTK_TREE_MODEL(m_store));
-    g_object_unref(m_store);  // the tree view holds it
+    m_model = NewRowModel(&m_rows, static_cast<gint>(std::max<size_t>(columns.size(), 1)));
+    gtk_tree_view_set_model(tree, GTK_TREE_MODEL(m_model));
     for (size_t i = 0; i < columns.size(); ++i) {
       float align = columns[i].format == LVCFMT_CENTER ? 0.5f : columns[i].format == LVCFMT_RIGHT ? 1.0f : 0.0f;
       GtkCellRenderer* renderer = gtk_cell_renderer_text_new();
@@ -535,29 +609,27 @@ class CGtkListView : public CGtkView {
     return true;
   }
 
-  void SetRow(GtkTreeIter* iter, const std::vector<std::string>& row) {
-    for (size_t c = 0; c < row.size(); ++c) gtk_list_store_set(m_store, iter, static_cast<gint>(c), row[c].c_str(), -1);
+  // The model goes with the tree view; whoever else holds it then sees no rows.
+  void ReleaseModel() {
+    if (!m_model) return;
+    m_model->rows = nullptr;
+    g_object_unref(m_model);
+    m_model = nullptr;
   }
 
-  // A new row with its texts at once, so the tree view hears of it once.
-  void InsertRow(size_t position, const std::vector<std::string>& row) {
-    std::vector<gint> columns(row.size());
-    std::vector<GValue> values(row.size(), GValue{});
-    for (size_t c = 0; c < row.size(); ++c) {
-      columns[c] = static_cast<gint>(c);
-      g_value_init(&values[c], G_TYPE_STRING);
-      g_value_set_static_string(&values[c], row[c].c_str());
-    }
+  // The tree view hears of each row that changed, came or went, in that order.
+  void Announce(void (*what)(GtkTreeModel*, GtkTreePath*, GtkTreeIter*), size_t row) {
     GtkTreeIter iter;
-    gtk_list_store_insert_with_valuesv(m_store, &iter, static_cast<gint>(position), columns.data(), values.data(),
-                                       static_cast<gint>(row.size()));
-    for (GValue& value : values) g_value_unset(&value);
+    RowIter(m_model, &iter, static_cast<gint>(row));
+    GtkTreePath* path = gtk_tree_path_new_from_indices(static_cast<gint>(row), -1);
+    what(GTK_TREE_MODEL(m_model), path, &iter);
+    gtk_tree_path_free(path);
   }
 
   // Only the rows between the unchanged first and last rows are touched, so a refill that
-  // adds or removes one item costs the store one row, however long the list is.
+  // adds or removes one item costs the tree view one row, however long the list is.
   void RefreshRows(CListCtrl* list) {
-    size_t columns = static_cast<size_t>(gtk_tree_model_get_n_columns(GTK_TREE_MODEL(m_store)));
+    size_t columns = static_cast<size_t>(m_model->columns);
     const std::vector<CListCtrl::Item>& items = list->Items();
     size_t before = m_rows.size();
     size_t after = items.size();
@@ -568,38 +640,31 @@ class CGtkListView : public CGtkView {
       ++tail;
     }
     size_t changed = std::min(before, after) - tail - head;
-    GtkTreeIter iter;
-    bool valid = head < before && gtk_tree_model_iter_nth_child(GTK_TREE_MODEL(m_store), &iter, nullptr,
-                                                                 static_cast<gint>(head));
-    for (size_t i = head; i < head + changed && valid; ++i) {
+    for (size_t i = head; i < head + changed; ++i) {
       m_rows[i] = RowOf(items[i], columns);
-      SetRow(&iter, m_rows[i]);
-      valid = gtk_tree_model_iter_next(GTK_TREE_MODEL(m_store), &iter);
+      Announce(gtk_tree_model_row_changed, i);
     }
     size_t at = head + changed;
-    if (after > before) {
-      std::vector<std::vector<std::string>> fresh;
-      for (size_t i = at; i < at + (after - before); ++i) fresh.push_back(RowOf(items[i], columns));
-      m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(at), std::make_move_iterator(fresh.begin()),
-                    std::make_move_iterator(fresh.end()));
-      // Into an empty store, the rows go while the tree view looks away: it then takes them
+    GtkTreeView* tree = GTK_TREE_VIEW(m_tree);
+    if (before == 0 && after > 1) {
+      // Into an empty list the rows go while the tree view looks away: it then takes them
       // in at once instead of one by one.
-      GtkTreeView* tree = GTK_TREE_VIEW(m_tree);
-      bool detach = before == 0 && after > 1;
-      if (detach) {
-        g_object_ref(m_store);
-        gtk_tree_view_set_model(tree, nullptr);
+      gtk_tree_view_set_model(tree, nullptr);
+      for (const CListCtrl::Item& item : items) m_rows.push_back(RowOf(item, columns));
+      gtk_tree_view_set_model(tree, GTK_TREE_MODEL(m_model));
+    } else if (after > before) {
+      for (size_t i = at; i < at + (after - before); ++i) {
+        m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(i), RowOf(items[i], columns));
+        Announce(gtk_tree_model_row_inserted, i);
       }
-      for (size_t i = at; i < at + (after - before); ++i) InsertRow(i, m_rows[i]);
-      if (detach) {
-        gtk_tree_view_set_model(tree, GTK_TREE_MODEL(m_store));
-        g_object_unref(m_store);
+    } else {
+      // From the last one, so that the rows after them move once.
+      for (size_t i = at + (before - after); i-- > at;) {
+        m_rows.erase(m_rows.begin() + static_cast<std::ptrdiff_t>(i));
+        GtkTreePath* path = gtk_tree_path_new_from_indices(static_cast<gint>(i), -1);
+        gtk_tree_model_row_deleted(GTK_TREE_MODEL(m_model), path);
+        gtk_tree_path_free(path);
       }
-    } else if (before > after) {
-      m_rows.erase(m_rows.begin() + static_cast<std::ptrdiff_t>(at),
-                   m_rows.begin() + static_cast<std::ptrdiff_t>(at + (before - after)));
-      bool more = gtk_tree_model_iter_nth_child(GTK_TREE_MODEL(m_store), &iter, nullptr, static_cast<gint>(at));
-      for (size_t n = 0; n < before - after && more; ++n) more = gtk_list_store_remove(m_store, &iter);
     }
   }
 
@@ -649,10 +714,10 @@ class CGtkListView : public CGtkView {
   }
 
   GtkWidget* m_tree;
-  GtkListStore* m_store;
+  CRowModel* m_model;
   std::vector<CListCtrl::Column> m_columns;
-  // What the store shows, row by row: RefreshRows compares the list with it.
-  std::vector<std::vector<std::string>> m_rows;
+  // What the tree view shows, row by row: RefreshRows compares the list with it.
+  CRowTexts m_rows;
   std::vector<GtkWidget*> m_headings;
   std::vector<GtkCssProvider*> m_headingProviders;
   size_t m_labelIndex;

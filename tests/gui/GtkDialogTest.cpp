@@ -403,6 +403,21 @@ class CAnswer {
   CPoller m_poller;
 };
 
+// The chooser loads its folder in the background: the file is chosen, and the chooser
+// answered once it holds it. True when answered.
+bool ChooseAndAccept(GtkWidget* box, const std::string& file) {
+  GtkFileChooser* chooser = GTK_FILE_CHOOSER(box);
+  gchar* name = gtk_file_chooser_get_filename(chooser);
+  bool ready = name && file == name;
+  g_free(name);
+  if (!ready) {
+    gtk_file_chooser_set_filename(chooser, file.c_str());
+    return false;
+  }
+  gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_ACCEPT);
+  return true;
+}
+
 TEST_F(GtkDialogTest, MessageBoxesShowTheirTextIconAndButtons) {
   struct Case {
     uint32_t type;
@@ -482,16 +497,7 @@ TEST_F(GtkDialogTest, FileChooserOpensInTheLastFolderAndFiltersAnyLetterCase) {
       EXPECT_EQ(matches, (std::vector<bool>{true, false, false, true}));
     }
 
-    // The folder loads in the background: answer once the file is chosen.
-    gchar* name = gtk_file_chooser_get_filename(chooser);
-    bool ready = name && chosen == name;
-    g_free(name);
-    if (!ready) {
-      gtk_file_chooser_set_filename(chooser, chosen.c_str());
-      return false;
-    }
-    gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_ACCEPT);
-    return true;
+    return ChooseAndAccept(box, chosen);
   });
   EXPECT_EQ(open.DoModal(), IDOK);
   EXPECT_EQ(open.GetPathName(), chosen);
@@ -595,25 +601,16 @@ TEST_F(GtkDialogTest, ToolListsAThousandFacesAndAddThenDeleteLeaveThem) {
 
         // Add: the chooser takes the picture; the new face is a row of its own, selected.
         {
-          CAnswer choose([&](GtkWidget* box) {
-            if (!GTK_IS_FILE_CHOOSER_DIALOG(box)) return false;
-            GtkFileChooser* chooser = GTK_FILE_CHOOSER(box);
-            gchar* name = gtk_file_chooser_get_filename(chooser);
-            bool ready = name && picture == name;
-            g_free(name);
-            if (!ready) {
-              gtk_file_chooser_set_filename(chooser, picture.c_str());
-              return false;
-            }
-            gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_ACCEPT);
-            return true;
-          });
+          CAnswer choose(
+              [&](GtkWidget* box) { return GTK_IS_FILE_CHOOSER_DIALOG(box) && ChooseAndAccept(box, picture); });
           gtk_button_clicked(GTK_BUTTON(add));
         }
         std::vector<std::string> added = Rows(tree);
         EXPECT_EQ(added.size(), 1001u);
         std::vector<std::string> listed;
-        for (int32_t i = 0; i < frame.m_faceList.GetItemCount(); ++i) listed.push_back(frame.m_faceList.GetItemText(i, 0));
+        for (int32_t i = 0; i < frame.m_faceList.GetItemCount(); ++i) {
+          listed.push_back(frame.m_faceList.GetItemText(i, 0));
+        }
         EXPECT_EQ(added, listed);
         int32_t selected = SelectedRow(tree);
         EXPECT_EQ(selected, frame.m_faceList.GetSelectedIndex());

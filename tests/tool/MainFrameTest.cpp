@@ -74,7 +74,9 @@ std::vector<uint8_t> ReadBytes(const std::string& path) {
 
 std::vector<std::string> FolderEntries(const std::string& folder) {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -717,8 +719,10 @@ TEST_F(Tool, KeptFileIsTheDamagedFileByteForByteAndALaterCaseReplacesIt) {
 TEST_F(Tool, AFolderInPlaceOfTheFaceWorldIsNeverReplaced) {
   ASSERT_TRUE(std::filesystem::create_directory(m_folder.File("DunmarchVisage.pdb")));
   Start();
-  EXPECT_EQ(Backend()->Texts(), std::vector<std::string>{"The face world could not be read: Is a directory. Saving will "
-                                                         "keep the old file as DunmarchVisage.pdb.bak."});
+  EXPECT_EQ(Backend()->Texts(),
+            std::vector<std::string>{
+                "The face world could not be read: Is a directory. Saving will keep the old file as "
+                "DunmarchVisage.pdb.bak."});
   Add("face.gif");
   Backend()->Reset();
   Button(CMainFrame::kSaveId)->Click();
@@ -760,7 +764,8 @@ TEST_P(ToolSaveFailure, SaysWhyAndLeavesTheOldFileAndNoTemporaryFile) {
   Backend()->Reset();
   Button(CMainFrame::kSaveId)->Click();
   failure.Lift();
-  EXPECT_EQ(Backend()->Texts(), std::vector<std::string>{std::string("The world could not be saved: ") + c.reason + "."});
+  EXPECT_EQ(Backend()->Texts(),
+            std::vector<std::string>{std::string("The world could not be saved: ") + c.reason + "."});
   EXPECT_EQ(Backend()->Messages()[0].type & MB_ICONMASK, MB_ICONERROR);
   EXPECT_EQ(ReadBytes(failure.Folder() + "DunmarchVisage.pdb"), old);
   EXPECT_EQ(failure.Entries(), std::vector<std::string>{"DunmarchVisage.pdb"});
