@@ -1,11 +1,14 @@
 // Writing and reading back a database of 2000 records (about 6 MB) through the PDB
 // writer and reader, against the same bytes written and read in one piece: plainly,
 // and through the file layer with its flush and rename that keep a failed save from
-// destroying the old file.
+// destroying the old file. The reader reads each record where it lies in the file as
+// read, as the world's load reads its pictures. Each is run five times on this shared
+// machine, and the ratios take the fastest run of each.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -66,13 +69,13 @@ void PdbWriteRead(benchmark::State& state) {
     }
     uint64_t sum = 0;
     for (uint32_t i = 0; i < kRecords; ++i) {
-      CPdbRecord* record = db.ReadRecord(static_cast<uint16_t>(kFirstId + i));
+      uint32_t size = 0;
+      const uint8_t* record = db.ViewRecord(static_cast<uint16_t>(kFirstId + i), &size);
       if (!record) {
         state.SkipWithError("record missing");
         return;
       }
-      sum += record->m_size + record->m_data[0];
-      delete record;
+      sum += size + record[0];
     }
     benchmark::DoNotOptimize(sum);
   }
@@ -100,15 +103,16 @@ void PlainWriteRead(benchmark::State& state) {
     std::FILE* out = std::fopen(path.c_str(), "wb");
     bool ok = out && std::fwrite(image.data(), 1, image.size(), out) == image.size();
     if (out) ok = std::fclose(out) == 0 && ok;
-    std::vector<uint8_t> back(image.size());
+    // A buffer as the reader's: not cleared before the read fills it.
+    std::unique_ptr<uint8_t[]> back(new uint8_t[image.size()]);
     std::FILE* in = std::fopen(path.c_str(), "rb");
-    ok = ok && in && std::fread(back.data(), 1, back.size(), in) == back.size();
+    ok = ok && in && std::fread(back.get(), 1, image.size(), in) == image.size();
     if (in) std::fclose(in);
     if (image.empty() || !ok) {
       state.SkipWithError("plain transfer failed");
       break;
     }
-    benchmark::DoNotOptimize(back.data());
+    benchmark::DoNotOptimize(back.get());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TotalBytes() * 2));
 }
@@ -121,24 +125,24 @@ void DurableWriteRead(benchmark::State& state) {
   const std::string path = game.Folder().File("Durable.pdb");
   for (auto _ : state) {
     bool ok = PlatformWriteFileAtomically(path.c_str(), image.data(), image.size());
-    std::vector<uint8_t> back(image.size());
+    std::unique_ptr<uint8_t[]> back(new uint8_t[image.size()]);
     PlatformFile* in = PlatformOpenForRead(path.c_str());
-    ok = ok && in && PlatformReadAt(in, 0, back.data(), static_cast<uint32_t>(back.size())) == back.size();
+    ok = ok && in && PlatformReadAt(in, 0, back.get(), static_cast<uint32_t>(image.size())) == image.size();
     if (in) PlatformCloseFile(in);
     if (image.empty() || !ok) {
       state.SkipWithError("durable transfer failed");
       break;
     }
-    benchmark::DoNotOptimize(back.data());
+    benchmark::DoNotOptimize(back.get());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TotalBytes() * 2));
 }
 
 }  // namespace
 
-BENCHMARK(PdbWriteRead)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(PlainWriteRead)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(DurableWriteRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PdbWriteRead)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
+BENCHMARK(PlainWriteRead)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
+BENCHMARK(DurableWriteRead)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);

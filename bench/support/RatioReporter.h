@@ -7,13 +7,16 @@
 #include <string>
 #include <vector>
 
-// Remembers each run's time in milliseconds so that ratios can be printed at the end.
+// Remembers each run's time in milliseconds so that ratios can be printed at the end; of
+// repeated runs, the fastest.
 class CRatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-        m_times[run.run_name.function_name] = run.GetAdjustedRealTime();
+        auto known = m_times.find(run.run_name.function_name);
+        double time = run.GetAdjustedRealTime();
+        if (known == m_times.end() || time < known->second) m_times[run.run_name.function_name] = time;
       }
     }
     ConsoleReporter::ReportRuns(runs);
