@@ -128,14 +128,17 @@ void RowModelInterfaceInit(gpointer interface, gpointer) {
   model->get_iter = [](GtkTreeModel* m, GtkTreeIter* iter, GtkTreePath* path) -> gboolean {
     return gtk_tree_path_get_depth(path) == 1 && RowIter(RowModel(m), iter, gtk_tree_path_get_indices(path)[0]);
   };
-  model->get_path = [](GtkTreeModel*, GtkTreeIter* iter) { return gtk_tree_path_new_from_indices(RowOfIter(iter), -1); };
+  model->get_path = [](GtkTreeModel*, GtkTreeIter* iter) {
+    return gtk_tree_path_new_from_indices(RowOfIter(iter), -1);
+  };
   model->get_value = [](GtkTreeModel* m, GtkTreeIter* iter, gint column, GValue* value) {
     g_value_init(value, G_TYPE_STRING);
     CRowModel* rows = RowModel(m);
     gint row = RowOfIter(iter);
     if (row < 0 || row >= RowCount(rows) || column < 0) return;
     const std::vector<std::string>& texts = (*rows->rows)[static_cast<size_t>(row)];
-    if (static_cast<size_t>(column) < texts.size()) g_value_set_string(value, texts[static_cast<size_t>(column)].c_str());
+    size_t at = static_cast<size_t>(column);
+    if (at < texts.size()) g_value_set_string(value, texts[at].c_str());
   };
   model->iter_next = [](GtkTreeModel* m, GtkTreeIter* iter) { return RowIter(RowModel(m), iter, RowOfIter(iter) + 1); };
   model->iter_previous = [](GtkTreeModel* m, GtkTreeIter* iter) {

@@ -86,6 +86,14 @@ CStr WithReason(const char* text, const char* reason) {
 
 bool SameCode(const char field[4], const char* code) { return CompareTextN(field, code, 4) == 0; }
 
+// The file that a face world's file is kept as: the database's file name and ".bak".
+CStr KeptFileName(const char* name) {
+  CStr kept;
+  PdbFileName(name, &kept);
+  kept.Append(kKeptSuffix);
+  return kept;
+}
+
 }  // namespace
 
 const CDialogTemplate* GetMainDialogTemplate() { return &kMainDialog; }
@@ -243,11 +251,8 @@ void CMainFrame::LoadWorld(const char* name) {
   CStr reason;
   if (!HoldsUnreadFaceWorld(name, &reason)) return;
   m_keepOldFile = true;
-  CStr kept;
-  PdbFileName(name, &kept);
-  kept.Append(kKeptSuffix);
   CStr text = WithReason("The face world could not be read", reason.GetText());
-  text.AppendFormat(" Saving will keep the old file as %s.", kept.GetText());
+  text.AppendFormat(" Saving will keep the old file as %s.", KeptFileName(name).GetText());
   AfxMessageBox(text.GetText(), MB_ICONEXCLAMATION);
 }
 
@@ -312,9 +317,8 @@ bool CMainFrame::SaveWorld() {
   } else if (m_keepOldFile) {
     CStr file;
     PdbFileName(path.GetText(), &file);
-    CStr kept(file);
-    kept.Append(kKeptSuffix);
-    if (!m_game->m_fileAccess->KeepFileAs(file.GetText(), kept.GetText())) failure = m_game->m_fileAccess->GetFailure();
+    CFileAccess* files = m_game->m_fileAccess;
+    if (!files->KeepFileAs(file.GetText(), KeptFileName(path.GetText()).GetText())) failure = files->GetFailure();
   }
   if (!failure && writer.Write(path.GetText()) != 1) failure = writer.GetFailure();
   if (failure) {
