@@ -255,12 +255,7 @@ TEST_F(PdbTest, FailedWriteLeavesThePreviousFile) {
   EXPECT_EQ(writer.Write(m_game.Folder().File("missing/Keep").c_str()), 0);
 
   EXPECT_EQ(m_game.Folder().Read("Keep.pdb"), before);
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(m_game.Folder().Path())) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"Blocked.pdb", "Keep.pdb"}));
+  EXPECT_EQ(FolderEntries(m_game.Folder().Path()), (std::vector<std::string>{"Blocked.pdb", "Keep.pdb"}));
 }
 
 TEST_F(PdbTest, ClearedWriterWritesOnlyLaterRecords) {

@@ -15,15 +15,6 @@
 
 namespace {
 
-std::vector<std::string> Entries(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 TEST(PlatformFiles, ModuleFolderIsTheProgramsFolder) {
   std::string expected = std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/";
   EXPECT_EQ(PlatformModuleFolder(), expected);
@@ -66,7 +57,7 @@ TEST(PlatformFiles, WriteReplacesTheFileOnlyWhenComplete) {
   EXPECT_FALSE(PlatformWrite(failed, nullptr, 5));
   EXPECT_FALSE(PlatformCloseFile(failed));
   EXPECT_EQ(folder.Read("target.bin"), (std::vector<uint8_t>{1, 2, 3}));
-  EXPECT_EQ(Entries(folder.Path()), std::vector<std::string>{"target.bin"});
+  EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"target.bin"});
 
   std::string backslashed = target;
   std::replace(backslashed.begin(), backslashed.end(), '/', '\\');
@@ -75,7 +66,7 @@ TEST(PlatformFiles, WriteReplacesTheFileOnlyWhenComplete) {
   EXPECT_TRUE(PlatformWrite(file, "xy", 2));
   EXPECT_TRUE(PlatformCloseFile(file));
   EXPECT_EQ(folder.Read("target.bin"), (std::vector<uint8_t>{'x', 'y'}));
-  EXPECT_EQ(Entries(folder.Path()), std::vector<std::string>{"target.bin"});
+  EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"target.bin"});
   auto permissions = std::filesystem::status(target).permissions();
   using std::filesystem::perms;
   EXPECT_EQ(permissions & (perms::owner_read | perms::owner_write | perms::group_write | perms::others_write),
@@ -93,7 +84,7 @@ TEST(PlatformFiles, WriteReplacesTheFileOnlyWhenComplete) {
   // The target is a folder: the rename fails and the temporary file goes.
   std::filesystem::create_directory(folder.File("sub"));
   EXPECT_FALSE(PlatformWriteFileAtomically(folder.File("sub").c_str(), "abc", 3));
-  EXPECT_EQ(Entries(folder.Path()), (std::vector<std::string>{"sub", "target.bin"}));
+  EXPECT_EQ(FolderEntries(folder.Path()), (std::vector<std::string>{"sub", "target.bin"}));
   EXPECT_FALSE(PlatformWriteFileAtomically(folder.File("none/x").c_str(), "abc", 3));
 }
 
@@ -156,7 +147,7 @@ TEST(PlatformFiles, GatheredWriteJoinsItsPiecesInOrder) {
   EXPECT_FALSE(PlatformWrite(file, "cd", 2));
   EXPECT_FALSE(PlatformCloseFile(file));
   EXPECT_EQ(folder.Read("gathered"), expected);
-  EXPECT_EQ(Entries(folder.Path()), std::vector<std::string>{"gathered"});
+  EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"gathered"});
 }
 
 // Each failure leaves the system's own reason.
@@ -197,7 +188,7 @@ TEST(PlatformFiles, FileSizeLimitFailsTheWriteWithoutEndingTheProgram) {
   EXPECT_FALSE(written);
   EXPECT_EQ(reason, "File too large");
   EXPECT_EQ(folder.Read("target"), (std::vector<uint8_t>{5, 6}));
-  EXPECT_EQ(Entries(folder.Path()), std::vector<std::string>{"target"});
+  EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"target"});
 }
 
 TEST(PlatformFiles, KeepsAFileUnderASecondNameEvenWhenNobodyMayReadIt) {
@@ -207,13 +198,13 @@ TEST(PlatformFiles, KeepsAFileUnderASecondNameEvenWhenNobodyMayReadIt) {
 
   // No file: nothing to keep, and nothing made.
   EXPECT_TRUE(PlatformKeepFileAs(path.c_str(), kept.c_str()));
-  EXPECT_TRUE(Entries(folder.Path()).empty());
+  EXPECT_TRUE(FolderEntries(folder.Path()).empty());
 
   folder.Write("world.pdb", {1, 2, 3});
   folder.Write("world.pdb.bak", {9});  // an older kept file is replaced
   ASSERT_EQ(chmod(path.c_str(), 0), 0);
   EXPECT_TRUE(PlatformKeepFileAs(path.c_str(), kept.c_str()));
-  EXPECT_EQ(Entries(folder.Path()), (std::vector<std::string>{"world.pdb", "world.pdb.bak"}));
+  EXPECT_EQ(FolderEntries(folder.Path()), (std::vector<std::string>{"world.pdb", "world.pdb.bak"}));
   chmod(path.c_str(), 0644);
   EXPECT_EQ(folder.Read("world.pdb.bak"), (std::vector<uint8_t>{1, 2, 3}));
   // The file stays where it was, and replacing it later leaves the kept bytes.
@@ -226,7 +217,7 @@ TEST(PlatformFiles, KeepsAFileUnderASecondNameEvenWhenNobodyMayReadIt) {
   EXPECT_STREQ(PlatformFileFailure(), "Is a directory");
   EXPECT_FALSE(PlatformKeepFileAs(path.c_str(), folder.File("none/world.pdb.bak").c_str()));
   EXPECT_STREQ(PlatformFileFailure(), "No such file or directory");
-  EXPECT_EQ(Entries(folder.Path()), (std::vector<std::string>{"sub", "world.pdb", "world.pdb.bak"}));
+  EXPECT_EQ(FolderEntries(folder.Path()), (std::vector<std::string>{"sub", "world.pdb", "world.pdb.bak"}));
 }
 
 }  // namespace

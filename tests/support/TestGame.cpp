@@ -1,5 +1,6 @@
 #include "support/TestGame.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -37,6 +38,16 @@ bool CTempFolder::Write(const std::string& name, const uint8_t* data, size_t siz
 std::vector<uint8_t> CTempFolder::Read(const std::string& name) const {
   std::ifstream in(File(name), std::ios::binary);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 CTestGame::CTestGame() {

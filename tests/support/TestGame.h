@@ -28,6 +28,9 @@ class CTempFolder {
   bool m_made = false;
 };
 
+// The names of the entries of a folder, sorted.
+std::vector<std::string> FolderEntries(const std::string& folder);
+
 // A game context with the services a test needs, without Init: the module folder in a
 // temporary folder, file access and a random generator seeded with 1.
 class CTestGame {

@@ -72,15 +72,6 @@ std::vector<uint8_t> ReadBytes(const std::string& path) {
   return bytes;
 }
 
-std::vector<std::string> FolderEntries(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // Mounts made by a test stay in a mount namespace of the test's own thread: nobody else
 // sees them, and they go when the test program ends, whatever happens to it.
 bool UsePrivateMounts() {
