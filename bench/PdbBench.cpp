@@ -2,7 +2,7 @@
 // writer and reader, against the same bytes written and read in one piece: plainly,
 // and through the file layer with its flush and rename that keep a failed save from
 // destroying the old file. The reader reads each record where it lies in the file as
-// read, as the world's load reads its pictures. Each is run five times on this shared
+// read, as the world's readers do. Each is run five times on this shared
 // machine, and the ratios take the fastest run of each.
 #include <benchmark/benchmark.h>
 

@@ -279,12 +279,27 @@ CPdbRecord* AttachRecord(CByteStream* stream, CPdbDatabase* database, uint32_t i
   return record;
 }
 
+CAttachedRecord::CAttachedRecord(CByteStream* stream, CPdbDatabase* database, uint32_t id)
+    : m_stream(stream), m_record(nullptr), m_data(nullptr) {
+  uint32_t size = 0;
+  const uint8_t* view = database && id <= 0xFFFF ? database->ViewRecord(static_cast<uint16_t>(id), &size) : nullptr;
+  if (!view) {
+    m_record = AttachRecord(stream, database, id);
+    if (m_record) m_data = m_record->m_data;
+    return;
+  }
+  stream->SetRecordId(id);
+  stream->AttachForRead(view, static_cast<int32_t>(size));
+  m_data = view;
+}
+
 void CAttachedRecord::Free() {
-  if (!m_record) return;
+  if (!m_data) return;
   // Another reader may have attached the stream to a record of its own meanwhile.
-  if (m_stream->GetBufferStart() == m_record->m_data) m_stream->FreeBuffer();
+  if (m_stream->GetBufferStart() == m_data) m_stream->FreeBuffer();
   delete m_record;
   m_record = nullptr;
+  m_data = nullptr;
 }
 
 bool StoreRecord(CByteStream* stream, CPdbWriter* writer, uint32_t id) {

@@ -94,26 +94,28 @@ class CPdbWriter;
 // parsing; CAttachedRecord does it for them.
 CPdbRecord* AttachRecord(CByteStream* stream, CPdbDatabase* database, uint32_t id);
 
-// The record AttachRecord fetched, freed when the holder goes out of scope, so a reader
-// that returns early cannot leak it:
+// A record attached to the stream for parsing, let go of when the holder goes out of
+// scope, so a reader that returns early cannot leak it:
 //   CAttachedRecord record(stream, database, id);
 //   if (!record) return false;
-// A stream still attached to the record is detached when it is freed.
+// In a file read whole the stream reads the record where it lies in the file image;
+// otherwise it reads a copy that AttachRecord fetched. A stream still attached to the
+// record is detached when it is let go of.
 class CAttachedRecord {
  public:
-  CAttachedRecord(CByteStream* stream, CPdbDatabase* database, uint32_t id)
-      : m_stream(stream), m_record(AttachRecord(stream, database, id)) {}
+  CAttachedRecord(CByteStream* stream, CPdbDatabase* database, uint32_t id);
   ~CAttachedRecord() { Free(); }
   CAttachedRecord(const CAttachedRecord&) = delete;
   CAttachedRecord& operator=(const CAttachedRecord&) = delete;
 
-  explicit operator bool() const { return m_record != nullptr; }
-  // Frees the record before the holder goes; the stream then reads nothing more of it.
+  explicit operator bool() const { return m_data != nullptr; }
+  // Lets go of the record before the holder goes; the stream then reads nothing more of it.
   void Free();
 
  private:
   CByteStream* m_stream;
-  CPdbRecord* m_record;
+  CPdbRecord* m_record;   // the copy, when the file was not read whole
+  const uint8_t* m_data;  // what the stream reads; null when nothing is attached
 };
 // Adds what the stream holds as record id; false when the record overflowed the
 // stream's buffer, the id is not a 16-bit id or the writer cannot keep it.

@@ -226,6 +226,9 @@ TEST(AttachedRecord, FreesTheRecordAndDetachesTheStreamFromIt) {
     uint8_t b = 0;
     stream.U8(&b);
     EXPECT_EQ(b, 0x11);
+    // A file read whole is parsed where the record lies, without a copy.
+    uint32_t size = 0;
+    EXPECT_EQ(stream.GetBufferStart(), file.Get()->ViewRecord(4000, &size));
     record.Free();
     EXPECT_FALSE(record);
     // Nothing of the freed record is read: the stream has no bytes left.
