@@ -287,7 +287,7 @@ void CMainFrame::OnAdd() {
   face->SetName(name);
   face->m_flag = 1;
   FreeText(name);
-  if (m_game->m_faceList.Add(face) < 0) return;
+  if (m_game->m_faceList.AddFace(face) < 0) return;
   FillFaceList();
   SelectListItemByData(&m_faceList, reinterpret_cast<uintptr_t>(face));
 }
@@ -299,7 +299,7 @@ void CMainFrame::OnDelete() {
   CFace* face = reinterpret_cast<CFace*>(m_faceList.GetItemData(selected));
   if (!face) return;
   m_game->m_pictureStore.DeletePicture(face->GetName());
-  m_game->m_faceList.RemoveRecord(face);
+  m_game->m_faceList.RemoveFace(face);
   FillFaceList();
 }
 
