@@ -197,19 +197,42 @@ void CTextList::SortTexts() {
 }
 
 void CTextList::SerializeTexts(CByteStream* stream, int32_t /*unused*/, int32_t writing) {
-  uint16_t n = writing ? GetCount() : 0;
-  stream->U16(&n);
   if (writing) {
-    for (int32_t i = 0; i < n; ++i) {
-      char* text = GetAt(i);
-      stream->CharStr(&text);
-    }
-    return;
+    WriteTexts(stream, static_cast<uint16_t>(GetCount()));
+  } else {
+    ReadTexts(stream);
   }
-  for (int32_t i = 0; i < n && !stream->HasError(); ++i) {
+}
+
+bool CTextList::ReadTexts(CByteStream* stream) {
+  uint16_t n = 0;
+  stream->U16(&n);
+  // Every text takes at least its terminator.
+  if (stream->HasError() || n > stream->GetRemaining() || !GrowToHold(n)) {
+    stream->SetError();
+    return false;
+  }
+  for (uint16_t i = 0; i < n; ++i) {
     char* text = nullptr;
     stream->CharStr(&text);
-    if (!Push(text)) break;
+    if (stream->HasError()) {
+      FreeText(text);
+      return false;
+    }
+    if (!Push(text)) {
+      stream->SetError();
+      return false;
+    }
+  }
+  return true;
+}
+
+void CTextList::WriteTexts(CByteStream* stream, uint16_t n) const {
+  if (n > GetCount()) n = static_cast<uint16_t>(GetCount());
+  stream->U16(&n);
+  for (uint16_t i = 0; i < n; ++i) {
+    char* text = GetAt(i);
+    stream->CharStr(&text);
   }
 }
 

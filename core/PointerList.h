@@ -153,6 +153,12 @@ class CTextList : public TPointerList<char, TextDeleter> {
   // A 16-bit count and every item as a text; reading appends to the items
   // (an empty text reads as a null item).
   void SerializeTexts(CByteStream* stream, int32_t unused, int32_t writing);
+  // Appends a 16-bit count of texts; false, with the stream's error set, when the record
+  // cannot hold the count or the list cannot take them. A text read for an item the list
+  // refuses is freed.
+  bool ReadTexts(CByteStream* stream);
+  // A 16-bit count n and the first n items as texts; n is at most the item count.
+  void WriteTexts(CByteStream* stream, uint16_t n) const;
 };
 
 // Growable arrays of plain values; the new tail is not cleared when they grow.

@@ -396,21 +396,11 @@ void CPictureStore::UndoPalettes(void* target, uintptr_t value) {
 
 bool CPictureStore::ReadPictureList(CPdbDatabase* database, uint32_t* counter, CByteStream* stream) {
   if (*counter > kMaxRecordId) return false;
-  const uint16_t listId = static_cast<uint16_t>(*counter);
-  // In a file read whole, the list is read where it lies and the pictures take their
-  // names from it; otherwise from a copy of the record.
+  CAttachedRecord list(stream, database, *counter);
+  if (!list) return false;
+  // In a file read whole the list is read where it lies, and the pictures take their
+  // names from it.
   CFileImage* image = database->GetImage();
-  uint32_t listSize = 0;
-  const uint8_t* listData = image ? database->ViewRecord(listId, &listSize) : nullptr;
-  std::unique_ptr<CPdbRecord> copy;
-  if (!listData) {
-    image = nullptr;
-    copy.reset(database->ReadRecord(listId));
-    if (!copy) return false;
-    listData = copy->m_data;
-    listSize = copy->m_size;
-  }
-  stream->AttachForRead(listData, static_cast<int32_t>(listSize));
   bool ok = stream->Tag(kPictureListTag) != 0;
   uint16_t count = 0;
   stream->U16(&count);
@@ -430,7 +420,6 @@ bool CPictureStore::ReadPictureList(CPdbDatabase* database, uint32_t* counter, C
     ok = ok && !stream->HasError() && LoadPictureData(picture, database, id) && m_pictures.Store(picture);
     if (!ok) delete picture;
   }
-  stream->FreeBuffer();
   if (ok) *counter += uint32_t{count} + 1;
   return ok;
 }
@@ -450,9 +439,8 @@ bool CPictureStore::ReadNameInPlace(CPicture* picture, CByteStream* stream, CFil
 
 bool CPictureStore::ReadPaletteList(CPdbDatabase* database, uint32_t* counter, CByteStream* stream) {
   if (*counter > kMaxRecordId) return false;
-  std::unique_ptr<CPdbRecord> list(database->ReadRecord(static_cast<uint16_t>(*counter)));
+  CAttachedRecord list(stream, database, *counter);
   if (!list) return false;
-  stream->AttachForRead(list.get());
   bool ok = stream->Tag(kPaletteListTag) != 0;
   uint16_t count = 0;
   stream->U16(&count);
@@ -467,7 +455,6 @@ bool CPictureStore::ReadPaletteList(CPdbDatabase* database, uint32_t* counter, C
     ok = !stream->HasError() && LoadPaletteData(palette, database, id) && m_palettes.Store(palette);
     if (!ok) delete palette;
   }
-  stream->FreeBuffer();
   if (ok) *counter += uint32_t{count} + 1;
   return ok;
 }

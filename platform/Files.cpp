@@ -151,9 +151,10 @@ PlatformFile* PlatformOpenForRead(const char* path) {
     return nullptr;
   }
   struct stat info;
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  const bool known = fstat(fd, &info) == 0;
+  if (!known || !S_ISREG(info.st_mode)) {
     // Only a folder has a reason of its own; a pipe or a device just is no file.
-    Fail(S_ISDIR(info.st_mode) ? EISDIR : 0);
+    Fail(!known ? errno : S_ISDIR(info.st_mode) ? EISDIR : 0);
     close(fd);
     return nullptr;
   }

@@ -24,19 +24,14 @@ const CGraphicSet* SetAt(const CPointerList& sets, int32_t index) {
 
 void CGraphicSet::SerializePictureNames(CByteStream* stream, int32_t /*version*/, int32_t writing) {
   if (!writing) {
-    m_pictureNames.SerializeTexts(stream, 0, 0);
+    m_pictureNames.ReadTexts(stream);
     return;
   }
   // Names other worlds appended go back with those worlds, not with the set.
-  uint16_t own = CountOwnPictureNames();
-  stream->U16(&own);
-  for (uint16_t i = 0; i < own; ++i) {
-    char* name = m_pictureNames.GetAt(i);
-    stream->CharStr(&name);
-  }
+  m_pictureNames.WriteTexts(stream, CountOwnPictureNames());
 }
 
-void CGraphicSet::ReadPictureNames(CByteStream* stream) { m_pictureNames.SerializeTexts(stream, 0, 0); }
+void CGraphicSet::ReadPictureNames(CByteStream* stream) { m_pictureNames.ReadTexts(stream); }
 
 uint16_t CGraphicSet::CountWorldPictures(const CWorld* world) const {
   uint16_t n = 0;
@@ -88,29 +83,6 @@ void CGraphicSet::NoteAddedPictureNames(uint16_t count) {
   m_addedPictureNames = static_cast<uint16_t>(total > 0xFFFF ? 0xFFFF : total);
 }
 
-bool CGraphicSet::ReadTexts(CByteStream* stream, CTextList* list) {
-  uint16_t n = 0;
-  stream->U16(&n);
-  // Every text takes at least its terminator.
-  if (stream->HasError() || n > stream->GetRemaining() || !list->GrowToHold(n)) {
-    stream->SetError();
-    return false;
-  }
-  for (uint16_t i = 0; i < n; ++i) {
-    char* text = nullptr;
-    stream->CharStr(&text);
-    if (stream->HasError()) {
-      FreeText(text);
-      return false;
-    }
-    if (!list->Push(text)) {
-      stream->SetError();
-      return false;
-    }
-  }
-  return true;
-}
-
 void WriteAddedPictureBlocks(const CPointerList& sets, const CWorld* world, CByteStream* stream) {
   uint16_t n = 0;
   for (int32_t i = 0; i < sets.GetCount(); ++i) {
@@ -137,11 +109,11 @@ bool ReadAddedPictureBlocks(const CPointerList& sets, CByteStream* stream) {
     FreeText(name);
     if (!set) {
       CTextList dropped;
-      if (!CGraphicSet::ReadTexts(stream, &dropped)) return false;
+      if (!dropped.ReadTexts(stream)) return false;
       continue;
     }
     const uint16_t before = set->m_pictureNames.GetCount();
-    if (!CGraphicSet::ReadTexts(stream, &set->m_pictureNames)) return false;
+    if (!set->m_pictureNames.ReadTexts(stream)) return false;
     set->NoteAddedPictureNames(static_cast<uint16_t>(set->m_pictureNames.GetCount() - before));
   }
   return !stream->HasError();

@@ -38,10 +38,6 @@ class CGraphicSet : public CNamedObject {
   uint16_t GetAddedPictureNameCount() const { return m_addedPictureNames; }
   uint16_t CountOwnPictureNames() const;
 
-  // A 16-bit count and that many texts appended to the list; false (with the stream's
-  // error set) when the count is more than the record can hold.
-  static bool ReadTexts(CByteStream* stream, CTextList* list);
-
   CTextList m_pictureNames;
 
  private:

@@ -299,17 +299,11 @@ void CMapObject::Serialize(CByteStream* stream, int32_t version, int32_t writing
   if (m_kind == 11 || m_kind == 33) m_objectFlags |= kMapObjectTravel;
 
   if (writing) {
-    uint16_t n = m_nameSlots.GetCount();
-    stream->U16(&n);
-    for (uint16_t i = 0; i < n; ++i) {
-      char* name = m_nameSlots.GetAt(i);
-      stream->CharStr(&name);
-    }
+    m_nameSlots.WriteTexts(stream, static_cast<uint16_t>(m_nameSlots.GetCount()));
     SerializePictureNames(stream, version, 1);
     return;
   }
-  if (!ReadTexts(stream, &m_nameSlots)) return;
-  ReadTexts(stream, &m_pictureNames);
+  if (m_nameSlots.ReadTexts(stream)) m_pictureNames.ReadTexts(stream);
 }
 
 int32_t CMapObject::CountFilledSlots() const {
