@@ -124,8 +124,8 @@ int32_t CountItems(CGame* game, CMap* map, int32_t containerId, const char* item
                                                                                         : 0;
 }
 
-// One command on a present instance, the item commands on the given container. The
-// door's own operations are its caller's.
+// One command on a present instance, the item commands on the given container (they
+// read nothing of the instance). The door's own operations are its caller's.
 void ApplyCommand(CGame* game, const CommandRow& row, CMap* map, CPlacedObject* inst, int32_t containerId,
                   CScriptValue* argument1, CScriptValue* argument2, CScriptValue** result, int32_t* changed) {
   bool hasResult = false;
@@ -206,9 +206,9 @@ int32_t CTextureDecorObject::RunCommand(CMap* map, CPlacedObject* inst, int32_t 
     return CMapObject::RunCommand(map, inst, x, y, command, argument1, argument2, argument3, result, changed);
   }
   if (changed) *changed = 0;
-  if (!inst) return 0;
-  // The item pile of the cell the player stands on.
-  const CMapCell* cell = View().GetCell(View().GetPlayerX(), View().GetPlayerY());
+  // The item pile of the cell the player stands on; without an instance none, so
+  // "hasitem" gives 0.
+  const CMapCell* cell = inst ? View().GetCell(View().GetPlayerX(), View().GetPlayerY()) : nullptr;
   ApplyCommand(m_game, *row, map, inst, cell ? cell->m_container : 0, argument1, argument2, result, changed);
   return 0;
 }
