@@ -58,6 +58,21 @@ TEST(MapObjectCommands, LockAndTrapLevelsAreClampedBeforeTheyAreStored) {
   }
 }
 
+TEST(MapObjectCommands, TheScriptStateKeepsItsLowByteAndReadsBackSigned) {
+  CMapObjectScene scene;
+  CMapObject* lever = scene.Add(16, "visg_lever");
+  CMap map;
+  CPlacedObject inst;
+  struct Case {
+    int32_t set;
+    int32_t get;
+  };
+  for (const Case& c : {Case{300, 44}, Case{200, -56}, Case{-1, -1}, Case{127, 127}}) {
+    EXPECT_EQ(RunOn(lever, &map, &inst, 116, nullptr, c.set), -1) << c.set;
+    EXPECT_EQ(RunOn(lever, &map, &inst, 115, nullptr, 0), c.get) << c.set;
+  }
+}
+
 // A floor decoration's item commands act on the item pile of the cell the player stands
 // on, not on a container of its own.
 TEST(MapObjectCommands, AFloorDecorationsItemCommandsUseThePlayersItemPile) {
