@@ -20,6 +20,17 @@ int32_t ClampToInt32(int64_t value) {
 
 uint32_t SpreadColour(uint16_t colour) { return (colour * 0x10001u) & 0x7e0f81fu; }
 
+// The view's size; a view of no pixels draws nothing, and must not divide by its width.
+struct CViewExtent {
+  int64_t width;
+  int64_t height;
+  int64_t widthDivisor;
+};
+CViewExtent GetViewExtent(const ViewRecord& view) {
+  const int64_t width = std::max(view.viewWidth, 0);
+  return {width, std::max(view.viewHeight, 0), std::max<int64_t>(width, 1)};
+}
+
 // The axis headings, by view class: the right vector, and the depth offset of the
 // player inside his cell as sign * (position along the axis - 512).
 struct CAxisHeading {
@@ -51,10 +62,7 @@ void CRenderer::SetupCamera() {
   const ViewRecord* view = m_params.viewRecord;
   if (!view) return;
   CRendererParameters& p = m_params;
-  // A view of no pixels draws nothing; it must not divide by its width.
-  const int64_t w = std::max(view->viewWidth, 0);
-  const int64_t h = std::max(view->viewHeight, 0);
-  const int64_t widthDivisor = std::max<int64_t>(w, 1);
+  const auto [w, h, widthDivisor] = GetViewExtent(*view);
 
   const int32_t half = FixedDegreesToRadians(p.fieldOfView << 15);
   const int32_t d = ((FixedCos(half) >> 3) * (p.projectionWidth >> 1)) / (FixedSin(half) >> 3);
@@ -91,9 +99,7 @@ void CRenderer::ComputeBackdropRows() {
   const ViewRecord* view = m_params.viewRecord;
   if (!view) return;
   const CRendererParameters& p = m_params;
-  const int64_t w = std::max(view->viewWidth, 0);
-  const int64_t h = std::max(view->viewHeight, 0);
-  const int64_t widthDivisor = std::max<int64_t>(w, 1);
+  const auto [w, h, widthDivisor] = GetViewExtent(*view);
   const int64_t a = p.projectionScale / p.farDistance;
   const int32_t yBias = m_camera.yBias;
   auto rowOf = [&](int32_t height) { return ClampToInt32((-(height * a) >> 15) - yBias); };
@@ -161,7 +167,7 @@ void CRenderer::ComputeSkyScroll() {
   const ViewRecord* view = m_params.viewRecord;
   if (!view) return;
   const CRendererParameters& p = m_params;
-  const int64_t w = std::max(view->viewWidth, 0);
+  const int64_t w = GetViewExtent(*view).width;
   const int64_t turned = static_cast<int64_t>(view->skyAngle) - view->heading + (330 << 16);
   // A sky angle far below the heading lies more than one strip to the left; the
   // strip repeats, so any position folds onto it.

@@ -188,11 +188,9 @@ class CRenderer {
   // The derived camera words, the backdrop rows, the two surfaces and the fog colour,
   // from the view record. Nothing happens without one.
   void SetupCamera();
-  void ComputeBackdropRows();
   // The view class, right vector, eye, view triangle and sky scroll; empties the
   // corner cache.
   void SetupView();
-  void ComputeSkyScroll();
 
   // The north-west corner of the cell at offset (dx, dy) from the eye cell, in view space.
   CViewCorner GetCorner(int32_t dx, int32_t dy);
@@ -211,6 +209,9 @@ class CRenderer {
   uint32_t GetFogColour() const { return m_fogColour; }  // spread form
 
  private:
+  // Parts of SetupCamera and SetupView, which give them the far distance and the scale.
+  void ComputeBackdropRows();
+  void ComputeSkyScroll();
   // The corner or point at (rx, ry) from the eye turned into view space by the right
   // vector. For the axis headings the vector is 1024 times a unit, so this is exact.
   CViewCorner Rotate(int32_t rx, int32_t ry) const;

@@ -13,18 +13,19 @@ constexpr int32_t kDegree = 1 << 16;
 // 16.16 cells from a cell and a fraction in 1/1024 of a cell.
 int32_t CellPosition(int32_t cell, int32_t units) { return (cell << 16) + (units << 6); }
 
-// A 240 x 200 view at (30, 20) of a 480 x 320 surface; the player stands at 1/4 of cell
-// 17 across and 3/4 of cell 16 down; fog from 3 cells, far plane at 8.
+// A view at (30, 20) of a 480 x 320 surface, 240 x 200 unless the test asks for another
+// size; the player stands at 1/4 of cell 17 across and 3/4 of cell 16 down, facing
+// south; fog from 3 cells, far plane at 8.
 struct CViewFixture {
   std::vector<uint16_t> pixels = std::vector<uint16_t>(480 * 320);
   ViewRecord view;
   std::unique_ptr<CRenderer> renderer = std::make_unique<CRenderer>();
 
-  CViewFixture() {
+  explicit CViewFixture(int32_t width = 240, int32_t height = 200) {
     view.viewX = 30;
     view.viewY = 20;
-    view.viewWidth = 240;
-    view.viewHeight = 200;
+    view.viewWidth = width;
+    view.viewHeight = height;
     view.surfacePixels = pixels.data();
     view.surfaceWidth = 480;
     view.surfaceHeight = 320;
@@ -185,9 +186,7 @@ TEST(CameraTest, HorizonLiesAboveTheCentreByTheScaledRaise) {
       {240, 200, 893},               // 100 - 70 * 240 / 380 pixels, truncated in sixteenths
   };
   for (const Case& c : cases) {
-    CViewFixture f;
-    f.view.viewWidth = c.width;
-    f.view.viewHeight = c.height;
+    CViewFixture f(c.width, c.height);
     f.Setup();
     for (int32_t depth : {512, 1000, 5000, 9000}) {
       const RenderVertex screen = f.renderer->ProjectPoint({0, 0, depth});
@@ -247,10 +246,9 @@ TEST(CameraTest, SkyScroll) {
       {-800 * kDegree, 0, 380, {1014, 7094, 0, 6080}},
   };
   for (const Case& c : cases) {
-    CViewFixture f;
+    CViewFixture f(c.width);
     f.view.skyAngle = c.skyAngle;
     f.view.heading = c.heading;
-    f.view.viewWidth = c.width;
     f.Setup();
     const CSkyScroll& sky = f.renderer->GetSkyScroll();
     EXPECT_EQ(sky.uStart, c.expected.uStart) << c.skyAngle << " " << c.heading;
@@ -383,9 +381,7 @@ TEST(CameraTest, BackdropRowsStayInsideTheView) {
   // No view distance: the far plane at D - 1 = 1001, a = 172389888 / 1001 = 172217. The
   // ceiling row (-(944 a) >> 15) + 1440 = -3522 is raised to 0; the lowest row
   // 10406 + 1440 is lowered to the bottom edge.
-  CViewFixture f;
-  f.view.viewWidth = 380;
-  f.view.viewHeight = 320;
+  CViewFixture f(380, 320);
   f.view.farDistance = 0;
   f.view.fogStart = 0;
   f.Setup();
@@ -416,9 +412,7 @@ TEST(CameraTest, FarDistanceStaysBetweenTheNearPlaneAndItsCap) {
       {-100000, 512},
   };
   for (const Case& c : cases) {
-    CViewFixture f;
-    f.view.viewWidth = 380;
-    f.view.viewHeight = 320;
+    CViewFixture f(380, 320);
     f.view.heading = 0;
     f.view.playerX = CellPosition(17, 512);
     f.view.playerY = CellPosition(17, 512);
@@ -440,9 +434,7 @@ TEST(CameraTest, FarDistanceStaysBetweenTheNearPlaneAndItsCap) {
 
 TEST(CameraTest, ViewOfNoPixelsDividesByNothing) {
   for (int32_t width : {0, -5}) {
-    CViewFixture f;
-    f.view.viewWidth = width;
-    f.view.viewHeight = width;
+    CViewFixture f(width, width);
     f.Setup();
     EXPECT_EQ(f.P().projectionScale, 0);
     EXPECT_EQ(f.Camera().rightEdge, 0);
@@ -457,9 +449,7 @@ TEST(CameraTest, ViewOfNoPixelsDividesByNothing) {
 TEST(CameraTest, ProjectionNearTheEyeFarToTheSideOfAWideView) {
   // An 800-pixel view: S = ((800 * 1002) << 10) / 1158 << 9 = 362926592, and at the near
   // plane a = 708841; a * 20000 passes 32 bits.
-  CViewFixture f;
-  f.view.viewWidth = 800;
-  f.view.viewHeight = 320;
+  CViewFixture f(800, 320);
   f.Setup();
   ASSERT_EQ(f.P().projectionScale, 362926592);
   struct Case {
