@@ -68,10 +68,12 @@ void CRenderer::SetupCamera() {
   const int32_t d = ((FixedCos(half) >> 3) * (p.projectionWidth >> 1)) / (FixedSin(half) >> 3);
   p.projectionDistance = d;
   p.eyeSetBack = d - (p.cellSize >> 1);
-  const int64_t far = static_cast<int64_t>(p.cellSize) * view->farDistance / p.distanceUnit + d - 1;
-  p.farDistance = static_cast<int32_t>(std::clamp<int64_t>(far, p.nearDistance, kMaxFarDistance));
-  const int64_t fog = d + static_cast<int64_t>(p.cellSize) * view->fogStart / p.distanceUnit;
-  p.fogStart = static_cast<int32_t>(std::clamp<int64_t>(fog, -kMaxFarDistance, kMaxFarDistance));
+  // Within the range the far distance and the fog start never come out equal, which the
+  // light ratio divides by their difference relies on.
+  const int32_t viewFar = std::clamp(view->farDistance, 0, kMaxViewDistance);
+  const int32_t viewFog = std::clamp(view->fogStart, -kMaxViewDistance, kMaxViewDistance);
+  p.farDistance = p.cellSize * viewFar / p.distanceUnit + d - 1;
+  p.fogStart = d + p.cellSize * viewFog / p.distanceUnit;
 
   m_bufferSurface.Set(view->surfacePixels, view->surfacePitch, view->surfaceOrientation);
   m_bufferSurface.SetSize(view->surfaceWidth, view->surfaceHeight);

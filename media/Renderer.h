@@ -174,9 +174,10 @@ class CRenderer {
   static constexpr int32_t kCornerCacheFirst = -14;
   static constexpr int32_t kCornerCacheSide = 28;
   static constexpr int32_t kCornerCacheSize = kCornerCacheSide * kCornerCacheSide;
-  // The far plane stops here whatever the view record asks, so that every later
-  // product of the far distance stays within 32 bits; the view grid is 35 cells.
-  static constexpr int32_t kMaxFarDistance = 256 * 1024;
+  // The view record's fog start and far distance are taken within 250 cells (in 1/336
+  // cell; the far distance from 0), so that every later product of them stays within
+  // 32 bits; the view grid is 35 cells.
+  static constexpr int32_t kMaxViewDistance = 250 * 336;
 
   CRenderer();
   CRenderer(const CRenderer&) = delete;

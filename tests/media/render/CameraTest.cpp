@@ -396,20 +396,25 @@ TEST(CameraTest, BackdropRowsStayInsideTheView) {
   EXPECT_EQ(rows.bandVStart, 0);  // the floor row lies below the band: all 100 rows show
 }
 
-TEST(CameraTest, FarDistanceStaysBetweenTheNearPlaneAndItsCap) {
+TEST(CameraTest, ViewDistancesAreTakenWithinRange) {
   struct Case {
     int32_t viewFarDistance;  // 1/336 cell
+    int32_t viewFogStart;
     int32_t farDistance;
+    int32_t fogStart;
   };
+  constexpr int32_t kCells250 = 250 * 1024;
   const Case cases[] = {
-      {8 * 336, 9193},
-      {250 * 336, 250 * 1024 + 1001},
+      {8 * 336, 3 * 336, 9193, 4074},
+      {250 * 336, 250 * 336, kCells250 + 1001, kCells250 + 1002},
       // 1000 cells: 1025001 would carry the half width of the view triangle
       // (4219 * far) past 32 bits.
-      {1000 * 336, CRenderer::kMaxFarDistance},
-      {INT32_MAX, CRenderer::kMaxFarDistance},
+      {1000 * 336, 1000 * 336, kCells250 + 1001, kCells250 + 1002},
+      {INT32_MAX, 2000 * 336, kCells250 + 1001, kCells250 + 1002},
+      {1000 * 336, 3 * 336, kCells250 + 1001, 4074},
+      {INT32_MAX, INT32_MIN, kCells250 + 1001, 1002 - kCells250},
       // A negative distance would put the far plane behind the near one.
-      {-100000, 512},
+      {-100000, 0, 1001, 1002},
   };
   for (const Case& c : cases) {
     CViewFixture f(380, 320);
@@ -417,9 +422,10 @@ TEST(CameraTest, FarDistanceStaysBetweenTheNearPlaneAndItsCap) {
     f.view.playerX = CellPosition(17, 512);
     f.view.playerY = CellPosition(17, 512);
     f.view.farDistance = c.viewFarDistance;
-    f.view.fogStart = c.viewFarDistance;
+    f.view.fogStart = c.viewFogStart;
     f.Setup();
     EXPECT_EQ(f.P().farDistance, c.farDistance) << c.viewFarDistance;
+    EXPECT_EQ(f.P().fogStart, c.fogStart) << c.viewFogStart;
     // Looking north the triangle's far side lies far distance north of the eye and
     // reaches (4219 * far) / 7024 to either side.
     const CCameraState& camera = f.Camera();
@@ -429,6 +435,20 @@ TEST(CameraTest, FarDistanceStaysBetweenTheNearPlaneAndItsCap) {
     EXPECT_EQ(camera.farLeft.x, 17920 - halfWidth) << c.viewFarDistance;
     EXPECT_EQ(camera.farRight.x, 17920 + halfWidth) << c.viewFarDistance;
     EXPECT_EQ(camera.farLeft.y, 18410 - c.farDistance) << c.viewFarDistance;
+  }
+}
+
+TEST(CameraTest, FarDistanceAndFogStartNeverCoincide) {
+  // The light ratio divides by their difference. In cells that step by at least 3
+  // units, so equal view values give -1; the range ends must not make them meet.
+  for (int32_t far : {0, 1, 2, 21, 22, 335, 336, 84000 - 1, 84000, 90000, INT32_MAX}) {
+    for (int32_t fog : {INT32_MIN, -84000, -1, 0, 1, 21, 22, 336, 83999, 84000, 90000, INT32_MAX}) {
+      CViewFixture f;
+      f.view.farDistance = far;
+      f.view.fogStart = fog;
+      f.Setup();
+      EXPECT_NE(f.P().farDistance, f.P().fogStart) << far << " " << fog;
+    }
   }
 }
 
