@@ -210,7 +210,7 @@ class CRenderer {
   uint32_t GetFogColour() const { return m_fogColour; }  // spread form
 
  private:
-  // Parts of SetupCamera and SetupView, which give them the far distance and the scale.
+  // Steps of SetupCamera and SetupView, which give them the far distance and the scale.
   void ComputeBackdropRows();
   void ComputeSkyScroll();
   // The corner or point at (rx, ry) from the eye turned into view space by the right
