@@ -1,0 +1,180 @@
+#include "FillFixtures.h"
+
+#include <cstring>
+
+#include "media/Picture.h"
+
+namespace {
+
+constexpr int32_t kGuard = 4;
+
+void Put16(std::vector<uint8_t>* bytes, size_t at, uint32_t value) {
+  (*bytes)[at] = static_cast<uint8_t>(value);
+  (*bytes)[at + 1] = static_cast<uint8_t>(value >> 8);
+}
+
+std::vector<uint8_t> Header(uint8_t encoding, int32_t width, int32_t height, uint32_t count, size_t size) {
+  std::vector<uint8_t> bytes(size, 0);
+  bytes[0] = encoding;
+  bytes[1] = 0;
+  Put16(&bytes, 2, static_cast<uint32_t>(width));
+  Put16(&bytes, 4, static_cast<uint32_t>(height));
+  Put16(&bytes, 6, count);
+  return bytes;
+}
+
+}  // namespace
+
+CFillTarget::CFillTarget(int32_t width, int32_t height, int32_t orientation, uint16_t background)
+    : m_width(width), m_height(height) {
+  const bool turned = orientation == 1 || orientation == 2;
+  const int32_t pitch = (turned ? height : width) + 2 * kGuard;
+  const int32_t rows = (turned ? width : height) + 2 * kGuard;
+  m_memory.assign(static_cast<size_t>(pitch) * rows, kGuardColour);
+  m_inside.assign(m_memory.size(), false);
+  uint16_t* base = m_memory.data();
+  uint16_t* origin = base + kGuard * pitch + kGuard;
+  if (orientation == 1) origin = base + (kGuard + width - 1) * pitch + kGuard;
+  if (orientation == 2) origin = base + kGuard * pitch + kGuard + height - 1;
+  m_surface.Set(origin, pitch, orientation);
+  m_surface.SetSize(width, height);
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x) m_inside[static_cast<size_t>(m_surface.PixelAt(x, y) - base)] = true;
+  }
+  Clear(background);
+}
+
+void CFillTarget::Clear(uint16_t background) {
+  for (size_t i = 0; i < m_memory.size(); ++i) m_memory[i] = m_inside[i] ? background : kGuardColour;
+}
+
+bool CFillTarget::GuardIntact() const {
+  for (size_t i = 0; i < m_memory.size(); ++i) {
+    if (!m_inside[i] && m_memory[i] != kGuardColour) return false;
+  }
+  return true;
+}
+
+std::vector<uint16_t> CFillTarget::Logical() const {
+  std::vector<uint16_t> out;
+  for (int32_t y = 0; y < m_height; ++y) {
+    for (int32_t x = 0; x < m_width; ++x) out.push_back(At(x, y));
+  }
+  return out;
+}
+
+int32_t CFillTarget::CountChanged(uint16_t background) const {
+  int32_t changed = 0;
+  for (uint16_t pixel : Logical()) changed += pixel != background;
+  return changed;
+}
+
+CFillPicture::CFillPicture(std::vector<uint8_t> bytes)
+    : m_record(new uint8_t[bytes.size()]), m_size(static_cast<uint32_t>(bytes.size())) {
+  std::memcpy(m_record.get(), bytes.data(), bytes.size());
+  MakeTextureRef(&m_texture, m_record.get(), MeasureTextureRecord(m_record.get(), m_size), nullptr, 0);
+  MakeMaskRef(&m_mask, m_record.get(), m_size);
+}
+
+std::vector<uint8_t> PalRecordBytes(int32_t width, int32_t height, const std::function<uint8_t(int32_t, int32_t)>& index,
+                                    const std::vector<uint16_t>& colours) {
+  const size_t n = static_cast<size_t>(width) * height;
+  const size_t table = 8 + n + (n & 1);
+  std::vector<uint8_t> bytes = Header(0, width, height, static_cast<uint32_t>(colours.size()), table + 2 * colours.size());
+  for (int32_t v = 0; v < height; ++v) {
+    for (int32_t u = 0; u < width; ++u) bytes[8 + static_cast<size_t>(v) * width + u] = index(u, v);
+  }
+  for (size_t i = 0; i < colours.size(); ++i) Put16(&bytes, table + 2 * i, colours[i]);
+  return bytes;
+}
+
+std::vector<uint8_t> BlockRecordBytes(uint8_t encoding, int32_t width, int32_t height,
+                                      const std::function<uint32_t(int32_t, int32_t)>& code,
+                                      const std::vector<ColourQuad>& codebook) {
+  const size_t codes = static_cast<size_t>(width / 2) * (height / 2);
+  const size_t n = encoding == 2 ? 2 * codes : codes;
+  const size_t table = 8 + n + (n & 1);
+  std::vector<uint8_t> bytes =
+      Header(encoding, width, height, static_cast<uint32_t>(codebook.size()), table + 8 * codebook.size());
+  for (int32_t by = 0; by < height / 2; ++by) {
+    for (int32_t bx = 0; bx < width / 2; ++bx) {
+      const size_t k = static_cast<size_t>(by) * (width / 2) + bx;
+      if (encoding == 2) {
+        Put16(&bytes, 8 + 2 * k, code(bx, by));
+      } else {
+        bytes[8 + k] = static_cast<uint8_t>(code(bx, by));
+      }
+    }
+  }
+  for (size_t e = 0; e < codebook.size(); ++e) {
+    for (size_t c = 0; c < 4; ++c) Put16(&bytes, table + 8 * e + 2 * c, codebook[e][c]);
+  }
+  return bytes;
+}
+
+std::vector<uint8_t> MaskRecordBytes(int32_t width, int32_t height, const std::function<bool(int32_t, int32_t)>& bit) {
+  const size_t words = static_cast<size_t>((width + 31) / 32);
+  std::vector<uint8_t> bytes = Header(3, width, height, 0, 8 + 4 * words * height);
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x) {
+      if (bit(x, y)) bytes[8 + 4 * (words * y + x / 32) + (x % 32) / 8] |= static_cast<uint8_t>(1u << (x % 8));
+    }
+  }
+  return bytes;
+}
+
+CFillPicture CodedPicture(uint8_t encoding, int32_t width, int32_t height) {
+  if (encoding == 0) {
+    std::vector<uint16_t> colours;
+    for (int32_t v = 0; v < height; ++v) {
+      for (int32_t u = 0; u < width; ++u) colours.push_back(TexelCode(u, v));
+    }
+    return CFillPicture(
+        PalRecordBytes(width, height, [&](int32_t u, int32_t v) { return static_cast<uint8_t>(v * width + u); }, colours));
+  }
+  std::vector<ColourQuad> codebook = {{kUnusedEntry, kUnusedEntry, kUnusedEntry, kUnusedEntry}};
+  for (int32_t by = 0; by < height / 2; ++by) {
+    for (int32_t bx = 0; bx < width / 2; ++bx) {
+      codebook.push_back({TexelCode(2 * bx, 2 * by), TexelCode(2 * bx + 1, 2 * by), TexelCode(2 * bx, 2 * by + 1),
+                          TexelCode(2 * bx + 1, 2 * by + 1)});
+    }
+  }
+  return CFillPicture(BlockRecordBytes(
+      encoding, width, height,
+      [&](int32_t bx, int32_t by) { return static_cast<uint32_t>(by * (width / 2) + bx + 1); }, codebook));
+}
+
+CFillPicture UCodedPal(int32_t width, int32_t height) {
+  std::vector<uint16_t> colours;
+  for (int32_t u = 0; u < width; ++u) colours.push_back(TexelCode(u, 0));
+  return CFillPicture(PalRecordBytes(width, height, [](int32_t u, int32_t) { return static_cast<uint8_t>(u); }, colours));
+}
+
+CFillPicture VCodedPal(int32_t width, int32_t height) {
+  std::vector<uint16_t> colours;
+  for (int32_t v = 0; v < height; ++v) colours.push_back(TexelCode(0, v));
+  return CFillPicture(PalRecordBytes(width, height, [](int32_t, int32_t v) { return static_cast<uint8_t>(v); }, colours));
+}
+
+CFillPicture PlainPicture(uint8_t encoding, int32_t width, int32_t height, uint16_t colour) {
+  if (encoding == 0) {
+    return CFillPicture(PalRecordBytes(width, height, [](int32_t, int32_t) { return uint8_t{1}; }, {kUnusedEntry, colour}));
+  }
+  return CFillPicture(BlockRecordBytes(encoding, width, height, [](int32_t, int32_t) { return 1u; },
+                                       {{kUnusedEntry, kUnusedEntry, kUnusedEntry, kUnusedEntry},
+                                        {colour, colour, colour, colour}}));
+}
+
+CFillPicture MaskPicture(int32_t width, int32_t height, const std::function<bool(int32_t, int32_t)>& bit) {
+  return CFillPicture(MaskRecordBytes(width, height, bit));
+}
+
+CFillQuad PixelQuad(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t u0, int32_t v0, int32_t u1,
+                    int32_t v1, int32_t z, int16_t light) {
+  CFillQuad quad;
+  quad.vertices = {{{16 * left, 16 * top, z}, {16 * right, 16 * top, z}, {16 * right, 16 * bottom, z},
+                    {16 * left, 16 * bottom, z}}};
+  quad.pairs = {{{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}}};
+  quad.lights = {light, light, light, light};
+  return quad;
+}
