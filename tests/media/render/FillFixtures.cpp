@@ -1,8 +1,10 @@
 #include "FillFixtures.h"
 
 #include <cstring>
+#include <random>
 
 #include "media/Picture.h"
+#include "media/RenderFillers.h"
 
 namespace {
 
@@ -177,4 +179,103 @@ CFillQuad PixelQuad(int32_t left, int32_t top, int32_t right, int32_t bottom, in
   quad.pairs = {{{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}}};
   quad.lights = {light, light, light, light};
   return quad;
+}
+
+CFillPolygon FromQuad(const CFillQuad& quad) {
+  CFillPolygon polygon;
+  polygon.vertices.assign(quad.vertices.begin(), quad.vertices.end());
+  polygon.pairs.assign(quad.pairs.begin(), quad.pairs.end());
+  polygon.lights.assign(quad.lights.begin(), quad.lights.end());
+  return polygon;
+}
+
+CFillPicture NoisePicture(uint8_t encoding, int32_t width, int32_t height, uint32_t seed) {
+  std::mt19937 random(seed);
+  auto colour = [&]() { return random() % 5 == 0 ? uint16_t{0xFFFF} : static_cast<uint16_t>(random() % 0xFFFF); };
+  if (encoding == 0) {
+    std::vector<uint16_t> colours(200);
+    for (uint16_t& c : colours) c = colour();
+    return CFillPicture(PalRecordBytes(width, height, [&](int32_t, int32_t) { return static_cast<uint8_t>(random() % 200); }, colours));
+  }
+  std::vector<ColourQuad> codebook(encoding == 1 ? 120 : 300);
+  for (ColourQuad& entry : codebook) entry = {colour(), colour(), colour(), colour()};
+  const uint32_t entries = static_cast<uint32_t>(codebook.size());
+  return CFillPicture(BlockRecordBytes(encoding, width, height, [&](int32_t, int32_t) { return random() % entries; }, codebook));
+}
+
+namespace {
+
+constexpr uint32_t kGreyBlend = 0x04208410u & kSpreadMask;
+
+// Pictures by encoding, made once.
+struct CFillerPictures {
+  CFillPicture floors[3];
+  CFillPicture masks[2];
+  CFillPicture wall;
+  CFillPicture overlay;
+};
+
+const CFillerPictures& PicturesFor(uint8_t encoding) {
+  static CFillerPictures sets[3];
+  static bool made[3] = {};
+  CFillerPictures& set = sets[encoding];
+  if (!made[encoding]) {
+    for (uint32_t i = 0; i < 3; ++i) set.floors[i] = NoisePicture(encoding, 256, 32, 10 * encoding + i);
+    for (uint32_t i = 0; i < 2; ++i) {
+      std::mt19937 random(50 + i);
+      set.masks[i] = MaskPicture(128, 16, [&](int32_t, int32_t) { return random() % 3 == 0; });
+    }
+    set.wall = NoisePicture(encoding, 24, 16, 70 + encoding);
+    set.overlay = NoisePicture(encoding, 24, 16, 80 + encoding);
+    made[encoding] = true;
+  }
+  return set;
+}
+
+using FloorOne = void (*)(const RenderSurface&, int32_t, const ScreenVertex*, const CTextureRef&, const TexturePair*,
+                          const int16_t*, uint32_t);
+
+CFillerCase One(const char* name, FloorOne filler, bool floor) {
+  return {name, [filler, floor](const RenderSurface& surface, const CFillPolygon& p, uint8_t encoding) {
+            const CFillerPictures& set = PicturesFor(encoding);
+            filler(surface, p.Count(), p.vertices.data(), (floor ? set.floors[0] : set.wall).Texture(), p.pairs.data(),
+                   p.lights.data(), kGreyBlend);
+          }};
+}
+
+}  // namespace
+
+const std::vector<CFillerCase>& AllFillers() {
+  using P = const CFillPolygon&;
+  using S = const RenderSurface&;
+  auto f = [](uint8_t e, int i) { return PicturesFor(e).floors[i].Texture(); };
+  auto m = [](uint8_t e, int i) { return PicturesFor(e).masks[i].Mask(); };
+  static const std::vector<CFillerCase> fillers = {
+      {"FillSolid", [](S s, P p, uint8_t) { FillSolid(s, p.Count(), p.vertices.data(), 0x1234); }},
+      One("FillTexturedFixedV", FillTexturedFixedV, true),
+      One("FillTexturedFixedU", FillTexturedFixedU, true),
+      One("FillTexturedFree", FillTexturedFree, true),
+      {"FillMaskedFixedV", [=](S s, P p, uint8_t e) { FillMaskedFixedV(s, p.Count(), p.vertices.data(), f(e, 0), p.pairs.data(), f(e, 1), m(e, 0), p.lights.data(), kGreyBlend); }},
+      {"FillMaskedFixedU", [=](S s, P p, uint8_t e) { FillMaskedFixedU(s, p.Count(), p.vertices.data(), f(e, 0), p.pairs.data(), f(e, 1), m(e, 0), p.lights.data(), kGreyBlend); }},
+      {"FillMaskedFree", [=](S s, P p, uint8_t e) { FillMaskedFree(s, p.Count(), p.vertices.data(), f(e, 0), p.pairs.data(), f(e, 1), m(e, 0), p.lights.data(), kGreyBlend); }},
+      {"FillDoubleMaskedFixedV", [=](S s, P p, uint8_t e) { FillDoubleMaskedFixedV(s, p.Count(), p.vertices.data(), f(e, 0), p.pairs.data(), f(e, 1), f(e, 2), m(e, 0), m(e, 1), p.lights.data(), kGreyBlend); }},
+      {"FillDoubleMaskedFixedU", [=](S s, P p, uint8_t e) { FillDoubleMaskedFixedU(s, p.Count(), p.vertices.data(), f(e, 0), p.pairs.data(), f(e, 1), f(e, 2), m(e, 0), m(e, 1), p.lights.data(), kGreyBlend); }},
+      {"FillDoubleMaskedFree", [=](S s, P p, uint8_t e) { FillDoubleMaskedFree(s, p.Count(), p.vertices.data(), f(e, 0), p.pairs.data(), f(e, 1), f(e, 2), m(e, 0), m(e, 1), p.lights.data(), kGreyBlend); }},
+      {"FillOverlaidFixedV", [=](S s, P p, uint8_t e) { FillOverlaidFixedV(s, p.Count(), p.vertices.data(), f(e, 0), p.pairs.data(), f(e, 1), p.lights.data(), kGreyBlend); }},
+      {"FillOverlaidFixedU", [=](S s, P p, uint8_t e) { FillOverlaidFixedU(s, p.Count(), p.vertices.data(), f(e, 0), p.pairs.data(), f(e, 1), p.lights.data(), kGreyBlend); }},
+      {"FillOverlaidFree", [=](S s, P p, uint8_t e) { FillOverlaidFree(s, p.Count(), p.vertices.data(), f(e, 0), p.pairs.data(), f(e, 1), p.lights.data(), kGreyBlend); }},
+      {"FillMaskedOverlaidFixedV", [=](S s, P p, uint8_t e) { FillMaskedOverlaidFixedV(s, p.Count(), p.vertices.data(), f(e, 0), p.pairs.data(), f(e, 1), f(e, 2), m(e, 0), p.lights.data(), kGreyBlend); }},
+      {"FillMaskedOverlaidFixedU", [=](S s, P p, uint8_t e) { FillMaskedOverlaidFixedU(s, p.Count(), p.vertices.data(), f(e, 0), p.pairs.data(), f(e, 1), f(e, 2), m(e, 0), p.lights.data(), kGreyBlend); }},
+      {"FillMaskedOverlaidFree", [=](S s, P p, uint8_t e) { FillMaskedOverlaidFree(s, p.Count(), p.vertices.data(), f(e, 0), p.pairs.data(), f(e, 1), f(e, 2), m(e, 0), p.lights.data(), kGreyBlend); }},
+      One("FillWallColumns", FillWallColumns, false),
+      One("FillGradedWallColumns", FillGradedWallColumns, false),
+      {"FillOverlaidWallColumns", [](S s, P p, uint8_t e) { FillOverlaidWallColumns(s, p.Count(), p.vertices.data(), PicturesFor(e).wall.Texture(), p.pairs.data(), PicturesFor(e).overlay.Texture(), p.lights.data(), kGreyBlend); }},
+      One("FillSpriteColumnsPerspective", FillSpriteColumnsPerspective, false),
+      One("FillFreeForm", FillFreeForm, true),
+      One("FillSpriteRows", FillSpriteRows, false),
+      One("FillPictureRows", FillPictureRows, false),
+      One("FillSpriteColumns", FillSpriteColumns, false),
+      {"FillRotatedPicture", [](S s, P p, uint8_t e) { FillRotatedPicture(s, p.Count(), p.vertices.data(), PicturesFor(e).wall.Texture(), p.pairs.data()); }},
+  };
+  return fillers;
 }

@@ -96,3 +96,24 @@ struct CFillQuad {
 };
 CFillQuad PixelQuad(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t u0, int32_t v0, int32_t u1,
                     int32_t v1, int32_t z = 1024, int16_t light = 128);
+
+// A polygon with its parallel texture pairs and light values.
+struct CFillPolygon {
+  std::vector<ScreenVertex> vertices;
+  std::vector<TexturePair> pairs;
+  std::vector<int16_t> lights;
+  int32_t Count() const { return static_cast<int32_t>(vertices.size()); }
+};
+CFillPolygon FromQuad(const CFillQuad& quad);
+
+// Pictures of random texels for one encoding: colours 0xFFFF, PAL index 0 and VQ code 0
+// among them. Floors are 256 x 32 with masks of 128 x 16.
+CFillPicture NoisePicture(uint8_t encoding, int32_t width, int32_t height, uint32_t seed);
+
+// Every filler by name, drawing a polygon with pictures of the given encoding that keep
+// to its rules; the blend colour is a grey.
+struct CFillerCase {
+  const char* name;
+  std::function<void(const RenderSurface&, const CFillPolygon&, uint8_t encoding)> draw;
+};
+const std::vector<CFillerCase>& AllFillers();
