@@ -237,7 +237,9 @@ class TBlockTexels {
  public:
   static constexpr bool kBlocks = true;
   TBlockTexels(const CSpanPicture& picture, int32_t rowLength)
-      : m_codes(static_cast<const CodeWord*>(picture.pixels)), m_colours(picture.colours), m_blocksPerRow(rowLength / 2) {}
+      : m_codes(static_cast<const CodeWord*>(picture.pixels)),
+        m_colours(picture.colours),
+        m_blocksPerRow(rowLength / 2) {}
   uint32_t Code(int32_t tu, int32_t tv) const { return m_codes[(tv >> 1) * m_blocksPerRow + (tu >> 1)]; }
   uint16_t Colour(uint32_t code, int32_t tu, int32_t tv) const {
     return m_colours[4 * code + 2 * static_cast<uint32_t>(tv & 1) + static_cast<uint32_t>(tu & 1)];
@@ -277,9 +279,7 @@ class TMaskedPictures {
   static constexpr bool kTransparent = false;
   TMaskedPictures(const CSpanRecord& record, int32_t rowLength)
       : m_a(record.pictures[0], rowLength), m_b(record.pictures[1], rowLength), m_d(record.masks[0]) {}
-  uint32_t Colour(int32_t tu, int32_t tv) const {
-    return MaskBit(m_d, tu, tv) ? m_b.At(tu, tv) : m_a.At(tu, tv);
-  }
+  uint32_t Colour(int32_t tu, int32_t tv) const { return MaskBit(m_d, tu, tv) ? m_b.At(tu, tv) : m_a.At(tu, tv); }
 
  private:
   Texels m_a;
@@ -292,8 +292,11 @@ class TDoubleMaskedPictures {
  public:
   static constexpr bool kTransparent = false;
   TDoubleMaskedPictures(const CSpanRecord& record, int32_t rowLength)
-      : m_a(record.pictures[0], rowLength), m_b(record.pictures[1], rowLength), m_c(record.pictures[2], rowLength),
-        m_d(record.masks[0]), m_e(record.masks[1]) {}
+      : m_a(record.pictures[0], rowLength),
+        m_b(record.pictures[1], rowLength),
+        m_c(record.pictures[2], rowLength),
+        m_d(record.masks[0]),
+        m_e(record.masks[1]) {}
   uint32_t Colour(int32_t tu, int32_t tv) const {
     if (MaskBit(m_e, tu, tv)) return m_c.At(tu, tv);
     return MaskBit(m_d, tu, tv) ? m_b.At(tu, tv) : m_a.At(tu, tv);
@@ -328,7 +331,9 @@ class TMaskedOverlaidPictures {
  public:
   static constexpr bool kTransparent = false;
   TMaskedOverlaidPictures(const CSpanRecord& record, int32_t rowLength)
-      : m_a(record.pictures[0], rowLength), m_b(record.pictures[1], rowLength), m_c(record.pictures[2], rowLength),
+      : m_a(record.pictures[0], rowLength),
+        m_b(record.pictures[1], rowLength),
+        m_c(record.pictures[2], rowLength),
         m_d(record.masks[0]) {}
   uint32_t Colour(int32_t tu, int32_t tv) const {
     const uint32_t over = m_c.At(tu, tv);
@@ -371,7 +376,9 @@ template <int kFraction, bool kClamp>
 class TMovingU {  // v fixed
  public:
   explicit TMovingU(const CSpanRecord& record)
-      : m_u(record.u), m_du(record.du), m_v(kClamp ? ClampTo(record.fixed, record.lastV) : record.fixed),
+      : m_u(record.u),
+        m_du(record.du),
+        m_v(kClamp ? ClampTo(record.fixed, record.lastV) : record.fixed),
         m_lastU(record.lastU) {}
   int32_t U() const { return kClamp ? ClampTo(m_u >> kFraction, m_lastU) : static_cast<int32_t>(m_u >> kFraction); }
   int32_t V() const { return m_v; }
@@ -388,7 +395,9 @@ template <int kFraction, bool kClamp>
 class TMovingV {  // u fixed
  public:
   explicit TMovingV(const CSpanRecord& record)
-      : m_v(record.v), m_dv(record.dv), m_u(kClamp ? ClampTo(record.fixed, record.lastU) : record.fixed),
+      : m_v(record.v),
+        m_dv(record.dv),
+        m_u(kClamp ? ClampTo(record.fixed, record.lastU) : record.fixed),
         m_lastV(record.lastV) {}
   int32_t U() const { return m_u; }
   int32_t V() const { return kClamp ? ClampTo(m_v >> kFraction, m_lastV) : static_cast<int32_t>(m_v >> kFraction); }
@@ -405,8 +414,7 @@ template <int kFraction, bool kClamp>
 class TMovingUV {
  public:
   explicit TMovingUV(const CSpanRecord& record)
-      : m_u(record.u), m_du(record.du), m_v(record.v), m_dv(record.dv), m_lastU(record.lastU),
-        m_lastV(record.lastV) {}
+      : m_u(record.u), m_du(record.du), m_v(record.v), m_dv(record.dv), m_lastU(record.lastU), m_lastV(record.lastV) {}
   int32_t U() const { return kClamp ? ClampTo(m_u >> kFraction, m_lastU) : static_cast<int32_t>(m_u >> kFraction); }
   int32_t V() const { return kClamp ? ClampTo(m_v >> kFraction, m_lastV) : static_cast<int32_t>(m_v >> kFraction); }
   void Next() {
@@ -429,8 +437,14 @@ class TMovingUV {
 class CQuadraticUV {
  public:
   explicit CQuadraticUV(const CSpanRecord& record)
-      : m_u(record.u), m_du(record.du), m_ddu(record.ddu), m_v(record.v), m_dv(record.dv), m_ddv(record.ddv),
-        m_lastU(record.lastU), m_lastV(record.lastV) {}
+      : m_u(record.u),
+        m_du(record.du),
+        m_ddu(record.ddu),
+        m_v(record.v),
+        m_dv(record.dv),
+        m_ddv(record.ddv),
+        m_lastU(record.lastU),
+        m_lastV(record.lastV) {}
   int32_t U() const { return ClampTo(m_u >> 20, m_lastU); }
   int32_t V() const { return ClampTo(m_v >> 20, m_lastV); }
   void Next() {
@@ -461,8 +475,7 @@ class CUnlitShade {
 
 class CLitShade {
  public:
-  explicit CLitShade(const CSpanRecord& record)
-      : m_level(static_cast<uint32_t>(record.level)), m_blend(record.blend) {}
+  explicit CLitShade(const CSpanRecord& record) : m_level(static_cast<uint32_t>(record.level)), m_blend(record.blend) {}
   uint16_t Apply(uint32_t colour) const { return BlendSpread(colour, m_blend, m_level); }
   void Next() {}
 
@@ -739,24 +752,23 @@ void FillPerspective(const RenderSurface& surface, int32_t count, const ScreenVe
   const int32_t lastV = 16 * a.height - 1;
   TPerspectiveChain<kCarryU | kCarryV | kCarryLight> startChain(vertices, pairs, lights);
   TPerspectiveChain<Variant::kEndCarry | Light::kEndCarry> endChain(vertices, pairs, lights);
-  ScanPolygon<Scan>(count, vertices, &startChain, &endChain,
-                    [&](int32_t line, const CEdgeWalker& start, const CEdgeWalker& end) {
-                      const int32_t first = start.m_spanEnd;
-                      if (first >= end.m_spanEnd) return true;
-                      const int32_t xS = static_cast<int32_t>(start.m_x.m_value);
-                      const int32_t xE = static_cast<int32_t>(end.m_x.m_value);
-                      CSpanRecord record = prototype;
-                      int32_t uE = 0;
-                      int32_t vE = 0;
-                      if constexpr ((Variant::kEndCarry & kCarryU) != 0) uE = ClampTo(endChain.U(), lastU);
-                      if constexpr ((Variant::kEndCarry & kCarryV) != 0) vE = ClampTo(endChain.V(), lastV);
-                      Variant::Set(&record, ClampTo(startChain.U(), lastU), ClampTo(startChain.V(), lastV), uE, vE,
-                                   first, xS, xE);
-                      const bool lit = Light::Set(&record, startChain, endChain, xS, xE);
-                      Scan::Address(surface, &record, line, first, end.m_spanEnd);
-                      routines[lit ? 1 : 0](&record);
-                      return true;
-                    });
+  ScanPolygon<Scan>(
+      count, vertices, &startChain, &endChain, [&](int32_t line, const CEdgeWalker& start, const CEdgeWalker& end) {
+        const int32_t first = start.m_spanEnd;
+        if (first >= end.m_spanEnd) return true;
+        const int32_t xS = static_cast<int32_t>(start.m_x.m_value);
+        const int32_t xE = static_cast<int32_t>(end.m_x.m_value);
+        CSpanRecord record = prototype;
+        int32_t uE = 0;
+        int32_t vE = 0;
+        if constexpr ((Variant::kEndCarry & kCarryU) != 0) uE = ClampTo(endChain.U(), lastU);
+        if constexpr ((Variant::kEndCarry & kCarryV) != 0) vE = ClampTo(endChain.V(), lastV);
+        Variant::Set(&record, ClampTo(startChain.U(), lastU), ClampTo(startChain.V(), lastV), uE, vE, first, xS, xE);
+        const bool lit = Light::Set(&record, startChain, endChain, xS, xE);
+        Scan::Address(surface, &record, line, first, end.m_spanEnd);
+        routines[lit ? 1 : 0](&record);
+        return true;
+      });
 }
 
 // The fillers without perspective: attributes stepped linearly, nothing clamped at the

@@ -32,8 +32,8 @@ void FillPictureRows(const RenderSurface& surface, int32_t count, const ScreenVe
   FillUpright<TOnePicture, CRowScan, CFixedVSpan>(surface, count, vertices, a, pairs, lights, blend);
 }
 
-void FillSpriteColumns(const RenderSurface& surface, int32_t count, const ScreenVertex* vertices,
-                       const CTextureRef& a, const TexturePair* pairs, const int16_t* lights, uint32_t blend) {
+void FillSpriteColumns(const RenderSurface& surface, int32_t count, const ScreenVertex* vertices, const CTextureRef& a,
+                       const TexturePair* pairs, const int16_t* lights, uint32_t blend) {
   FillUpright<TColumnSprite, CColumnScan, CFixedUSpan>(surface, count, vertices, a, pairs, lights, blend);
 }
 
@@ -55,19 +55,18 @@ void FillRotatedPicture(const RenderSurface& surface, int32_t count, const Scree
       TSpanRoutines<TRowSprite, CFreeSpan::Path<12, true>, CUnlitShade, 0>::kTable[texture.encoding][0];
   TLinearChain<kCarryU | kCarryV> startChain(pairs, nullptr);
   TLinearChain<kCarryU | kCarryV> endChain(pairs, nullptr);
-  ScanPolygon<CRowScan>(count, vertices, &startChain, &endChain,
-                        [&](int32_t line, const CEdgeWalker& start, const CEdgeWalker& end) {
-                          // Nothing clips the blit before it comes here.
-                          if (line < 0 || line >= surface.height) return true;
-                          const int32_t first = std::max(start.m_spanEnd, 0);
-                          const int32_t last = std::min(end.m_spanEnd, surface.width);
-                          if (first >= last) return true;
-                          CSpanRecord record = prototype;
-                          CFreeSpan::Set(&record, startChain.U(), startChain.V(), endChain.U(), endChain.V(), first,
-                                         static_cast<int32_t>(start.m_x.m_value),
-                                         static_cast<int32_t>(end.m_x.m_value));
-                          CRowScan::Address(surface, &record, line, first, last);
-                          routine(&record);
-                          return true;
-                        });
+  ScanPolygon<CRowScan>(
+      count, vertices, &startChain, &endChain, [&](int32_t line, const CEdgeWalker& start, const CEdgeWalker& end) {
+        // Nothing clips the blit before it comes here.
+        if (line < 0 || line >= surface.height) return true;
+        const int32_t first = std::max(start.m_spanEnd, 0);
+        const int32_t last = std::min(end.m_spanEnd, surface.width);
+        if (first >= last) return true;
+        CSpanRecord record = prototype;
+        CFreeSpan::Set(&record, startChain.U(), startChain.V(), endChain.U(), endChain.V(), first,
+                       static_cast<int32_t>(start.m_x.m_value), static_cast<int32_t>(end.m_x.m_value));
+        CRowScan::Address(surface, &record, line, first, last);
+        routine(&record);
+        return true;
+      });
 }

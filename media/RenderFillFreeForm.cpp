@@ -72,42 +72,42 @@ void FillFreeForm(const RenderSurface& surface, int32_t count, const ScreenVerte
   const SpanRoutine* routines = TSpanRoutines<TOnePicture, CQuadraticUV, CLitShade, 256>::kTable[a.encoding];
   TFreeFormChain<true> left(vertices, pairs, lights);
   TFreeFormChain<false> right(vertices, pairs, lights);
-  ScanPolygon<CRowScan>(
-      count, vertices, &left, &right, [&](int32_t line, const CEdgeWalker& start, const CEdgeWalker& end) {
-        const int32_t first = start.m_spanEnd;
-        if (first > end.m_spanEnd) return false;
-        if (first == end.m_spanEnd) return true;
-        const int64_t n = end.m_spanEnd - first;
-        const int64_t xS = start.m_x.m_value;
-        const int64_t xE = end.m_x.m_value;
-        const int64_t wS = left.W();
-        const int64_t wE = right.W();
-        int64_t dw = 0;
-        int64_t dU = 0;
-        int64_t dV = 0;
-        if (xE != xS) {
-          dw = ((wE - wS) * 16) / (xE - xS);
-          dU = ((right.U() - left.U()) * 16) / (xE - xS);
-          dV = ((right.V() - left.V()) * 16) / (xE - xS);
-        }
-        // w reaches 0 beyond a depth of 2^25, which far distances may pass.
-        const int64_t p = 16 * first + 8 - xS;
-        const int64_t wF = std::max<int64_t>(((dw * p) >> 4) + wS, 1);
-        const int64_t t = xE - 16 * int64_t{end.m_spanEnd} + 8;
-        const int64_t wL = std::max<int64_t>(wE - ((t * dw) >> 4), 1);
-        const int64_t wM = std::max<int64_t>((wS + wE) >> 1, 1);
-        const int64_t uF = ToTexel20(((p * dU + 16 * left.U()) * 16) / wF, limitU);
-        const int64_t vF = ToTexel20(((p * dV + 16 * left.V()) * 16) / wF, limitV);
-        const int64_t uL = ToTexel20(((16 * right.U() - t * dU) * 16) / wL, limitU);
-        const int64_t vL = ToTexel20(((16 * right.V() - t * dV) * 16) / wL, limitV);
-        const int64_t uM = ToTexel20(((left.U() + right.U()) * 128) / wM, limitU);
-        const int64_t vM = ToTexel20(((left.V() + right.V()) * 128) / wM, limitV);
-        CSpanRecord record = prototype;
-        Quadratic(uF, uM, uL, n, &record.u, &record.du, &record.ddu);
-        Quadratic(vF, vM, vL, n, &record.v, &record.dv, &record.ddv);
-        const bool lit = CSpanLevel::Set(&record, left, right, 0, 0);
-        CRowScan::Address(surface, &record, line, first, end.m_spanEnd);
-        routines[lit ? 1 : 0](&record);
-        return true;
-      });
+  ScanPolygon<CRowScan>(count, vertices, &left, &right,
+                        [&](int32_t line, const CEdgeWalker& start, const CEdgeWalker& end) {
+                          const int32_t first = start.m_spanEnd;
+                          if (first > end.m_spanEnd) return false;
+                          if (first == end.m_spanEnd) return true;
+                          const int64_t n = end.m_spanEnd - first;
+                          const int64_t xS = start.m_x.m_value;
+                          const int64_t xE = end.m_x.m_value;
+                          const int64_t wS = left.W();
+                          const int64_t wE = right.W();
+                          int64_t dw = 0;
+                          int64_t dU = 0;
+                          int64_t dV = 0;
+                          if (xE != xS) {
+                            dw = ((wE - wS) * 16) / (xE - xS);
+                            dU = ((right.U() - left.U()) * 16) / (xE - xS);
+                            dV = ((right.V() - left.V()) * 16) / (xE - xS);
+                          }
+                          // w reaches 0 beyond a depth of 2^25, which far distances may pass.
+                          const int64_t p = 16 * first + 8 - xS;
+                          const int64_t wF = std::max<int64_t>(((dw * p) >> 4) + wS, 1);
+                          const int64_t t = xE - 16 * int64_t{end.m_spanEnd} + 8;
+                          const int64_t wL = std::max<int64_t>(wE - ((t * dw) >> 4), 1);
+                          const int64_t wM = std::max<int64_t>((wS + wE) >> 1, 1);
+                          const int64_t uF = ToTexel20(((p * dU + 16 * left.U()) * 16) / wF, limitU);
+                          const int64_t vF = ToTexel20(((p * dV + 16 * left.V()) * 16) / wF, limitV);
+                          const int64_t uL = ToTexel20(((16 * right.U() - t * dU) * 16) / wL, limitU);
+                          const int64_t vL = ToTexel20(((16 * right.V() - t * dV) * 16) / wL, limitV);
+                          const int64_t uM = ToTexel20(((left.U() + right.U()) * 128) / wM, limitU);
+                          const int64_t vM = ToTexel20(((left.V() + right.V()) * 128) / wM, limitV);
+                          CSpanRecord record = prototype;
+                          Quadratic(uF, uM, uL, n, &record.u, &record.du, &record.ddu);
+                          Quadratic(vF, vM, vL, n, &record.v, &record.dv, &record.ddv);
+                          const bool lit = CSpanLevel::Set(&record, left, right, 0, 0);
+                          CRowScan::Address(surface, &record, line, first, end.m_spanEnd);
+                          routines[lit ? 1 : 0](&record);
+                          return true;
+                        });
 }

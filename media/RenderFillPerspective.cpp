@@ -75,13 +75,13 @@ void FillSolid(const RenderSurface& surface, int32_t count, const ScreenVertex* 
                         });
 }
 
-void FillTexturedFixedV(const RenderSurface& surface, int32_t count, const ScreenVertex* vertices,
-                        const CTextureRef& a, const TexturePair* pairs, const int16_t* lights, uint32_t blend) {
+void FillTexturedFixedV(const RenderSurface& surface, int32_t count, const ScreenVertex* vertices, const CTextureRef& a,
+                        const TexturePair* pairs, const int16_t* lights, uint32_t blend) {
   FillFloor<TOnePicture, CFixedVSpan>(surface, count, vertices, pairs, lights, blend, {&a}, {});
 }
 
-void FillTexturedFixedU(const RenderSurface& surface, int32_t count, const ScreenVertex* vertices,
-                        const CTextureRef& a, const TexturePair* pairs, const int16_t* lights, uint32_t blend) {
+void FillTexturedFixedU(const RenderSurface& surface, int32_t count, const ScreenVertex* vertices, const CTextureRef& a,
+                        const TexturePair* pairs, const int16_t* lights, uint32_t blend) {
   FillFloor<TOnePicture, CFixedUSpan>(surface, count, vertices, pairs, lights, blend, {&a}, {});
 }
 
@@ -111,33 +111,28 @@ void FillMaskedFree(const RenderSurface& surface, int32_t count, const ScreenVer
 void FillDoubleMaskedFixedV(const RenderSurface& surface, int32_t count, const ScreenVertex* vertices,
                             const CTextureRef& a, const TexturePair* pairs, const CTextureRef& b, const CTextureRef& c,
                             const CMaskRef& d, const CMaskRef& e, const int16_t* lights, uint32_t blend) {
-  FillFloor<TDoubleMaskedPictures, CFixedVSpan>(surface, count, vertices, pairs, lights, blend, {&a, &b, &c},
-                                                {&d, &e});
+  FillFloor<TDoubleMaskedPictures, CFixedVSpan>(surface, count, vertices, pairs, lights, blend, {&a, &b, &c}, {&d, &e});
 }
 
 void FillDoubleMaskedFixedU(const RenderSurface& surface, int32_t count, const ScreenVertex* vertices,
                             const CTextureRef& a, const TexturePair* pairs, const CTextureRef& b, const CTextureRef& c,
                             const CMaskRef& d, const CMaskRef& e, const int16_t* lights, uint32_t blend) {
-  FillFloor<TDoubleMaskedPictures, CFixedUSpan>(surface, count, vertices, pairs, lights, blend, {&a, &b, &c},
-                                                {&d, &e});
+  FillFloor<TDoubleMaskedPictures, CFixedUSpan>(surface, count, vertices, pairs, lights, blend, {&a, &b, &c}, {&d, &e});
 }
 
 void FillDoubleMaskedFree(const RenderSurface& surface, int32_t count, const ScreenVertex* vertices,
                           const CTextureRef& a, const TexturePair* pairs, const CTextureRef& b, const CTextureRef& c,
                           const CMaskRef& d, const CMaskRef& e, const int16_t* lights, uint32_t blend) {
-  FillFloor<TDoubleMaskedPictures, CFreeSpan>(surface, count, vertices, pairs, lights, blend, {&a, &b, &c},
-                                              {&d, &e});
+  FillFloor<TDoubleMaskedPictures, CFreeSpan>(surface, count, vertices, pairs, lights, blend, {&a, &b, &c}, {&d, &e});
 }
 
-void FillOverlaidFixedV(const RenderSurface& surface, int32_t count, const ScreenVertex* vertices,
-                        const CTextureRef& a, const TexturePair* pairs, const CTextureRef& b, const int16_t* lights,
-                        uint32_t blend) {
+void FillOverlaidFixedV(const RenderSurface& surface, int32_t count, const ScreenVertex* vertices, const CTextureRef& a,
+                        const TexturePair* pairs, const CTextureRef& b, const int16_t* lights, uint32_t blend) {
   FillFloor<TOverlaidPictures, CFixedVSpan>(surface, count, vertices, pairs, lights, blend, {&a, &b}, {});
 }
 
-void FillOverlaidFixedU(const RenderSurface& surface, int32_t count, const ScreenVertex* vertices,
-                        const CTextureRef& a, const TexturePair* pairs, const CTextureRef& b, const int16_t* lights,
-                        uint32_t blend) {
+void FillOverlaidFixedU(const RenderSurface& surface, int32_t count, const ScreenVertex* vertices, const CTextureRef& a,
+                        const TexturePair* pairs, const CTextureRef& b, const int16_t* lights, uint32_t blend) {
   FillFloor<TOverlaidPictures, CFixedUSpan>(surface, count, vertices, pairs, lights, blend, {&a, &b}, {});
 }
 
@@ -149,15 +144,13 @@ void FillOverlaidFree(const RenderSurface& surface, int32_t count, const ScreenV
 void FillMaskedOverlaidFixedV(const RenderSurface& surface, int32_t count, const ScreenVertex* vertices,
                               const CTextureRef& a, const TexturePair* pairs, const CTextureRef& b,
                               const CTextureRef& c, const CMaskRef& d, const int16_t* lights, uint32_t blend) {
-  FillFloor<TMaskedOverlaidPictures, CFixedVSpan>(surface, count, vertices, pairs, lights, blend, {&a, &b, &c},
-                                                  {&d});
+  FillFloor<TMaskedOverlaidPictures, CFixedVSpan>(surface, count, vertices, pairs, lights, blend, {&a, &b, &c}, {&d});
 }
 
 void FillMaskedOverlaidFixedU(const RenderSurface& surface, int32_t count, const ScreenVertex* vertices,
                               const CTextureRef& a, const TexturePair* pairs, const CTextureRef& b,
                               const CTextureRef& c, const CMaskRef& d, const int16_t* lights, uint32_t blend) {
-  FillFloor<TMaskedOverlaidPictures, CFixedUSpan>(surface, count, vertices, pairs, lights, blend, {&a, &b, &c},
-                                                  {&d});
+  FillFloor<TMaskedOverlaidPictures, CFixedUSpan>(surface, count, vertices, pairs, lights, blend, {&a, &b, &c}, {&d});
 }
 
 void FillMaskedOverlaidFree(const RenderSurface& surface, int32_t count, const ScreenVertex* vertices,
@@ -174,8 +167,8 @@ void FillWallColumns(const RenderSurface& surface, int32_t count, const ScreenVe
 
 void FillGradedWallColumns(const RenderSurface& surface, int32_t count, const ScreenVertex* vertices,
                            const CTextureRef& a, const TexturePair* pairs, const int16_t* lights, uint32_t blend) {
-  FillColumns<TOnePicture, CFixedVSpan, CGradedLevel, CGradedShade>(surface, count, vertices, a, nullptr, pairs,
-                                                                    lights, blend);
+  FillColumns<TOnePicture, CFixedVSpan, CGradedLevel, CGradedShade>(surface, count, vertices, a, nullptr, pairs, lights,
+                                                                    blend);
 }
 
 void FillOverlaidWallColumns(const RenderSurface& surface, int32_t count, const ScreenVertex* vertices,

@@ -20,10 +20,10 @@ void FillSolid(const RenderSurface& surface, int32_t count, const ScreenVertex* 
 // read at four words (128 bits) a row and must cover A's rows. FixedV keeps the picture
 // row of a span's left end (view classes 0 and 2), FixedU its picture column (1 and 3),
 // Free moves both (class 4, and type 6 always).
-void FillTexturedFixedV(const RenderSurface& surface, int32_t count, const ScreenVertex* vertices,
-                        const CTextureRef& a, const TexturePair* pairs, const int16_t* lights, uint32_t blend);
-void FillTexturedFixedU(const RenderSurface& surface, int32_t count, const ScreenVertex* vertices,
-                        const CTextureRef& a, const TexturePair* pairs, const int16_t* lights, uint32_t blend);
+void FillTexturedFixedV(const RenderSurface& surface, int32_t count, const ScreenVertex* vertices, const CTextureRef& a,
+                        const TexturePair* pairs, const int16_t* lights, uint32_t blend);
+void FillTexturedFixedU(const RenderSurface& surface, int32_t count, const ScreenVertex* vertices, const CTextureRef& a,
+                        const TexturePair* pairs, const int16_t* lights, uint32_t blend);
 void FillTexturedFree(const RenderSurface& surface, int32_t count, const ScreenVertex* vertices, const CTextureRef& a,
                       const TexturePair* pairs, const int16_t* lights, uint32_t blend);
 
@@ -50,12 +50,10 @@ void FillDoubleMaskedFree(const RenderSurface& surface, int32_t count, const Scr
                           const CMaskRef& d, const CMaskRef& e, const int16_t* lights, uint32_t blend);
 
 // Overlay B unless its colour is 0xFFFF, else picture A.
-void FillOverlaidFixedV(const RenderSurface& surface, int32_t count, const ScreenVertex* vertices,
-                        const CTextureRef& a, const TexturePair* pairs, const CTextureRef& b, const int16_t* lights,
-                        uint32_t blend);
-void FillOverlaidFixedU(const RenderSurface& surface, int32_t count, const ScreenVertex* vertices,
-                        const CTextureRef& a, const TexturePair* pairs, const CTextureRef& b, const int16_t* lights,
-                        uint32_t blend);
+void FillOverlaidFixedV(const RenderSurface& surface, int32_t count, const ScreenVertex* vertices, const CTextureRef& a,
+                        const TexturePair* pairs, const CTextureRef& b, const int16_t* lights, uint32_t blend);
+void FillOverlaidFixedU(const RenderSurface& surface, int32_t count, const ScreenVertex* vertices, const CTextureRef& a,
+                        const TexturePair* pairs, const CTextureRef& b, const int16_t* lights, uint32_t blend);
 void FillOverlaidFree(const RenderSurface& surface, int32_t count, const ScreenVertex* vertices, const CTextureRef& a,
                       const TexturePair* pairs, const CTextureRef& b, const int16_t* lights, uint32_t blend);
 
@@ -101,8 +99,8 @@ void FillSpriteRows(const RenderSurface& surface, int32_t count, const ScreenVer
                     const TexturePair* pairs, const int16_t* lights, uint32_t blend);
 void FillPictureRows(const RenderSurface& surface, int32_t count, const ScreenVertex* vertices, const CTextureRef& a,
                      const TexturePair* pairs, const int16_t* lights, uint32_t blend);
-void FillSpriteColumns(const RenderSurface& surface, int32_t count, const ScreenVertex* vertices,
-                       const CTextureRef& a, const TexturePair* pairs, const int16_t* lights, uint32_t blend);
+void FillSpriteColumns(const RenderSurface& surface, int32_t count, const ScreenVertex* vertices, const CTextureRef& a,
+                       const TexturePair* pairs, const int16_t* lights, uint32_t blend);
 
 // Types 13 and 14 on a screen-aligned quadrilateral go to FillSpriteRows instead.
 bool IsScreenAlignedQuad(int32_t count, const ScreenVertex* vertices);

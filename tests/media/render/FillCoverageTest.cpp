@@ -65,9 +65,12 @@ std::string Describe(const std::vector<int32_t>& counts) {
 int32_t Place(std::mt19937& random, double position) {
   const int32_t value = static_cast<int32_t>(std::lround(position));
   switch (random() % 4) {
-    case 0: return (value & ~15) + 8;
-    case 1: return value & ~15;
-    default: return value;
+    case 0:
+      return (value & ~15) + 8;
+    case 1:
+      return value & ~15;
+    default:
+      return value;
   }
 }
 
@@ -82,10 +85,11 @@ std::vector<Polygon> Fan(std::mt19937& random, Polygon* outer) {
   outer->clear();
   for (int32_t i = 0; i < sides; ++i) {
     const double angle = turn + 6.283185307179586 * i / sides;
-    outer->push_back({Place(random, cx + radius * std::cos(angle)), Place(random, cy + radius * std::sin(angle)), 1000});
+    outer->push_back(
+        {Place(random, cx + radius * std::cos(angle)), Place(random, cy + radius * std::sin(angle)), 1000});
   }
-  const ScreenVertex centre = {Place(random, cx + 16 * (unit(random) - 0.5)), Place(random, cy + 16 * (unit(random) - 0.5)),
-                               1000};
+  const ScreenVertex centre = {Place(random, cx + 16 * (unit(random) - 0.5)),
+                               Place(random, cy + 16 * (unit(random) - 0.5)), 1000};
   std::vector<Polygon> triangles;
   for (int32_t i = 0; i < sides; ++i) triangles.push_back({centre, (*outer)[i], (*outer)[(i + 1) % sides]});
   return triangles;
@@ -220,10 +224,7 @@ TEST(FillCoverageTest, EdgesThroughPixelCentresBelongToOneSide) {
        DrawColumns,
        {{9, 0, 1000}, {23, 0, 1000}, {22, 64, 1000}, {10, 64, 1000}},
        "....|....|....|....|"},
-      {"rows, fewer than three vertices",
-       DrawRows,
-       {{0, 0, 1000}, {64, 64, 1000}},
-       "....|....|....|....|"},
+      {"rows, fewer than three vertices", DrawRows, {{0, 0, 1000}, {64, 64, 1000}}, "....|....|....|....|"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -66,8 +66,8 @@ CFillPicture PalFromColours(int32_t width, int32_t height, const std::function<u
   for (int32_t v = 0; v < height; ++v) {
     for (int32_t u = 0; u < width; ++u) colours.push_back(colour(u, v));
   }
-  return CFillPicture(PalRecordBytes(width, height, [&](int32_t u, int32_t v) { return static_cast<uint8_t>(v * width + u); },
-                                     colours));
+  return CFillPicture(PalRecordBytes(
+      width, height, [&](int32_t u, int32_t v) { return static_cast<uint8_t>(v * width + u); }, colours));
 }
 
 // 256-wide floor pictures of one colour, or coloured by u.
@@ -75,7 +75,8 @@ CFillPicture Floor(uint16_t colour) { return PlainPicture(0, 256, 4, colour); }
 CFillPicture FloorByU(const std::function<uint16_t(int32_t)>& colour) {
   std::vector<uint16_t> colours;
   for (int32_t u = 0; u < 256; ++u) colours.push_back(colour(u));
-  return CFillPicture(PalRecordBytes(256, 4, [](int32_t u, int32_t) { return static_cast<uint8_t>(u); }, colours));
+  return CFillPicture(PalRecordBytes(
+      256, 4, [](int32_t u, int32_t) { return static_cast<uint8_t>(u); }, colours));
 }
 CFillPicture FloorMask(const std::function<bool(int32_t, int32_t)>& block) { return MaskPicture(128, 2, block); }
 
@@ -98,7 +99,8 @@ TEST(FillEdgeCaseTest, FixedAndMovingCoordinatesByVariant) {
        Quad(FillTexturedFixedU, floor, WithPairs(square, {0, 0}, {0, 256}, {128, 256}, {128, 0})),
        [](int32_t x, int32_t y) { return TexelCode(y, x); }},
       {"a wall column reads one picture row", 16, 16,
-       Quad(FillWallColumns, wall, WithPairs(PixelQuad(0, 0, 16, 16, 0, 0, 0, 0), {0, 0}, {0, 256}, {256, 256}, {256, 0})),
+       Quad(FillWallColumns, wall,
+            WithPairs(PixelQuad(0, 0, 16, 16, 0, 0, 0, 0), {0, 0}, {0, 256}, {256, 256}, {256, 0})),
        [](int32_t x, int32_t y) { return TexelCode(y, x); }},
       {"a perspective sprite column reads one picture column and leaves PAL index 0 out", 16, 16,
        Quad(FillSpriteColumnsPerspective, wall, PixelQuad(0, 0, 16, 16, 0, 0, 256, 256)),
@@ -133,7 +135,8 @@ TEST(FillEdgeCaseTest, MasksAndOverlaysChooseThePicture) {
   };
   auto block = [](int32_t x, int32_t y, int32_t bx, int32_t by) { return x / 2 == bx && y / 2 == by; };
   const EdgeCase cases[] = {
-      {"a mask of zeros draws picture A", 8, 4, masked(FillMaskedFixedV, none), [](int32_t, int32_t) { return 0x1111; }},
+      {"a mask of zeros draws picture A", 8, 4, masked(FillMaskedFixedV, none),
+       [](int32_t, int32_t) { return 0x1111; }},
       {"a mask of ones draws picture B", 8, 4, masked(FillMaskedFixedU, all), [](int32_t, int32_t) { return 0x2222; }},
       {"one set bit switches a 2x2 block (FixedV)", 8, 4, masked(FillMaskedFixedV, one),
        [&](int32_t x, int32_t y) { return block(x, y, 1, 0) ? 0x2222 : 0x1111; }},
@@ -141,8 +144,8 @@ TEST(FillEdgeCaseTest, MasksAndOverlaysChooseThePicture) {
       {"one set bit switches a 2x2 block (FixedU)", 4, 8,
        [&](const RenderSurface& surface) {
          const CFillQuad turned = WithPairs(PixelQuad(0, 0, 4, 8, 0, 0, 0, 0), {0, 0}, {0, 64}, {128, 64}, {128, 0});
-         FillMaskedFixedU(surface, 4, turned.vertices.data(), a.Texture(), turned.pairs.data(), b.Texture(),
-                          one.Mask(), turned.lights.data(), 0);
+         FillMaskedFixedU(surface, 4, turned.vertices.data(), a.Texture(), turned.pairs.data(), b.Texture(), one.Mask(),
+                          turned.lights.data(), 0);
        },
        [&](int32_t x, int32_t y) { return block(y, x, 1, 0) ? 0x2222 : 0x1111; }},
       {"one set bit switches a 2x2 block (Free)", 8, 4, masked(FillMaskedFree, one),
@@ -198,7 +201,8 @@ TEST(FillEdgeCaseTest, SpanEndsAreClampedIntoThePicture) {
        [](int32_t, int32_t) { return TexelCode(0, 2); }},
       {"u of 16 w + 3 reads the last column", 8, 1, Quad(FillTexturedFree, floor, flat(16 * 256 + 3, 40)),
        [](int32_t, int32_t) { return TexelCode(255, 2); }},
-      {"a wall's u of -5 reads row 0", 8, 1, Quad(FillWallColumns, wall, WithPairs(row, {-5, 0}, {-5, 128}, {-5, 128}, {-5, 0})),
+      {"a wall's u of -5 reads row 0", 8, 1,
+       Quad(FillWallColumns, wall, WithPairs(row, {-5, 0}, {-5, 128}, {-5, 128}, {-5, 0})),
        [](int32_t x, int32_t) { return TexelCode(0, x); }},
       {"a wall's u of 16 w + 3 reads the last column", 8, 1,
        Quad(FillWallColumns, wall, WithPairs(row, {259, 0}, {259, 128}, {259, 128}, {259, 0})),
@@ -216,7 +220,8 @@ TEST(FillEdgeCaseTest, LightLevelsAndTheBlend) {
        Quad(FillTexturedFixedV, white, WithLights(kFloor, 128, 0, 0, 128)), [](int32_t, int32_t) { return 0xFFFF; }},
       {"level 16 at the left end holds for the whole row", 8, 4,
        Quad(FillTexturedFree, white, WithLights(kFloor, 64, 128, 128, 64)), [=](int32_t, int32_t) { return half; }},
-      {"light 0 gives the blend colour", 8, 4, Quad(FillTexturedFixedU, white, WithLights(kFloor, 0, 0, 0, 0), 0x03E0F81Fu & kSpreadMask),
+      {"light 0 gives the blend colour", 8, 4,
+       Quad(FillTexturedFixedU, white, WithLights(kFloor, 0, 0, 0, 0), 0x03E0F81Fu & kSpreadMask),
        [](int32_t, int32_t) { return static_cast<uint16_t>((0x03E0F81Fu >> 16 | 0x03E0F81Fu) & 0xFFFF); }},
       {"a negative light draws unblended", 8, 4, Quad(FillPictureRows, white, WithLights(kFloor, -40, -40, -40, -40)),
        [](int32_t, int32_t) { return 0xFFFF; }},
@@ -265,8 +270,10 @@ TEST(FillEdgeCaseTest, TransparentTexels) {
          const uint16_t drawn[4][2] = {{0x0A01, 0x0A03}, {0x0A02, 0x0A04}, {0x1000, 0x3000}, {0xFFFF, 0x4000}};
          return drawn[y][x];
        }},
-      {"sprite rows draw PAL index 0", 4, 1, Quad(FillSpriteRows, pal, palQuad), [&](int32_t x, int32_t) { return palRow[x]; }},
-      {"the rotated picture draws PAL index 0", 4, 1, rotated(pal, palQuad), [&](int32_t x, int32_t) { return palRow[x]; }},
+      {"sprite rows draw PAL index 0", 4, 1, Quad(FillSpriteRows, pal, palQuad),
+       [&](int32_t x, int32_t) { return palRow[x]; }},
+      {"the rotated picture draws PAL index 0", 4, 1, rotated(pal, palQuad),
+       [&](int32_t x, int32_t) { return palRow[x]; }},
       {"sprite columns leave PAL index 0 out", 4, 1, Quad(FillSpriteColumns, pal, palQuad),
        [&](int32_t x, int32_t) { return palColumn[x]; }},
       {"perspective sprite columns leave PAL index 0 out", 4, 1, Quad(FillSpriteColumnsPerspective, pal, palQuad),
@@ -294,7 +301,8 @@ TEST(FillEdgeCaseTest, FreeFormRowsAndTheirClamps) {
        Quad(FillFreeForm, floor, PixelQuad(5, 0, 6, 4, 160, 0, 176, 64)),
        [](int32_t x, int32_t y) { return x == 5 ? TexelCode(10, y) : kBack; }},
       {"a coordinate below the picture reads 0", 8, 4,
-       Quad(FillFreeForm, floor, PixelQuad(0, 0, 8, 4, -320, -90, -160, -40)), [](int32_t, int32_t) { return TexelCode(0, 0); }},
+       Quad(FillFreeForm, floor, PixelQuad(0, 0, 8, 4, -320, -90, -160, -40)),
+       [](int32_t, int32_t) { return TexelCode(0, 0); }},
       {"a coordinate above the picture reads the last texel", 8, 4,
        Quad(FillFreeForm, floor, PixelQuad(0, 0, 8, 4, 16 * 300, 16 * 20, 16 * 310, 16 * 24)),
        [](int32_t, int32_t) { return TexelCode(255, 15); }},
@@ -304,7 +312,8 @@ TEST(FillEdgeCaseTest, FreeFormRowsAndTheirClamps) {
 
 TEST(FillEdgeCaseTest, UprightAndRotatedPicturesTexelForPixel) {
   const CFillPicture coded = CodedPicture(0, 8, 4);
-  const CFillPicture holed = PalFromColours(8, 4, [](int32_t u, int32_t v) { return u == 2 && v == 1 ? 0xFFFF : TexelCode(u, v); });
+  const CFillPicture holed =
+      PalFromColours(8, 4, [](int32_t u, int32_t v) { return u == 2 && v == 1 ? 0xFFFF : TexelCode(u, v); });
   const CFillPicture vq = CodedPicture(2, 8, 4);
   const EdgeCase cases[] = {
       {"an axis-aligned rotated quad copies the picture, see-through texels left out", 12, 8,
@@ -316,7 +325,8 @@ TEST(FillEdgeCaseTest, UprightAndRotatedPicturesTexelForPixel) {
          const bool inside = x >= 3 && x < 11 && y >= 2 && y < 6;
          return !inside || (x == 5 && y == 3) ? kBack : TexelCode(x - 3, y - 2);
        }},
-      {"a mirrored sprite reads its rows backwards", 8, 4, Quad(FillSpriteRows, vq, PixelQuad(0, 0, 8, 4, 127, 0, -1, 64)),
+      {"a mirrored sprite reads its rows backwards", 8, 4,
+       Quad(FillSpriteRows, vq, PixelQuad(0, 0, 8, 4, 127, 0, -1, 64)),
        [](int32_t x, int32_t y) { return TexelCode(7 - x, y); }},
       {"picture rows magnified twice", 16, 8, Quad(FillPictureRows, coded, PixelQuad(0, 0, 16, 8, 0, 0, 128, 64)),
        [](int32_t x, int32_t y) { return TexelCode(x / 2, y / 2); }},

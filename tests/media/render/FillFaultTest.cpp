@@ -59,7 +59,8 @@ TEST(FillFaultTest, MagnifiedMirroredSpritesReadOnlyTheirPicture) {
   // colour no texel shows.
   std::vector<uint16_t> colours = {0x0F0F};
   for (int32_t u = 0; u < 8; ++u) colours.push_back(TexelCode(u, 0));
-  const CFillPicture pal(PalRecordBytes(8, 2, [](int32_t u, int32_t) { return static_cast<uint8_t>(u + 1); }, colours));
+  const CFillPicture pal(PalRecordBytes(
+      8, 2, [](int32_t u, int32_t) { return static_cast<uint8_t>(u + 1); }, colours));
   const CFillPicture vq = CodedPicture(1, 8, 2);
   using Filler = void (*)(const RenderSurface&, int32_t, const ScreenVertex*, const CTextureRef&, const TexturePair*,
                           const int16_t*, uint32_t);
@@ -95,7 +96,8 @@ TEST(FillFaultTest, RotatedPicturesPartlyOffTheSurface) {
   const CFillPicture picture = CodedPicture(2, 16, 12);
   constexpr int32_t kMargin = 20;
   for (int32_t angle = 0; angle < 360; angle += 25) {
-    for (const auto& centre : {std::pair{0, 0}, std::pair{24, 0}, std::pair{12, 20}, std::pair{24, 20}, std::pair{3, 10}}) {
+    for (const auto& centre :
+         {std::pair{0, 0}, std::pair{24, 0}, std::pair{12, 20}, std::pair{24, 20}, std::pair{3, 10}}) {
       SCOPED_TRACE(testing::Message() << "angle " << angle << " centre " << centre.first << ", " << centre.second);
       const double r = angle * 3.141592653589793 / 180;
       const double corners[4][2] = {{-8, -6}, {8, -6}, {8, 6}, {-8, 6}};
@@ -116,7 +118,8 @@ TEST(FillFaultTest, RotatedPicturesPartlyOffTheSurface) {
       FillRotatedPicture(large.Surface(), 4, quad(kMargin).data(), picture.Texture(), pairs);
       ASSERT_TRUE(small.GuardIntact());
       for (int32_t y = 0; y < 20; ++y) {
-        for (int32_t x = 0; x < 24; ++x) ASSERT_EQ(small.At(x, y), large.At(x + kMargin, y + kMargin)) << x << ", " << y;
+        for (int32_t x = 0; x < 24; ++x)
+          ASSERT_EQ(small.At(x, y), large.At(x + kMargin, y + kMargin)) << x << ", " << y;
       }
     }
   }
@@ -152,19 +155,28 @@ TEST(FillFaultTest, RefusedReferencesDrawNothing) {
   } cases[] = {
       {"a floor picture narrower than 256", [&](S s) { FillTexturedFixedV(s, 4, v, narrow.Texture(), t, l, 0); }},
       {"a free-form picture narrower than 256", [&](S s) { FillFreeForm(s, 4, v, narrow.Texture(), t, l, 0); }},
-      {"picture B narrower than 256", [&](S s) { FillOverlaidFree(s, 4, v, floor.Texture(), t, narrow.Texture(), l, 0); }},
-      {"picture B lower than A", [&](S s) { FillMaskedFixedU(s, 4, v, floor.Texture(), t, low.Texture(), mask.Mask(), l, 0); }},
+      {"picture B narrower than 256",
+       [&](S s) { FillOverlaidFree(s, 4, v, floor.Texture(), t, narrow.Texture(), l, 0); }},
+      {"picture B lower than A",
+       [&](S s) { FillMaskedFixedU(s, 4, v, floor.Texture(), t, low.Texture(), mask.Mask(), l, 0); }},
       {"picture C of another encoding",
-       [&](S s) { FillMaskedOverlaidFixedV(s, 4, v, floor.Texture(), t, floor.Texture(), floorVq.Texture(), mask.Mask(), l, 0); }},
-      {"a mask of two words a row", [&](S s) { FillMaskedFree(s, 4, v, floor.Texture(), t, floor.Texture(), narrowMask.Mask(), l, 0); }},
+       [&](S s) {
+         FillMaskedOverlaidFixedV(s, 4, v, floor.Texture(), t, floor.Texture(), floorVq.Texture(), mask.Mask(), l, 0);
+       }},
+      {"a mask of two words a row",
+       [&](S s) { FillMaskedFree(s, 4, v, floor.Texture(), t, floor.Texture(), narrowMask.Mask(), l, 0); }},
       {"a mask with too few rows",
        [&](S s) {
-         FillDoubleMaskedFixedV(s, 4, v, floor.Texture(), t, floor.Texture(), floor.Texture(), mask.Mask(), shortMask.Mask(), l, 0);
+         FillDoubleMaskedFixedV(s, 4, v, floor.Texture(), t, floor.Texture(), floor.Texture(), mask.Mask(),
+                                shortMask.Mask(), l, 0);
        }},
       {"no mask", [&](S s) { FillMaskedFixedV(s, 4, v, floor.Texture(), t, floor.Texture(), CMaskRef(), l, 0); }},
-      {"a wall overlay of another width", [&](S s) { FillOverlaidWallColumns(s, 4, v, wall.Texture(), t, wallOther.Texture(), l, 0); }},
-      {"a wall overlay lower than the wall", [&](S s) { FillOverlaidWallColumns(s, 4, v, wall.Texture(), t, wallLow.Texture(), l, 0); }},
-      {"a wall overlay of another encoding", [&](S s) { FillOverlaidWallColumns(s, 4, v, wall.Texture(), t, wallVq.Texture(), l, 0); }},
+      {"a wall overlay of another width",
+       [&](S s) { FillOverlaidWallColumns(s, 4, v, wall.Texture(), t, wallOther.Texture(), l, 0); }},
+      {"a wall overlay lower than the wall",
+       [&](S s) { FillOverlaidWallColumns(s, 4, v, wall.Texture(), t, wallLow.Texture(), l, 0); }},
+      {"a wall overlay of another encoding",
+       [&](S s) { FillOverlaidWallColumns(s, 4, v, wall.Texture(), t, wallVq.Texture(), l, 0); }},
       {"an index beyond the colours, floor", [&](S s) { FillTexturedFree(s, 4, v, broken.Texture(), t, l, 0); }},
       {"an index beyond the colours, wall", [&](S s) { FillGradedWallColumns(s, 4, v, broken.Texture(), t, l, 0); }},
       {"an index beyond the colours, sprite", [&](S s) { FillSpriteColumns(s, 4, v, broken.Texture(), t, l, 0); }},
@@ -190,12 +202,13 @@ TEST(FillFaultTest, RefusedReferencesDrawNothing) {
 // on wide pictures. At one depth along a polygon its image does not depend on the depth.
 TEST(FillFaultTest, ExtremeDepthsGiveTheSameImage) {
   const CFillPicture floor = CodedPicture(2, 256, 16);
-  const CFillPicture wide(PalRecordBytes(1024, 4, [](int32_t u, int32_t) { return static_cast<uint8_t>(u / 4); },
-                                         [] {
-                                           std::vector<uint16_t> c;
-                                           for (int32_t i = 0; i < 256; ++i) c.push_back(TexelCode(i, 0));
-                                           return c;
-                                         }()));
+  const CFillPicture wide(PalRecordBytes(
+      1024, 4, [](int32_t u, int32_t) { return static_cast<uint8_t>(u / 4); },
+      [] {
+        std::vector<uint16_t> c;
+        for (int32_t i = 0; i < 256; ++i) c.push_back(TexelCode(i, 0));
+        return c;
+      }()));
   ASSERT_TRUE(IsDrawableTexture(wide.Texture()));
   using Filler = void (*)(const RenderSurface&, int32_t, const ScreenVertex*, const CTextureRef&, const TexturePair*,
                           const int16_t*, uint32_t);
@@ -209,7 +222,8 @@ TEST(FillFaultTest, ExtremeDepthsGiveTheSameImage) {
       {"floor, FixedV", FillTexturedFixedV, floor, PixelQuad(0, 0, 16, 8, 100, 0, 16 * 256, 16 * 16, 1, 60)},
       {"wide wall", FillWallColumns, wide, PixelQuad(0, 0, 16, 8, 0, 0, 16 * 1024, 16 * 4, 1, 90)},
       {"graded wall", FillGradedWallColumns, wide, PixelQuad(0, 0, 16, 8, 0, 0, 16 * 1024, 16 * 4, 1, 70)},
-      {"perspective sprite", FillSpriteColumnsPerspective, wide, PixelQuad(0, 0, 16, 8, 0, 0, 16 * 1024, 16 * 4, 1, 110)},
+      {"perspective sprite", FillSpriteColumnsPerspective, wide,
+       PixelQuad(0, 0, 16, 8, 0, 0, 16 * 1024, 16 * 4, 1, 110)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -10,21 +10,6 @@ namespace {
 
 constexpr int32_t kGuard = 4;
 
-void Put16(std::vector<uint8_t>* bytes, size_t at, uint32_t value) {
-  (*bytes)[at] = static_cast<uint8_t>(value);
-  (*bytes)[at + 1] = static_cast<uint8_t>(value >> 8);
-}
-
-std::vector<uint8_t> Header(uint8_t encoding, int32_t width, int32_t height, uint32_t count, size_t size) {
-  std::vector<uint8_t> bytes(size, 0);
-  bytes[0] = encoding;
-  bytes[1] = 0;
-  Put16(&bytes, 2, static_cast<uint32_t>(width));
-  Put16(&bytes, 4, static_cast<uint32_t>(height));
-  Put16(&bytes, 6, count);
-  return bytes;
-}
-
 }  // namespace
 
 CFillTarget::CFillTarget(int32_t width, int32_t height, int32_t orientation, uint16_t background)
@@ -78,61 +63,14 @@ CFillPicture::CFillPicture(std::vector<uint8_t> bytes)
   MakeMaskRef(&m_mask, m_record.get(), m_size);
 }
 
-std::vector<uint8_t> PalRecordBytes(int32_t width, int32_t height, const std::function<uint8_t(int32_t, int32_t)>& index,
-                                    const std::vector<uint16_t>& colours) {
-  const size_t n = static_cast<size_t>(width) * height;
-  const size_t table = 8 + n + (n & 1);
-  std::vector<uint8_t> bytes = Header(0, width, height, static_cast<uint32_t>(colours.size()), table + 2 * colours.size());
-  for (int32_t v = 0; v < height; ++v) {
-    for (int32_t u = 0; u < width; ++u) bytes[8 + static_cast<size_t>(v) * width + u] = index(u, v);
-  }
-  for (size_t i = 0; i < colours.size(); ++i) Put16(&bytes, table + 2 * i, colours[i]);
-  return bytes;
-}
-
-std::vector<uint8_t> BlockRecordBytes(uint8_t encoding, int32_t width, int32_t height,
-                                      const std::function<uint32_t(int32_t, int32_t)>& code,
-                                      const std::vector<ColourQuad>& codebook) {
-  const size_t codes = static_cast<size_t>(width / 2) * (height / 2);
-  const size_t n = encoding == 2 ? 2 * codes : codes;
-  const size_t table = 8 + n + (n & 1);
-  std::vector<uint8_t> bytes =
-      Header(encoding, width, height, static_cast<uint32_t>(codebook.size()), table + 8 * codebook.size());
-  for (int32_t by = 0; by < height / 2; ++by) {
-    for (int32_t bx = 0; bx < width / 2; ++bx) {
-      const size_t k = static_cast<size_t>(by) * (width / 2) + bx;
-      if (encoding == 2) {
-        Put16(&bytes, 8 + 2 * k, code(bx, by));
-      } else {
-        bytes[8 + k] = static_cast<uint8_t>(code(bx, by));
-      }
-    }
-  }
-  for (size_t e = 0; e < codebook.size(); ++e) {
-    for (size_t c = 0; c < 4; ++c) Put16(&bytes, table + 8 * e + 2 * c, codebook[e][c]);
-  }
-  return bytes;
-}
-
-std::vector<uint8_t> MaskRecordBytes(int32_t width, int32_t height, const std::function<bool(int32_t, int32_t)>& bit) {
-  const size_t words = static_cast<size_t>((width + 31) / 32);
-  std::vector<uint8_t> bytes = Header(3, width, height, 0, 8 + 4 * words * height);
-  for (int32_t y = 0; y < height; ++y) {
-    for (int32_t x = 0; x < width; ++x) {
-      if (bit(x, y)) bytes[8 + 4 * (words * y + x / 32) + (x % 32) / 8] |= static_cast<uint8_t>(1u << (x % 8));
-    }
-  }
-  return bytes;
-}
-
 CFillPicture CodedPicture(uint8_t encoding, int32_t width, int32_t height) {
   if (encoding == 0) {
     std::vector<uint16_t> colours;
     for (int32_t v = 0; v < height; ++v) {
       for (int32_t u = 0; u < width; ++u) colours.push_back(TexelCode(u, v));
     }
-    return CFillPicture(
-        PalRecordBytes(width, height, [&](int32_t u, int32_t v) { return static_cast<uint8_t>(v * width + u); }, colours));
+    return CFillPicture(PalRecordBytes(
+        width, height, [&](int32_t u, int32_t v) { return static_cast<uint8_t>(v * width + u); }, colours));
   }
   std::vector<ColourQuad> codebook = {{kUnusedEntry, kUnusedEntry, kUnusedEntry, kUnusedEntry}};
   for (int32_t by = 0; by < height / 2; ++by) {
@@ -142,29 +80,32 @@ CFillPicture CodedPicture(uint8_t encoding, int32_t width, int32_t height) {
     }
   }
   return CFillPicture(BlockRecordBytes(
-      encoding, width, height,
-      [&](int32_t bx, int32_t by) { return static_cast<uint32_t>(by * (width / 2) + bx + 1); }, codebook));
+      encoding, width, height, [&](int32_t bx, int32_t by) { return static_cast<uint32_t>(by * (width / 2) + bx + 1); },
+      codebook));
 }
 
 CFillPicture UCodedPal(int32_t width, int32_t height) {
   std::vector<uint16_t> colours;
   for (int32_t u = 0; u < width; ++u) colours.push_back(TexelCode(u, 0));
-  return CFillPicture(PalRecordBytes(width, height, [](int32_t u, int32_t) { return static_cast<uint8_t>(u); }, colours));
+  return CFillPicture(PalRecordBytes(
+      width, height, [](int32_t u, int32_t) { return static_cast<uint8_t>(u); }, colours));
 }
 
 CFillPicture VCodedPal(int32_t width, int32_t height) {
   std::vector<uint16_t> colours;
   for (int32_t v = 0; v < height; ++v) colours.push_back(TexelCode(0, v));
-  return CFillPicture(PalRecordBytes(width, height, [](int32_t, int32_t v) { return static_cast<uint8_t>(v); }, colours));
+  return CFillPicture(PalRecordBytes(
+      width, height, [](int32_t, int32_t v) { return static_cast<uint8_t>(v); }, colours));
 }
 
 CFillPicture PlainPicture(uint8_t encoding, int32_t width, int32_t height, uint16_t colour) {
   if (encoding == 0) {
-    return CFillPicture(PalRecordBytes(width, height, [](int32_t, int32_t) { return uint8_t{1}; }, {kUnusedEntry, colour}));
+    return CFillPicture(
+        PalRecordBytes(width, height, [](int32_t, int32_t) { return uint8_t{1}; }, {kUnusedEntry, colour}));
   }
-  return CFillPicture(BlockRecordBytes(encoding, width, height, [](int32_t, int32_t) { return 1u; },
-                                       {{kUnusedEntry, kUnusedEntry, kUnusedEntry, kUnusedEntry},
-                                        {colour, colour, colour, colour}}));
+  return CFillPicture(
+      BlockRecordBytes(encoding, width, height, [](int32_t, int32_t) { return 1u; },
+                       {{kUnusedEntry, kUnusedEntry, kUnusedEntry, kUnusedEntry}, {colour, colour, colour, colour}}));
 }
 
 CFillPicture MaskPicture(int32_t width, int32_t height, const std::function<bool(int32_t, int32_t)>& bit) {
@@ -174,8 +115,8 @@ CFillPicture MaskPicture(int32_t width, int32_t height, const std::function<bool
 CFillQuad PixelQuad(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t u0, int32_t v0, int32_t u1,
                     int32_t v1, int32_t z, int16_t light) {
   CFillQuad quad;
-  quad.vertices = {{{16 * left, 16 * top, z}, {16 * right, 16 * top, z}, {16 * right, 16 * bottom, z},
-                    {16 * left, 16 * bottom, z}}};
+  quad.vertices = {
+      {{16 * left, 16 * top, z}, {16 * right, 16 * top, z}, {16 * right, 16 * bottom, z}, {16 * left, 16 * bottom, z}}};
   quad.pairs = {{{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}}};
   quad.lights = {light, light, light, light};
   return quad;
@@ -195,12 +136,14 @@ CFillPicture NoisePicture(uint8_t encoding, int32_t width, int32_t height, uint3
   if (encoding == 0) {
     std::vector<uint16_t> colours(200);
     for (uint16_t& c : colours) c = colour();
-    return CFillPicture(PalRecordBytes(width, height, [&](int32_t, int32_t) { return static_cast<uint8_t>(random() % 200); }, colours));
+    return CFillPicture(PalRecordBytes(
+        width, height, [&](int32_t, int32_t) { return static_cast<uint8_t>(random() % 200); }, colours));
   }
   std::vector<ColourQuad> codebook(encoding == 1 ? 120 : 300);
   for (ColourQuad& entry : codebook) entry = {colour(), colour(), colour(), colour()};
   const uint32_t entries = static_cast<uint32_t>(codebook.size());
-  return CFillPicture(BlockRecordBytes(encoding, width, height, [&](int32_t, int32_t) { return random() % entries; }, codebook));
+  return CFillPicture(BlockRecordBytes(
+      encoding, width, height, [&](int32_t, int32_t) { return random() % entries; }, codebook));
 }
 
 namespace {
@@ -255,27 +198,82 @@ const std::vector<CFillerCase>& AllFillers() {
       One("FillTexturedFixedV", FillTexturedFixedV, true),
       One("FillTexturedFixedU", FillTexturedFixedU, true),
       One("FillTexturedFree", FillTexturedFree, true),
-      {"FillMaskedFixedV", [=](S s, P p, uint8_t e) { FillMaskedFixedV(s, p.Count(), p.vertices.data(), f(e, 0), p.pairs.data(), f(e, 1), m(e, 0), p.lights.data(), kGreyBlend); }},
-      {"FillMaskedFixedU", [=](S s, P p, uint8_t e) { FillMaskedFixedU(s, p.Count(), p.vertices.data(), f(e, 0), p.pairs.data(), f(e, 1), m(e, 0), p.lights.data(), kGreyBlend); }},
-      {"FillMaskedFree", [=](S s, P p, uint8_t e) { FillMaskedFree(s, p.Count(), p.vertices.data(), f(e, 0), p.pairs.data(), f(e, 1), m(e, 0), p.lights.data(), kGreyBlend); }},
-      {"FillDoubleMaskedFixedV", [=](S s, P p, uint8_t e) { FillDoubleMaskedFixedV(s, p.Count(), p.vertices.data(), f(e, 0), p.pairs.data(), f(e, 1), f(e, 2), m(e, 0), m(e, 1), p.lights.data(), kGreyBlend); }},
-      {"FillDoubleMaskedFixedU", [=](S s, P p, uint8_t e) { FillDoubleMaskedFixedU(s, p.Count(), p.vertices.data(), f(e, 0), p.pairs.data(), f(e, 1), f(e, 2), m(e, 0), m(e, 1), p.lights.data(), kGreyBlend); }},
-      {"FillDoubleMaskedFree", [=](S s, P p, uint8_t e) { FillDoubleMaskedFree(s, p.Count(), p.vertices.data(), f(e, 0), p.pairs.data(), f(e, 1), f(e, 2), m(e, 0), m(e, 1), p.lights.data(), kGreyBlend); }},
-      {"FillOverlaidFixedV", [=](S s, P p, uint8_t e) { FillOverlaidFixedV(s, p.Count(), p.vertices.data(), f(e, 0), p.pairs.data(), f(e, 1), p.lights.data(), kGreyBlend); }},
-      {"FillOverlaidFixedU", [=](S s, P p, uint8_t e) { FillOverlaidFixedU(s, p.Count(), p.vertices.data(), f(e, 0), p.pairs.data(), f(e, 1), p.lights.data(), kGreyBlend); }},
-      {"FillOverlaidFree", [=](S s, P p, uint8_t e) { FillOverlaidFree(s, p.Count(), p.vertices.data(), f(e, 0), p.pairs.data(), f(e, 1), p.lights.data(), kGreyBlend); }},
-      {"FillMaskedOverlaidFixedV", [=](S s, P p, uint8_t e) { FillMaskedOverlaidFixedV(s, p.Count(), p.vertices.data(), f(e, 0), p.pairs.data(), f(e, 1), f(e, 2), m(e, 0), p.lights.data(), kGreyBlend); }},
-      {"FillMaskedOverlaidFixedU", [=](S s, P p, uint8_t e) { FillMaskedOverlaidFixedU(s, p.Count(), p.vertices.data(), f(e, 0), p.pairs.data(), f(e, 1), f(e, 2), m(e, 0), p.lights.data(), kGreyBlend); }},
-      {"FillMaskedOverlaidFree", [=](S s, P p, uint8_t e) { FillMaskedOverlaidFree(s, p.Count(), p.vertices.data(), f(e, 0), p.pairs.data(), f(e, 1), f(e, 2), m(e, 0), p.lights.data(), kGreyBlend); }},
+      {"FillMaskedFixedV",
+       [=](S s, P p, uint8_t e) {
+         FillMaskedFixedV(s, p.Count(), p.vertices.data(), f(e, 0), p.pairs.data(), f(e, 1), m(e, 0), p.lights.data(),
+                          kGreyBlend);
+       }},
+      {"FillMaskedFixedU",
+       [=](S s, P p, uint8_t e) {
+         FillMaskedFixedU(s, p.Count(), p.vertices.data(), f(e, 0), p.pairs.data(), f(e, 1), m(e, 0), p.lights.data(),
+                          kGreyBlend);
+       }},
+      {"FillMaskedFree",
+       [=](S s, P p, uint8_t e) {
+         FillMaskedFree(s, p.Count(), p.vertices.data(), f(e, 0), p.pairs.data(), f(e, 1), m(e, 0), p.lights.data(),
+                        kGreyBlend);
+       }},
+      {"FillDoubleMaskedFixedV",
+       [=](S s, P p, uint8_t e) {
+         FillDoubleMaskedFixedV(s, p.Count(), p.vertices.data(), f(e, 0), p.pairs.data(), f(e, 1), f(e, 2), m(e, 0),
+                                m(e, 1), p.lights.data(), kGreyBlend);
+       }},
+      {"FillDoubleMaskedFixedU",
+       [=](S s, P p, uint8_t e) {
+         FillDoubleMaskedFixedU(s, p.Count(), p.vertices.data(), f(e, 0), p.pairs.data(), f(e, 1), f(e, 2), m(e, 0),
+                                m(e, 1), p.lights.data(), kGreyBlend);
+       }},
+      {"FillDoubleMaskedFree",
+       [=](S s, P p, uint8_t e) {
+         FillDoubleMaskedFree(s, p.Count(), p.vertices.data(), f(e, 0), p.pairs.data(), f(e, 1), f(e, 2), m(e, 0),
+                              m(e, 1), p.lights.data(), kGreyBlend);
+       }},
+      {"FillOverlaidFixedV",
+       [=](S s, P p, uint8_t e) {
+         FillOverlaidFixedV(s, p.Count(), p.vertices.data(), f(e, 0), p.pairs.data(), f(e, 1), p.lights.data(),
+                            kGreyBlend);
+       }},
+      {"FillOverlaidFixedU",
+       [=](S s, P p, uint8_t e) {
+         FillOverlaidFixedU(s, p.Count(), p.vertices.data(), f(e, 0), p.pairs.data(), f(e, 1), p.lights.data(),
+                            kGreyBlend);
+       }},
+      {"FillOverlaidFree",
+       [=](S s, P p, uint8_t e) {
+         FillOverlaidFree(s, p.Count(), p.vertices.data(), f(e, 0), p.pairs.data(), f(e, 1), p.lights.data(),
+                          kGreyBlend);
+       }},
+      {"FillMaskedOverlaidFixedV",
+       [=](S s, P p, uint8_t e) {
+         FillMaskedOverlaidFixedV(s, p.Count(), p.vertices.data(), f(e, 0), p.pairs.data(), f(e, 1), f(e, 2), m(e, 0),
+                                  p.lights.data(), kGreyBlend);
+       }},
+      {"FillMaskedOverlaidFixedU",
+       [=](S s, P p, uint8_t e) {
+         FillMaskedOverlaidFixedU(s, p.Count(), p.vertices.data(), f(e, 0), p.pairs.data(), f(e, 1), f(e, 2), m(e, 0),
+                                  p.lights.data(), kGreyBlend);
+       }},
+      {"FillMaskedOverlaidFree",
+       [=](S s, P p, uint8_t e) {
+         FillMaskedOverlaidFree(s, p.Count(), p.vertices.data(), f(e, 0), p.pairs.data(), f(e, 1), f(e, 2), m(e, 0),
+                                p.lights.data(), kGreyBlend);
+       }},
       One("FillWallColumns", FillWallColumns, false),
       One("FillGradedWallColumns", FillGradedWallColumns, false),
-      {"FillOverlaidWallColumns", [](S s, P p, uint8_t e) { FillOverlaidWallColumns(s, p.Count(), p.vertices.data(), PicturesFor(e).wall.Texture(), p.pairs.data(), PicturesFor(e).overlay.Texture(), p.lights.data(), kGreyBlend); }},
+      {"FillOverlaidWallColumns",
+       [](S s, P p, uint8_t e) {
+         FillOverlaidWallColumns(s, p.Count(), p.vertices.data(), PicturesFor(e).wall.Texture(), p.pairs.data(),
+                                 PicturesFor(e).overlay.Texture(), p.lights.data(), kGreyBlend);
+       }},
       One("FillSpriteColumnsPerspective", FillSpriteColumnsPerspective, false),
       One("FillFreeForm", FillFreeForm, true),
       One("FillSpriteRows", FillSpriteRows, false),
       One("FillPictureRows", FillPictureRows, false),
       One("FillSpriteColumns", FillSpriteColumns, false),
-      {"FillRotatedPicture", [](S s, P p, uint8_t e) { FillRotatedPicture(s, p.Count(), p.vertices.data(), PicturesFor(e).wall.Texture(), p.pairs.data()); }},
+      {"FillRotatedPicture",
+       [](S s, P p, uint8_t e) {
+         FillRotatedPicture(s, p.Count(), p.vertices.data(), PicturesFor(e).wall.Texture(), p.pairs.data());
+       }},
   };
   return fillers;
 }

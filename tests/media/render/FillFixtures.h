@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "media/RenderFill.h"
+#include "support/PictureRecords.h"
 
 // Small fixtures for the filler tests: targets inside a guard band in any orientation,
 // and picture records written by hand from the record layout, each in a heap block of
@@ -59,17 +60,6 @@ class CFillPicture {
   CTextureRef m_texture;
   CMaskRef m_mask;
 };
-
-using ColourQuad = std::array<uint16_t, 4>;  // top-left, top-right, bottom-left, bottom-right
-
-// Records in the layout of the picture format: 8-byte header, index or code area, a zero
-// byte when it is odd, the colour table.
-std::vector<uint8_t> PalRecordBytes(int32_t width, int32_t height, const std::function<uint8_t(int32_t, int32_t)>& index,
-                                    const std::vector<uint16_t>& colours);
-std::vector<uint8_t> BlockRecordBytes(uint8_t encoding, int32_t width, int32_t height,
-                                      const std::function<uint32_t(int32_t, int32_t)>& code,
-                                      const std::vector<ColourQuad>& codebook);
-std::vector<uint8_t> MaskRecordBytes(int32_t width, int32_t height, const std::function<bool(int32_t, int32_t)>& bit);
 
 // The colour that names texel (u, v): (v << 8 | u) + 1, never 0 and never 0xFFFF.
 inline uint16_t TexelCode(int32_t u, int32_t v) { return static_cast<uint16_t>(((v << 8) | u) + 1); }

@@ -198,8 +198,8 @@ TEST(SpreadBlendTest, KnownLevels) {
 }
 
 TEST(SpreadBlendTest, LightLevelsFromEightTimesTheLight) {
-  const int64_t cases[][2] = {{0, 0}, {31, 0}, {32, 1}, {8 * 100, 25}, {992, 31}, {1023, 31}, {1024, 32},
-                              {1055, 32}, {1056, 32}, {100000, 32}, {-1, 32}, {-1000, 32}};
+  const int64_t cases[][2] = {{0, 0},     {31, 0},    {32, 1},    {8 * 100, 25}, {992, 31}, {1023, 31},
+                              {1024, 32}, {1055, 32}, {1056, 32}, {100000, 32},  {-1, 32},  {-1000, 32}};
   for (const auto& c : cases) EXPECT_EQ(LightLevel(c[0]), c[1]) << c[0];
 }
 
@@ -230,8 +230,9 @@ TEST(TextureRefTest, PointsIntoTheRecordByItsLayout) {
   EXPECT_EQ(pal.Texture().pixels, pal.Record() + 8);
   EXPECT_EQ(reinterpret_cast<const uint8_t*>(pal.Texture().colours), pal.Record() + 12);
   // VQ8 6x2: three codes, one zero byte, the codebook at 12.
-  const CFillPicture vq8(HexBytes("01 00 06 00 02 00 02 00 00 01 01 00 "
-                                  "01 00 02 00 03 00 04 00 05 00 06 00 07 00 08 00"));
+  const CFillPicture vq8(
+      HexBytes("01 00 06 00 02 00 02 00 00 01 01 00 "
+               "01 00 02 00 03 00 04 00 05 00 06 00 07 00 08 00"));
   ASSERT_TRUE(IsDrawableTexture(vq8.Texture()));
   EXPECT_EQ(reinterpret_cast<const uint8_t*>(vq8.Texture().colours), vq8.Record() + 12);
   // VQ16 2x2: one 16-bit code, the codebook right after it.
