@@ -37,30 +37,14 @@ CTextureRef Texture(const std::vector<uint8_t>& record) {
   return texture;
 }
 
-std::vector<uint8_t> Noise(uint8_t encoding, int32_t width, int32_t height, uint32_t seed) {
-  std::mt19937 random(seed);
-  auto colour = [&]() { return random() % 6 == 0 ? uint16_t{0xFFFF} : static_cast<uint16_t>(random() % 0xFFFF); };
-  if (encoding == 0) {
-    std::vector<uint16_t> colours(256);
-    for (uint16_t& c : colours) c = colour();
-    return PalRecordBytes(
-        width, height, [&](int32_t, int32_t) { return static_cast<uint8_t>(random()); }, colours);
-  }
-  std::vector<ColourQuad> codebook(encoding == 1 ? 256 : 1024);
-  for (ColourQuad& entry : codebook) entry = {colour(), colour(), colour(), colour()};
-  const uint32_t entries = static_cast<uint32_t>(codebook.size());
-  return BlockRecordBytes(
-      encoding, width, height, [&](int32_t, int32_t) { return random() % entries; }, codebook);
-}
-
 const CPictureSet& Pictures(uint8_t encoding) {
   static CPictureSet sets[3];
   static bool made[3] = {};
   CPictureSet& set = sets[encoding];
   if (!made[encoding]) {
-    for (uint32_t i = 0; i < 3; ++i) set.records[i] = Noise(encoding, 256, 256, 3 * encoding + i);
-    set.records[3] = Noise(encoding, 64, 64, 20 + encoding);
-    set.records[4] = Noise(encoding, 64, 64, 30 + encoding);
+    for (uint32_t i = 0; i < 3; ++i) set.records[i] = NoiseRecordBytes(encoding, 256, 256, 3 * encoding + i);
+    set.records[3] = NoiseRecordBytes(encoding, 64, 64, 20 + encoding);
+    set.records[4] = NoiseRecordBytes(encoding, 64, 64, 30 + encoding);
     for (uint32_t i = 0; i < 3; ++i) set.floors[i] = Texture(set.records[i]);
     set.wall = Texture(set.records[3]);
     set.overlay = Texture(set.records[4]);
@@ -78,9 +62,9 @@ const CPictureSet& Pictures(uint8_t encoding) {
 struct CView {
   std::vector<uint16_t> buffer = std::vector<uint16_t>(kPitch * kHeight, 0);
   RenderSurface surface;
-  ScreenVertex vertices[4];
-  TexturePair pairs[4];
-  int16_t lights[4];
+  RenderVertex vertices[4];
+  RenderTexCoord pairs[4];
+  uint16_t lights[4];
 
   CView(int32_t width, bool lit, int32_t textureWidth, int32_t textureHeight) {
     surface.Set(buffer.data(), kPitch, 0);
@@ -88,11 +72,11 @@ struct CView {
     const int32_t w = 16 * width;
     const int32_t h = 16 * kHeight;
     // Farther at the top, as a floor seen from above.
-    const ScreenVertex corners[4] = {{0, 0, 3000}, {w, 0, 3000}, {w, h, 700}, {0, h, 700}};
-    const TexturePair texels[4] = {{0, 0},
-                                   {16 * textureWidth - 1, 0},
-                                   {16 * textureWidth - 1, 16 * textureHeight - 1},
-                                   {0, 16 * textureHeight - 1}};
+    const RenderVertex corners[4] = {{0, 0, 3000}, {w, 0, 3000}, {w, h, 700}, {0, h, 700}};
+    const RenderTexCoord texels[4] = {{0, 0},
+                                      {16 * textureWidth - 1, 0},
+                                      {16 * textureWidth - 1, 16 * textureHeight - 1},
+                                      {0, 16 * textureHeight - 1}};
     for (int32_t i = 0; i < 4; ++i) {
       vertices[i] = corners[i];
       pairs[i] = texels[i];
@@ -136,8 +120,8 @@ void RunMemset(benchmark::State& state, int32_t width) {
       benchmark::Counter(pixels, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-using One = void (*)(const RenderSurface&, int32_t, const ScreenVertex*, const CTextureRef&, const TexturePair*,
-                     const int16_t*, uint32_t);
+using One = void (*)(const RenderSurface&, int32_t, const RenderVertex*, const CTextureRef&, const RenderTexCoord*,
+                     const uint16_t*, uint32_t);
 
 Draw Floor(One filler) {
   return [filler](CView& v, const CPictureSet& s) {

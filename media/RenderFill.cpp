@@ -19,7 +19,7 @@ void CEdgeStepper::Setup(int64_t startValue, int64_t endValue, int32_t startCoor
 
 namespace {
 
-int32_t Coordinate(const ScreenVertex& vertex, int32_t axis) { return axis == kFillAxisX ? vertex.x : vertex.y; }
+int32_t Coordinate(const RenderVertex& vertex, int32_t axis) { return axis == kFillAxisX ? vertex.x : vertex.y; }
 
 }  // namespace
 
@@ -33,8 +33,8 @@ void CEdgeWalker::Advance(int32_t sample, int32_t majorAxis, int32_t direction) 
     if (m_edgeEnd < 0) m_edgeEnd = m_vertexCount - 1;
     if (m_edgeEnd >= m_vertexCount) m_edgeEnd = 0;
   }
-  const ScreenVertex& from = m_vertices[m_edgeStart];
-  const ScreenVertex& to = m_vertices[m_edgeEnd];
+  const RenderVertex& from = m_vertices[m_edgeStart];
+  const RenderVertex& to = m_vertices[m_edgeEnd];
   m_x.Setup(Coordinate(from, minorAxis), Coordinate(to, minorAxis), Coordinate(from, majorAxis),
             Coordinate(to, majorAxis));
 }
@@ -45,7 +45,7 @@ void CEdgeWalker::AdvanceTopEdge(int32_t sample) { Advance(sample, kFillAxisX, +
 void CEdgeWalker::AdvanceBottomEdge(int32_t sample) { Advance(sample, kFillAxisX, -1); }
 
 void SetupEdgeWalkers(CEdgeWalker* start, CEdgeWalker* end, int32_t majorAxis, int32_t minorAxis, int32_t count,
-                      const ScreenVertex* vertices) {
+                      const RenderVertex* vertices) {
   for (CEdgeWalker* walker : {start, end}) {
     walker->m_vertexCount = count;
     walker->m_vertices = vertices;
@@ -68,7 +68,7 @@ void SetupEdgeWalkers(CEdgeWalker* start, CEdgeWalker* end, int32_t majorAxis, i
   end->m_edgeEnd = end->m_top;
 }
 
-bool HasPositiveDepths(int32_t count, const ScreenVertex* vertices) {
+bool HasPositiveDepths(int32_t count, const RenderVertex* vertices) {
   for (int32_t i = 0; i < count; ++i) {
     if (vertices[i].z <= 0) return false;
   }

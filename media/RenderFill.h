@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "media/RenderPolygon.h"
 #include "media/RenderSurface.h"
 
 class CPalette;
@@ -10,20 +11,10 @@ class CPicture;
 // Polygon fill machinery shared by every filler: exact edge steppers, the two boundary
 // chains of a convex polygon, the scan loop, the per-span attributes and the span
 // routines that fetch, mix and blend texels. Positions are in sixteenths of a pixel;
-// everything is integer arithmetic and nothing divides inside a span.
-
-// A polygon corner on screen: x, y in sixteenths of a pixel, z the view depth (> 0).
-struct ScreenVertex {
-  int32_t x;
-  int32_t y;
-  int32_t z;
-};
-
-// Texture coordinates of a corner in sixteenths of a texel.
-struct TexturePair {
-  int32_t u;
-  int32_t v;
-};
+// everything is integer arithmetic and nothing divides inside a span. A polygon comes as
+// screen vertices (x, y in sixteenths of a pixel, z the depth, > 0), texture coordinates
+// in sixteenths of a texel and light values (128 full light), parallel to each other as
+// the renderer's pools hold them.
 
 enum : int32_t {
   kFillAxisX = 0,
@@ -93,7 +84,7 @@ class CEdgeWalker {
   }
 
   int32_t m_vertexCount = 0;
-  const ScreenVertex* m_vertices = nullptr;
+  const RenderVertex* m_vertices = nullptr;
   int32_t m_top = 0;
   int32_t m_bottom = 0;
   int32_t m_edgeStart = 0;
@@ -109,7 +100,7 @@ class CEdgeWalker {
 // and y. On a flat top the start chain begins at the end with the smaller minor
 // coordinate, the end chain at the larger.
 void SetupEdgeWalkers(CEdgeWalker* start, CEdgeWalker* end, int32_t majorAxis, int32_t minorAxis, int32_t count,
-                      const ScreenVertex* vertices);
+                      const RenderVertex* vertices);
 
 // The first pixel centre at or after a position (sixteenths).
 inline int32_t FirstPixelCentre(int32_t position) { return ((position + 7) & ~15) + 8; }
@@ -533,7 +524,7 @@ struct TSpanRoutines {
 struct CRowScan {
   static constexpr int32_t kMajor = kFillAxisY;
   static constexpr int32_t kMinor = kFillAxisX;
-  static int32_t Major(const ScreenVertex& vertex) { return vertex.y; }
+  static int32_t Major(const RenderVertex& vertex) { return vertex.y; }
   static void AdvanceStart(CEdgeWalker* walker, int32_t sample) { walker->AdvanceLeftEdge(sample); }
   static void AdvanceEnd(CEdgeWalker* walker, int32_t sample) { walker->AdvanceRightEdge(sample); }
   static void SnapStart(CEdgeWalker* walker) { walker->SnapLeftEnd(); }
@@ -547,7 +538,7 @@ struct CRowScan {
 struct CColumnScan {
   static constexpr int32_t kMajor = kFillAxisX;
   static constexpr int32_t kMinor = kFillAxisY;
-  static int32_t Major(const ScreenVertex& vertex) { return vertex.x; }
+  static int32_t Major(const RenderVertex& vertex) { return vertex.x; }
   static void AdvanceStart(CEdgeWalker* walker, int32_t sample) { walker->AdvanceTopEdge(sample); }
   static void AdvanceEnd(CEdgeWalker* walker, int32_t sample) { walker->AdvanceBottomEdge(sample); }
   static void SnapStart(CEdgeWalker* walker) { walker->SnapTopEnd(); }
@@ -570,7 +561,7 @@ struct CNoAttributes {
 // span(line, start walker, end walker) with both ends snapped; span returns false to end
 // the polygon. Fewer than three vertices draw nothing.
 template <class Scan, class StartChain, class EndChain, class SpanFn>
-void ScanPolygon(int32_t count, const ScreenVertex* vertices, StartChain* startChain, EndChain* endChain,
+void ScanPolygon(int32_t count, const RenderVertex* vertices, StartChain* startChain, EndChain* endChain,
                  SpanFn&& span) {
   if (count < 3 || !vertices) return;
   CEdgeWalker start;
@@ -614,7 +605,7 @@ enum : unsigned {
 template <unsigned kCarry>
 class TPerspectiveChain {
  public:
-  TPerspectiveChain(const ScreenVertex* vertices, const TexturePair* pairs, const int16_t* lights)
+  TPerspectiveChain(const RenderVertex* vertices, const RenderTexCoord* pairs, const uint16_t* lights)
       : m_vertices(vertices), m_pairs(pairs), m_lights(lights) {}
   void Setup(int32_t from, int32_t to, int32_t c0, int32_t c1) {
     const int64_t zs = m_vertices[from].z;
@@ -635,9 +626,9 @@ class TPerspectiveChain {
   int64_t Light() const { return m_light.m_value / m_depth.m_value; }  // 8 x light
 
  private:
-  const ScreenVertex* m_vertices;
-  const TexturePair* m_pairs;
-  const int16_t* m_lights;
+  const RenderVertex* m_vertices;
+  const RenderTexCoord* m_pairs;
+  const uint16_t* m_lights;
   CEdgeStepper m_u;
   CEdgeStepper m_v;
   CEdgeStepper m_light;
@@ -648,7 +639,7 @@ class TPerspectiveChain {
 template <unsigned kCarry>
 class TLinearChain {
  public:
-  TLinearChain(const TexturePair* pairs, const int16_t* lights) : m_pairs(pairs), m_lights(lights) {}
+  TLinearChain(const RenderTexCoord* pairs, const uint16_t* lights) : m_pairs(pairs), m_lights(lights) {}
   void Setup(int32_t from, int32_t to, int32_t c0, int32_t c1) {
     if constexpr ((kCarry & kCarryU) != 0) m_u.Setup(m_pairs[from].u, m_pairs[to].u, c0, c1);
     if constexpr ((kCarry & kCarryV) != 0) m_v.Setup(m_pairs[from].v, m_pairs[to].v, c0, c1);
@@ -664,15 +655,15 @@ class TLinearChain {
   int64_t Light() const { return m_light.m_value; }
 
  private:
-  const TexturePair* m_pairs;
-  const int16_t* m_lights;
+  const RenderTexCoord* m_pairs;
+  const uint16_t* m_lights;
   CEdgeStepper m_u;
   CEdgeStepper m_v;
   CEdgeStepper m_light;
 };
 
 // Every depth of the polygon positive: the perspective fillers divide by them.
-bool HasPositiveDepths(int32_t count, const ScreenVertex* vertices);
+bool HasPositiveDepths(int32_t count, const RenderVertex* vertices);
 
 // ---------------------------------------------------------------------------------------
 // Which coordinates move along a span. Set takes the coordinates read at the span's start
@@ -744,8 +735,8 @@ struct CGradedLevel {
 // prototype holds the pictures, masks, row length and blend colour; routines are the
 // family's unlit and lit routines for A's encoding.
 template <class Scan, class Variant, class Light>
-void FillPerspective(const RenderSurface& surface, int32_t count, const ScreenVertex* vertices, const CTextureRef& a,
-                     const TexturePair* pairs, const int16_t* lights, const CSpanRecord& prototype,
+void FillPerspective(const RenderSurface& surface, int32_t count, const RenderVertex* vertices, const CTextureRef& a,
+                     const RenderTexCoord* pairs, const uint16_t* lights, const CSpanRecord& prototype,
                      const SpanRoutine* routines) {
   if (count < 3 || !vertices || !pairs || !lights || !HasPositiveDepths(count, vertices)) return;
   const int32_t lastU = 16 * a.width - 1;
@@ -774,8 +765,8 @@ void FillPerspective(const RenderSurface& surface, int32_t count, const ScreenVe
 // The fillers without perspective: attributes stepped linearly, nothing clamped at the
 // span ends; their routines keep every texel inside the picture instead.
 template <class Scan, class Variant>
-void FillAffine(const RenderSurface& surface, int32_t count, const ScreenVertex* vertices, const TexturePair* pairs,
-                const int16_t* lights, const CSpanRecord& prototype, const SpanRoutine* routines) {
+void FillAffine(const RenderSurface& surface, int32_t count, const RenderVertex* vertices, const RenderTexCoord* pairs,
+                const uint16_t* lights, const CSpanRecord& prototype, const SpanRoutine* routines) {
   if (count < 3 || !vertices || !pairs || !lights) return;
   TLinearChain<kCarryU | kCarryV | kCarryLight> startChain(pairs, lights);
   TLinearChain<Variant::kEndCarry> endChain(pairs, lights);

@@ -7,8 +7,8 @@
 namespace {
 
 template <template <class> class Rule, class Scan, class Variant>
-void FillUpright(const RenderSurface& surface, int32_t count, const ScreenVertex* vertices, const CTextureRef& a,
-                 const TexturePair* pairs, const int16_t* lights, uint32_t blend) {
+void FillUpright(const RenderSurface& surface, int32_t count, const RenderVertex* vertices, const CTextureRef& a,
+                 const RenderTexCoord* pairs, const uint16_t* lights, uint32_t blend) {
   if (!IsDrawableTexture(a)) return;
   CSpanRecord prototype;
   prototype.blend = blend;
@@ -22,29 +22,29 @@ void FillUpright(const RenderSurface& surface, int32_t count, const ScreenVertex
 
 }  // namespace
 
-void FillSpriteRows(const RenderSurface& surface, int32_t count, const ScreenVertex* vertices, const CTextureRef& a,
-                    const TexturePair* pairs, const int16_t* lights, uint32_t blend) {
+void FillSpriteRows(const RenderSurface& surface, int32_t count, const RenderVertex* vertices, const CTextureRef& a,
+                    const RenderTexCoord* pairs, const uint16_t* lights, uint32_t blend) {
   FillUpright<TRowSprite, CRowScan, CFixedVSpan>(surface, count, vertices, a, pairs, lights, blend);
 }
 
-void FillPictureRows(const RenderSurface& surface, int32_t count, const ScreenVertex* vertices, const CTextureRef& a,
-                     const TexturePair* pairs, const int16_t* lights, uint32_t blend) {
+void FillPictureRows(const RenderSurface& surface, int32_t count, const RenderVertex* vertices, const CTextureRef& a,
+                     const RenderTexCoord* pairs, const uint16_t* lights, uint32_t blend) {
   FillUpright<TOnePicture, CRowScan, CFixedVSpan>(surface, count, vertices, a, pairs, lights, blend);
 }
 
-void FillSpriteColumns(const RenderSurface& surface, int32_t count, const ScreenVertex* vertices, const CTextureRef& a,
-                       const TexturePair* pairs, const int16_t* lights, uint32_t blend) {
+void FillSpriteColumns(const RenderSurface& surface, int32_t count, const RenderVertex* vertices, const CTextureRef& a,
+                       const RenderTexCoord* pairs, const uint16_t* lights, uint32_t blend) {
   FillUpright<TColumnSprite, CColumnScan, CFixedUSpan>(surface, count, vertices, a, pairs, lights, blend);
 }
 
-bool IsScreenAlignedQuad(int32_t count, const ScreenVertex* vertices) {
+bool IsScreenAlignedQuad(int32_t count, const RenderVertex* vertices) {
   if (count != 4 || !vertices) return false;
-  const ScreenVertex* p = vertices;
+  const RenderVertex* p = vertices;
   return (p[0].x != p[1].x && p[0].y == p[1].y && p[2].y == p[3].y) || (p[1].y == p[2].y && p[0].y == p[3].y);
 }
 
-void FillRotatedPicture(const RenderSurface& surface, int32_t count, const ScreenVertex* vertices,
-                        const CTextureRef& texture, const TexturePair* pairs) {
+void FillRotatedPicture(const RenderSurface& surface, int32_t count, const RenderVertex* vertices,
+                        const CTextureRef& texture, const RenderTexCoord* pairs) {
   if (!IsDrawableTexture(texture) || count < 3 || !vertices || !pairs) return;
   CSpanRecord prototype;
   prototype.rowLength = texture.width;

@@ -12,7 +12,7 @@ namespace {
 template <bool kLight>
 class TFreeFormChain {
  public:
-  TFreeFormChain(const ScreenVertex* vertices, const TexturePair* pairs, const int16_t* lights)
+  TFreeFormChain(const RenderVertex* vertices, const RenderTexCoord* pairs, const uint16_t* lights)
       : m_vertices(vertices), m_pairs(pairs), m_lights(lights) {}
   void Setup(int32_t from, int32_t to, int32_t c0, int32_t c1) {
     const int64_t zs = m_vertices[from].z;
@@ -34,9 +34,9 @@ class TFreeFormChain {
   int64_t Light() const { return m_light.m_value; }
 
  private:
-  const ScreenVertex* m_vertices;
-  const TexturePair* m_pairs;
-  const int16_t* m_lights;
+  const RenderVertex* m_vertices;
+  const RenderTexCoord* m_pairs;
+  const uint16_t* m_lights;
   CEdgeStepper m_w;
   CEdgeStepper m_u;
   CEdgeStepper m_v;
@@ -58,8 +58,8 @@ void Quadratic(int64_t first, int64_t middle, int64_t last, int64_t n, int64_t* 
 
 }  // namespace
 
-void FillFreeForm(const RenderSurface& surface, int32_t count, const ScreenVertex* vertices, const CTextureRef& a,
-                  const TexturePair* pairs, const int16_t* lights, uint32_t blend) {
+void FillFreeForm(const RenderSurface& surface, int32_t count, const RenderVertex* vertices, const CTextureRef& a,
+                  const RenderTexCoord* pairs, const uint16_t* lights, uint32_t blend) {
   if (!IsDrawableTexture(a) || a.width != 256) return;
   if (count < 3 || !vertices || !pairs || !lights || !HasPositiveDepths(count, vertices)) return;
   const int64_t limitU = (int64_t{a.width} << 20) - 1;

@@ -18,8 +18,8 @@ bool IsFloorMask(const CMaskRef& mask, const CTextureRef& a) {
 }
 
 template <template <class> class Rule, class Variant>
-void FillFloor(const RenderSurface& surface, int32_t count, const ScreenVertex* vertices, const TexturePair* pairs,
-               const int16_t* lights, uint32_t blend, std::initializer_list<const CTextureRef*> pictures,
+void FillFloor(const RenderSurface& surface, int32_t count, const RenderVertex* vertices, const RenderTexCoord* pairs,
+               const uint16_t* lights, uint32_t blend, std::initializer_list<const CTextureRef*> pictures,
                std::initializer_list<const CMaskRef*> masks) {
   const CTextureRef& a = **pictures.begin();
   CSpanRecord prototype;
@@ -42,8 +42,8 @@ void FillFloor(const RenderSurface& surface, int32_t count, const ScreenVertex* 
 // Columns read their pictures at their own width; an overlay B shares A's encoding and
 // row length and covers its rows.
 template <template <class> class Rule, class Variant, class Light, class Shade>
-void FillColumns(const RenderSurface& surface, int32_t count, const ScreenVertex* vertices, const CTextureRef& a,
-                 const CTextureRef* b, const TexturePair* pairs, const int16_t* lights, uint32_t blend) {
+void FillColumns(const RenderSurface& surface, int32_t count, const RenderVertex* vertices, const CTextureRef& a,
+                 const CTextureRef* b, const RenderTexCoord* pairs, const uint16_t* lights, uint32_t blend) {
   if (!IsDrawableTexture(a)) return;
   CSpanRecord prototype;
   prototype.blend = blend;
@@ -60,7 +60,7 @@ void FillColumns(const RenderSurface& surface, int32_t count, const ScreenVertex
 
 }  // namespace
 
-void FillSolid(const RenderSurface& surface, int32_t count, const ScreenVertex* vertices, uint16_t colour) {
+void FillSolid(const RenderSurface& surface, int32_t count, const RenderVertex* vertices, uint16_t colour) {
   CNoAttributes startChain;
   CNoAttributes endChain;
   ScanPolygon<CRowScan>(count, vertices, &startChain, &endChain,
@@ -75,111 +75,113 @@ void FillSolid(const RenderSurface& surface, int32_t count, const ScreenVertex* 
                         });
 }
 
-void FillTexturedFixedV(const RenderSurface& surface, int32_t count, const ScreenVertex* vertices, const CTextureRef& a,
-                        const TexturePair* pairs, const int16_t* lights, uint32_t blend) {
+void FillTexturedFixedV(const RenderSurface& surface, int32_t count, const RenderVertex* vertices, const CTextureRef& a,
+                        const RenderTexCoord* pairs, const uint16_t* lights, uint32_t blend) {
   FillFloor<TOnePicture, CFixedVSpan>(surface, count, vertices, pairs, lights, blend, {&a}, {});
 }
 
-void FillTexturedFixedU(const RenderSurface& surface, int32_t count, const ScreenVertex* vertices, const CTextureRef& a,
-                        const TexturePair* pairs, const int16_t* lights, uint32_t blend) {
+void FillTexturedFixedU(const RenderSurface& surface, int32_t count, const RenderVertex* vertices, const CTextureRef& a,
+                        const RenderTexCoord* pairs, const uint16_t* lights, uint32_t blend) {
   FillFloor<TOnePicture, CFixedUSpan>(surface, count, vertices, pairs, lights, blend, {&a}, {});
 }
 
-void FillTexturedFree(const RenderSurface& surface, int32_t count, const ScreenVertex* vertices, const CTextureRef& a,
-                      const TexturePair* pairs, const int16_t* lights, uint32_t blend) {
+void FillTexturedFree(const RenderSurface& surface, int32_t count, const RenderVertex* vertices, const CTextureRef& a,
+                      const RenderTexCoord* pairs, const uint16_t* lights, uint32_t blend) {
   FillFloor<TOnePicture, CFreeSpan>(surface, count, vertices, pairs, lights, blend, {&a}, {});
 }
 
-void FillMaskedFixedV(const RenderSurface& surface, int32_t count, const ScreenVertex* vertices, const CTextureRef& a,
-                      const TexturePair* pairs, const CTextureRef& b, const CMaskRef& d, const int16_t* lights,
+void FillMaskedFixedV(const RenderSurface& surface, int32_t count, const RenderVertex* vertices, const CTextureRef& a,
+                      const RenderTexCoord* pairs, const CTextureRef& b, const CMaskRef& d, const uint16_t* lights,
                       uint32_t blend) {
   FillFloor<TMaskedPictures, CFixedVSpan>(surface, count, vertices, pairs, lights, blend, {&a, &b}, {&d});
 }
 
-void FillMaskedFixedU(const RenderSurface& surface, int32_t count, const ScreenVertex* vertices, const CTextureRef& a,
-                      const TexturePair* pairs, const CTextureRef& b, const CMaskRef& d, const int16_t* lights,
+void FillMaskedFixedU(const RenderSurface& surface, int32_t count, const RenderVertex* vertices, const CTextureRef& a,
+                      const RenderTexCoord* pairs, const CTextureRef& b, const CMaskRef& d, const uint16_t* lights,
                       uint32_t blend) {
   FillFloor<TMaskedPictures, CFixedUSpan>(surface, count, vertices, pairs, lights, blend, {&a, &b}, {&d});
 }
 
-void FillMaskedFree(const RenderSurface& surface, int32_t count, const ScreenVertex* vertices, const CTextureRef& a,
-                    const TexturePair* pairs, const CTextureRef& b, const CMaskRef& d, const int16_t* lights,
+void FillMaskedFree(const RenderSurface& surface, int32_t count, const RenderVertex* vertices, const CTextureRef& a,
+                    const RenderTexCoord* pairs, const CTextureRef& b, const CMaskRef& d, const uint16_t* lights,
                     uint32_t blend) {
   FillFloor<TMaskedPictures, CFreeSpan>(surface, count, vertices, pairs, lights, blend, {&a, &b}, {&d});
 }
 
-void FillDoubleMaskedFixedV(const RenderSurface& surface, int32_t count, const ScreenVertex* vertices,
-                            const CTextureRef& a, const TexturePair* pairs, const CTextureRef& b, const CTextureRef& c,
-                            const CMaskRef& d, const CMaskRef& e, const int16_t* lights, uint32_t blend) {
+void FillDoubleMaskedFixedV(const RenderSurface& surface, int32_t count, const RenderVertex* vertices,
+                            const CTextureRef& a, const RenderTexCoord* pairs, const CTextureRef& b,
+                            const CTextureRef& c, const CMaskRef& d, const CMaskRef& e, const uint16_t* lights,
+                            uint32_t blend) {
   FillFloor<TDoubleMaskedPictures, CFixedVSpan>(surface, count, vertices, pairs, lights, blend, {&a, &b, &c}, {&d, &e});
 }
 
-void FillDoubleMaskedFixedU(const RenderSurface& surface, int32_t count, const ScreenVertex* vertices,
-                            const CTextureRef& a, const TexturePair* pairs, const CTextureRef& b, const CTextureRef& c,
-                            const CMaskRef& d, const CMaskRef& e, const int16_t* lights, uint32_t blend) {
+void FillDoubleMaskedFixedU(const RenderSurface& surface, int32_t count, const RenderVertex* vertices,
+                            const CTextureRef& a, const RenderTexCoord* pairs, const CTextureRef& b,
+                            const CTextureRef& c, const CMaskRef& d, const CMaskRef& e, const uint16_t* lights,
+                            uint32_t blend) {
   FillFloor<TDoubleMaskedPictures, CFixedUSpan>(surface, count, vertices, pairs, lights, blend, {&a, &b, &c}, {&d, &e});
 }
 
-void FillDoubleMaskedFree(const RenderSurface& surface, int32_t count, const ScreenVertex* vertices,
-                          const CTextureRef& a, const TexturePair* pairs, const CTextureRef& b, const CTextureRef& c,
-                          const CMaskRef& d, const CMaskRef& e, const int16_t* lights, uint32_t blend) {
+void FillDoubleMaskedFree(const RenderSurface& surface, int32_t count, const RenderVertex* vertices,
+                          const CTextureRef& a, const RenderTexCoord* pairs, const CTextureRef& b, const CTextureRef& c,
+                          const CMaskRef& d, const CMaskRef& e, const uint16_t* lights, uint32_t blend) {
   FillFloor<TDoubleMaskedPictures, CFreeSpan>(surface, count, vertices, pairs, lights, blend, {&a, &b, &c}, {&d, &e});
 }
 
-void FillOverlaidFixedV(const RenderSurface& surface, int32_t count, const ScreenVertex* vertices, const CTextureRef& a,
-                        const TexturePair* pairs, const CTextureRef& b, const int16_t* lights, uint32_t blend) {
+void FillOverlaidFixedV(const RenderSurface& surface, int32_t count, const RenderVertex* vertices, const CTextureRef& a,
+                        const RenderTexCoord* pairs, const CTextureRef& b, const uint16_t* lights, uint32_t blend) {
   FillFloor<TOverlaidPictures, CFixedVSpan>(surface, count, vertices, pairs, lights, blend, {&a, &b}, {});
 }
 
-void FillOverlaidFixedU(const RenderSurface& surface, int32_t count, const ScreenVertex* vertices, const CTextureRef& a,
-                        const TexturePair* pairs, const CTextureRef& b, const int16_t* lights, uint32_t blend) {
+void FillOverlaidFixedU(const RenderSurface& surface, int32_t count, const RenderVertex* vertices, const CTextureRef& a,
+                        const RenderTexCoord* pairs, const CTextureRef& b, const uint16_t* lights, uint32_t blend) {
   FillFloor<TOverlaidPictures, CFixedUSpan>(surface, count, vertices, pairs, lights, blend, {&a, &b}, {});
 }
 
-void FillOverlaidFree(const RenderSurface& surface, int32_t count, const ScreenVertex* vertices, const CTextureRef& a,
-                      const TexturePair* pairs, const CTextureRef& b, const int16_t* lights, uint32_t blend) {
+void FillOverlaidFree(const RenderSurface& surface, int32_t count, const RenderVertex* vertices, const CTextureRef& a,
+                      const RenderTexCoord* pairs, const CTextureRef& b, const uint16_t* lights, uint32_t blend) {
   FillFloor<TOverlaidPictures, CFreeSpan>(surface, count, vertices, pairs, lights, blend, {&a, &b}, {});
 }
 
-void FillMaskedOverlaidFixedV(const RenderSurface& surface, int32_t count, const ScreenVertex* vertices,
-                              const CTextureRef& a, const TexturePair* pairs, const CTextureRef& b,
-                              const CTextureRef& c, const CMaskRef& d, const int16_t* lights, uint32_t blend) {
+void FillMaskedOverlaidFixedV(const RenderSurface& surface, int32_t count, const RenderVertex* vertices,
+                              const CTextureRef& a, const RenderTexCoord* pairs, const CTextureRef& b,
+                              const CTextureRef& c, const CMaskRef& d, const uint16_t* lights, uint32_t blend) {
   FillFloor<TMaskedOverlaidPictures, CFixedVSpan>(surface, count, vertices, pairs, lights, blend, {&a, &b, &c}, {&d});
 }
 
-void FillMaskedOverlaidFixedU(const RenderSurface& surface, int32_t count, const ScreenVertex* vertices,
-                              const CTextureRef& a, const TexturePair* pairs, const CTextureRef& b,
-                              const CTextureRef& c, const CMaskRef& d, const int16_t* lights, uint32_t blend) {
+void FillMaskedOverlaidFixedU(const RenderSurface& surface, int32_t count, const RenderVertex* vertices,
+                              const CTextureRef& a, const RenderTexCoord* pairs, const CTextureRef& b,
+                              const CTextureRef& c, const CMaskRef& d, const uint16_t* lights, uint32_t blend) {
   FillFloor<TMaskedOverlaidPictures, CFixedUSpan>(surface, count, vertices, pairs, lights, blend, {&a, &b, &c}, {&d});
 }
 
-void FillMaskedOverlaidFree(const RenderSurface& surface, int32_t count, const ScreenVertex* vertices,
-                            const CTextureRef& a, const TexturePair* pairs, const CTextureRef& b, const CTextureRef& c,
-                            const CMaskRef& d, const int16_t* lights, uint32_t blend) {
+void FillMaskedOverlaidFree(const RenderSurface& surface, int32_t count, const RenderVertex* vertices,
+                            const CTextureRef& a, const RenderTexCoord* pairs, const CTextureRef& b,
+                            const CTextureRef& c, const CMaskRef& d, const uint16_t* lights, uint32_t blend) {
   FillFloor<TMaskedOverlaidPictures, CFreeSpan>(surface, count, vertices, pairs, lights, blend, {&a, &b, &c}, {&d});
 }
 
-void FillWallColumns(const RenderSurface& surface, int32_t count, const ScreenVertex* vertices, const CTextureRef& a,
-                     const TexturePair* pairs, const int16_t* lights, uint32_t blend) {
+void FillWallColumns(const RenderSurface& surface, int32_t count, const RenderVertex* vertices, const CTextureRef& a,
+                     const RenderTexCoord* pairs, const uint16_t* lights, uint32_t blend) {
   FillColumns<TOnePicture, CFixedVSpan, CSpanLevel, CLitShade>(surface, count, vertices, a, nullptr, pairs, lights,
                                                                blend);
 }
 
-void FillGradedWallColumns(const RenderSurface& surface, int32_t count, const ScreenVertex* vertices,
-                           const CTextureRef& a, const TexturePair* pairs, const int16_t* lights, uint32_t blend) {
+void FillGradedWallColumns(const RenderSurface& surface, int32_t count, const RenderVertex* vertices,
+                           const CTextureRef& a, const RenderTexCoord* pairs, const uint16_t* lights, uint32_t blend) {
   FillColumns<TOnePicture, CFixedVSpan, CGradedLevel, CGradedShade>(surface, count, vertices, a, nullptr, pairs, lights,
                                                                     blend);
 }
 
-void FillOverlaidWallColumns(const RenderSurface& surface, int32_t count, const ScreenVertex* vertices,
-                             const CTextureRef& a, const TexturePair* pairs, const CTextureRef& b,
-                             const int16_t* lights, uint32_t blend) {
+void FillOverlaidWallColumns(const RenderSurface& surface, int32_t count, const RenderVertex* vertices,
+                             const CTextureRef& a, const RenderTexCoord* pairs, const CTextureRef& b,
+                             const uint16_t* lights, uint32_t blend) {
   FillColumns<TOverlaidPictures, CFixedVSpan, CSpanLevel, CLitShade>(surface, count, vertices, a, &b, pairs, lights,
                                                                      blend);
 }
 
-void FillSpriteColumnsPerspective(const RenderSurface& surface, int32_t count, const ScreenVertex* vertices,
-                                  const CTextureRef& a, const TexturePair* pairs, const int16_t* lights,
+void FillSpriteColumnsPerspective(const RenderSurface& surface, int32_t count, const RenderVertex* vertices,
+                                  const CTextureRef& a, const RenderTexCoord* pairs, const uint16_t* lights,
                                   uint32_t blend) {
   FillColumns<TColumnSprite, CFixedUSpan, CSpanLevel, CLitShade>(surface, count, vertices, a, nullptr, pairs, lights,
                                                                  blend);

@@ -1,5 +1,7 @@
 #include "support/PictureRecords.h"
 
+#include <random>
+
 namespace {
 
 void Put16(std::vector<uint8_t>* bytes, size_t at, uint32_t value) {
@@ -66,4 +68,20 @@ std::vector<uint8_t> MaskRecordBytes(int32_t width, int32_t height, const std::f
     }
   }
   return bytes;
+}
+
+std::vector<uint8_t> NoiseRecordBytes(uint8_t encoding, int32_t width, int32_t height, uint32_t seed) {
+  std::mt19937 random(seed);
+  auto colour = [&]() { return random() % 5 == 0 ? uint16_t{0xFFFF} : static_cast<uint16_t>(random() % 0xFFFF); };
+  if (encoding == 0) {
+    std::vector<uint16_t> colours(256);
+    for (uint16_t& c : colours) c = colour();
+    return PalRecordBytes(
+        width, height, [&](int32_t, int32_t) { return static_cast<uint8_t>(random()); }, colours);
+  }
+  std::vector<ColourQuad> codebook(encoding == 1 ? 256 : 1024);
+  for (ColourQuad& entry : codebook) entry = {colour(), colour(), colour(), colour()};
+  const uint32_t entries = static_cast<uint32_t>(codebook.size());
+  return BlockRecordBytes(
+      encoding, width, height, [&](int32_t, int32_t) { return random() % entries; }, codebook);
 }

@@ -20,3 +20,7 @@ std::vector<uint8_t> BlockRecordBytes(uint8_t encoding, int32_t width, int32_t h
                                       const std::vector<ColourQuad>& codebook);
 // BIT: bit(x, y) per pixel.
 std::vector<uint8_t> MaskRecordBytes(int32_t width, int32_t height, const std::function<bool(int32_t, int32_t)>& bit);
+// Random texels of one encoding, with colour 0xFFFF about one time in five among 256
+// colours (PAL), 256 codebook entries (VQ8) or 1024 (VQ16); PAL index 0 and VQ code 0
+// among them.
+std::vector<uint8_t> NoiseRecordBytes(uint8_t encoding, int32_t width, int32_t height, uint32_t seed);

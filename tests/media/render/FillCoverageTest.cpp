@@ -16,7 +16,7 @@ namespace {
 constexpr int32_t kWidth = 48;
 constexpr int32_t kHeight = 40;
 
-using Polygon = std::vector<ScreenVertex>;
+using Polygon = std::vector<RenderVertex>;
 using Draw = std::function<void(const RenderSurface&, const Polygon&)>;
 
 // Rows through the solid fill, columns through the wall filler with a plain picture.
@@ -26,8 +26,8 @@ void DrawRows(const RenderSurface& surface, const Polygon& polygon) {
 
 void DrawColumns(const RenderSurface& surface, const Polygon& polygon) {
   static const CFillPicture picture = PlainPicture(0, 4, 4, 7);
-  const std::vector<TexturePair> pairs(polygon.size(), TexturePair{0, 0});
-  const std::vector<int16_t> lights(polygon.size(), 128);
+  const std::vector<RenderTexCoord> pairs(polygon.size(), RenderTexCoord{0, 0});
+  const std::vector<uint16_t> lights(polygon.size(), 128);
   FillWallColumns(surface, static_cast<int32_t>(polygon.size()), polygon.data(), picture.Texture(), pairs.data(),
                   lights.data(), 0);
 }
@@ -88,7 +88,7 @@ std::vector<Polygon> Fan(std::mt19937& random, Polygon* outer) {
     outer->push_back(
         {Place(random, cx + radius * std::cos(angle)), Place(random, cy + radius * std::sin(angle)), 1000});
   }
-  const ScreenVertex centre = {Place(random, cx + 16 * (unit(random) - 0.5)),
+  const RenderVertex centre = {Place(random, cx + 16 * (unit(random) - 0.5)),
                                Place(random, cy + 16 * (unit(random) - 0.5)), 1000};
   std::vector<Polygon> triangles;
   for (int32_t i = 0; i < sides; ++i) triangles.push_back({centre, (*outer)[i], (*outer)[(i + 1) % sides]});
@@ -102,7 +102,7 @@ std::vector<Polygon> Triangulation(std::mt19937& random, Polygon* outer) {
   const int32_t top = 16 * 2 + static_cast<int32_t>(random() % 16);
   const int32_t side = 16 * 32 + static_cast<int32_t>(random() % 16);
   std::uniform_real_distribution<double> jitter(-0.2, 0.2);
-  std::vector<std::vector<ScreenVertex>> grid(kCells + 1, std::vector<ScreenVertex>(kCells + 1));
+  std::vector<std::vector<RenderVertex>> grid(kCells + 1, std::vector<RenderVertex>(kCells + 1));
   for (int32_t j = 0; j <= kCells; ++j) {
     for (int32_t i = 0; i <= kCells; ++i) {
       const double cell = static_cast<double>(side) / kCells;
@@ -118,7 +118,7 @@ std::vector<Polygon> Triangulation(std::mt19937& random, Polygon* outer) {
   std::vector<Polygon> triangles;
   for (int32_t j = 0; j < kCells; ++j) {
     for (int32_t i = 0; i < kCells; ++i) {
-      const ScreenVertex a = grid[j][i], b = grid[j][i + 1], c = grid[j + 1][i + 1], d = grid[j + 1][i];
+      const RenderVertex a = grid[j][i], b = grid[j][i + 1], c = grid[j + 1][i + 1], d = grid[j + 1][i];
       if (random() % 2) {
         triangles.push_back({a, b, c});
         triangles.push_back({a, c, d});

@@ -41,8 +41,8 @@ void Expect(const EdgeCase& c) {
 }
 
 // Draws a quad through a filler that takes one picture.
-using OneFiller = void (*)(const RenderSurface&, int32_t, const ScreenVertex*, const CTextureRef&, const TexturePair*,
-                           const int16_t*, uint32_t);
+using OneFiller = void (*)(const RenderSurface&, int32_t, const RenderVertex*, const CTextureRef&,
+                           const RenderTexCoord*, const uint16_t*, uint32_t);
 std::function<void(const RenderSurface&)> Quad(OneFiller filler, const CFillPicture& picture, CFillQuad quad,
                                                uint32_t blend = kBlack) {
   return [filler, &picture, quad, blend](const RenderSurface& surface) {
@@ -50,13 +50,13 @@ std::function<void(const RenderSurface&)> Quad(OneFiller filler, const CFillPict
   };
 }
 
-CFillQuad WithLights(CFillQuad quad, int16_t topLeft, int16_t topRight, int16_t bottomRight, int16_t bottomLeft) {
+CFillQuad WithLights(CFillQuad quad, uint16_t topLeft, uint16_t topRight, uint16_t bottomRight, uint16_t bottomLeft) {
   quad.lights = {topLeft, topRight, bottomRight, bottomLeft};
   return quad;
 }
 
-CFillQuad WithPairs(CFillQuad quad, TexturePair topLeft, TexturePair topRight, TexturePair bottomRight,
-                    TexturePair bottomLeft) {
+CFillQuad WithPairs(CFillQuad quad, RenderTexCoord topLeft, RenderTexCoord topRight, RenderTexCoord bottomRight,
+                    RenderTexCoord bottomLeft) {
   quad.pairs = {topLeft, topRight, bottomRight, bottomLeft};
   return quad;
 }
@@ -126,8 +126,9 @@ TEST(FillEdgeCaseTest, MasksAndOverlaysChooseThePicture) {
   const CFillPicture wallA = PlainPicture(0, 8, 4, 0x1111);
   const CFillPicture wallOver = PalFromColours(8, 4, [](int32_t u, int32_t) { return u < 2 ? 0xFFFF : 0xFFFE; });
   const CFillQuad q = kFloor;
-  auto masked = [&](void (*filler)(const RenderSurface&, int32_t, const ScreenVertex*, const CTextureRef&,
-                                   const TexturePair*, const CTextureRef&, const CMaskRef&, const int16_t*, uint32_t),
+  auto masked = [&](void (*filler)(const RenderSurface&, int32_t, const RenderVertex*, const CTextureRef&,
+                                   const RenderTexCoord*, const CTextureRef&, const CMaskRef&, const uint16_t*,
+                                   uint32_t),
                     const CFillPicture& mask) {
     return [=, &a, &b, &mask](const RenderSurface& surface) {
       filler(surface, 4, q.vertices.data(), a.Texture(), q.pairs.data(), b.Texture(), mask.Mask(), q.lights.data(), 0);
@@ -223,8 +224,17 @@ TEST(FillEdgeCaseTest, LightLevelsAndTheBlend) {
       {"light 0 gives the blend colour", 8, 4,
        Quad(FillTexturedFixedU, white, WithLights(kFloor, 0, 0, 0, 0), 0x03E0F81Fu & kSpreadMask),
        [](int32_t, int32_t) { return static_cast<uint16_t>((0x03E0F81Fu >> 16 | 0x03E0F81Fu) & 0xFFFF); }},
-      {"a negative light draws unblended", 8, 4, Quad(FillPictureRows, white, WithLights(kFloor, -40, -40, -40, -40)),
+      {"a light above 132 draws unblended", 8, 4,
+       Quad(FillPictureRows, white, WithLights(kFloor, 5000, 5000, 5000, 5000)),
        [](int32_t, int32_t) { return 0xFFFF; }},
+      // Light values are unsigned: 40000 fades to 0 over 200 rows and the last row, at
+      // light 100, is blended; read as signed they would stay negative and unblended.
+      {"lights of 32768 and above are bright", 1, 200,
+       Quad(FillTexturedFixedV, white, WithLights(PixelQuad(0, 0, 1, 200, 0, 0, 16, 16), 40000, 40000, 0, 0)),
+       [](int32_t, int32_t y) -> uint16_t {
+         const int32_t level = 8 * 40000 * (3200 - (16 * y + 8)) / 3200 >> 5;
+         return level >= 32 ? 0xFFFF : BlendSpread(0xFFFF, kBlack, static_cast<uint32_t>(level));
+       }},
       // Upper end 128, lower end 0 over 8 rows: the first pixel unblended, then 4 levels a row.
       {"a graded wall column fades from its upper end", 1, 8,
        Quad(FillGradedWallColumns, whiteWall, WithLights(PixelQuad(0, 0, 1, 8, 0, 0, 0, 0), 128, 128, 0, 0)),
@@ -283,10 +293,10 @@ TEST(FillEdgeCaseTest, TransparentTexels) {
 }
 
 TEST(FillEdgeCaseTest, ScreenAlignedQuadsGoToTheRowSprite) {
-  const std::vector<ScreenVertex> rectangle = {{0, 0, 9}, {64, 0, 9}, {64, 32, 9}, {0, 32, 9}};
-  const std::vector<ScreenVertex> turned = {{0, 32, 9}, {0, 0, 9}, {64, 0, 9}, {64, 32, 9}};
-  const std::vector<ScreenVertex> sheared = {{0, 0, 9}, {64, 8, 9}, {64, 40, 9}, {0, 32, 9}};
-  const std::vector<ScreenVertex> triangle = {{0, 0, 9}, {64, 0, 9}, {0, 32, 9}};
+  const std::vector<RenderVertex> rectangle = {{0, 0, 9}, {64, 0, 9}, {64, 32, 9}, {0, 32, 9}};
+  const std::vector<RenderVertex> turned = {{0, 32, 9}, {0, 0, 9}, {64, 0, 9}, {64, 32, 9}};
+  const std::vector<RenderVertex> sheared = {{0, 0, 9}, {64, 8, 9}, {64, 40, 9}, {0, 32, 9}};
+  const std::vector<RenderVertex> triangle = {{0, 0, 9}, {64, 0, 9}, {0, 32, 9}};
   EXPECT_TRUE(IsScreenAlignedQuad(4, rectangle.data()));
   EXPECT_TRUE(IsScreenAlignedQuad(4, turned.data()));
   EXPECT_FALSE(IsScreenAlignedQuad(4, sheared.data()));

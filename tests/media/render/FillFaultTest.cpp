@@ -17,12 +17,12 @@ constexpr uint16_t kBack = 0x0842;
 std::vector<CFillPolygon> EdgePolygons() {
   const int32_t w = 16 * 24;
   const int32_t h = 16 * 20;
-  auto polygon = [](std::vector<ScreenVertex> vertices) {
+  auto polygon = [](std::vector<RenderVertex> vertices) {
     CFillPolygon p;
     p.vertices = vertices;
     for (size_t i = 0; i < vertices.size(); ++i) {
       p.pairs.push_back({static_cast<int32_t>(37 * i % 300), static_cast<int32_t>(53 * i % 200)});
-      p.lights.push_back(static_cast<int16_t>(40 * i));
+      p.lights.push_back(static_cast<uint16_t>(40 * i));
     }
     return p;
   };
@@ -44,10 +44,10 @@ TEST(FillFaultTest, PolygonsOnEveryEdgeStayInsideTheTarget) {
         filler.draw(target.Surface(), polygon, encoding);
         EXPECT_TRUE(target.GuardIntact()) << filler.name << " encoding " << int{encoding};
       }
-      // The whole target is drawn, and once only.
+      // The filler draws there (the sprites leave their see-through texels out).
       CFillTarget target(24, 20, 0, kBack);
       filler.draw(target.Surface(), EdgePolygons()[0], encoding);
-      EXPECT_GT(target.CountChanged(kBack), 24 * 20 / 2) << filler.name << " encoding " << int{encoding};
+      EXPECT_GT(target.CountChanged(kBack), 24 * 20 / 4) << filler.name << " encoding " << int{encoding};
     }
   }
 }
@@ -62,8 +62,8 @@ TEST(FillFaultTest, MagnifiedMirroredSpritesReadOnlyTheirPicture) {
   const CFillPicture pal(PalRecordBytes(
       8, 2, [](int32_t u, int32_t) { return static_cast<uint8_t>(u + 1); }, colours));
   const CFillPicture vq = CodedPicture(1, 8, 2);
-  using Filler = void (*)(const RenderSurface&, int32_t, const ScreenVertex*, const CTextureRef&, const TexturePair*,
-                          const int16_t*, uint32_t);
+  using Filler = void (*)(const RenderSurface&, int32_t, const RenderVertex*, const CTextureRef&, const RenderTexCoord*,
+                          const uint16_t*, uint32_t);
   const struct {
     const char* name;
     Filler filler;
@@ -102,7 +102,7 @@ TEST(FillFaultTest, RotatedPicturesPartlyOffTheSurface) {
       const double r = angle * 3.141592653589793 / 180;
       const double corners[4][2] = {{-8, -6}, {8, -6}, {8, 6}, {-8, 6}};
       auto quad = [&](int32_t shift) {
-        std::vector<ScreenVertex> vertices;
+        std::vector<RenderVertex> vertices;
         for (const auto& c : corners) {
           const double x = centre.first + c[0] * std::cos(r) + c[1] * std::sin(r) + shift;
           const double y = centre.second - c[0] * std::sin(r) + c[1] * std::cos(r) + shift;
@@ -110,7 +110,7 @@ TEST(FillFaultTest, RotatedPicturesPartlyOffTheSurface) {
         }
         return vertices;
       };
-      const TexturePair pairs[4] = {{0, 0}, {16 * 16, 0}, {16 * 16, 16 * 12}, {0, 16 * 12}};
+      const RenderTexCoord pairs[4] = {{0, 0}, {16 * 16, 0}, {16 * 16, 16 * 12}, {0, 16 * 12}};
       CFillTarget small(24, 20, 0, kBack);
       CFillTarget large(24 + 2 * kMargin, 20 + 2 * kMargin, 0, kBack);
       // Counter-clockwise on screen for a positive angle, as the blit turns it.
@@ -145,9 +145,9 @@ TEST(FillFaultTest, RefusedReferencesDrawNothing) {
   const CFillPolygon quad = FromQuad(PixelQuad(0, 0, 8, 4, 0, 0, 128, 64));
   CFillPolygon behind = quad;
   behind.vertices[2].z = 0;
-  const ScreenVertex* v = quad.vertices.data();
-  const TexturePair* t = quad.pairs.data();
-  const int16_t* l = quad.lights.data();
+  const RenderVertex* v = quad.vertices.data();
+  const RenderTexCoord* t = quad.pairs.data();
+  const uint16_t* l = quad.lights.data();
   using S = const RenderSurface&;
   const struct {
     const char* name;
@@ -210,8 +210,8 @@ TEST(FillFaultTest, ExtremeDepthsGiveTheSameImage) {
         return c;
       }()));
   ASSERT_TRUE(IsDrawableTexture(wide.Texture()));
-  using Filler = void (*)(const RenderSurface&, int32_t, const ScreenVertex*, const CTextureRef&, const TexturePair*,
-                          const int16_t*, uint32_t);
+  using Filler = void (*)(const RenderSurface&, int32_t, const RenderVertex*, const CTextureRef&, const RenderTexCoord*,
+                          const uint16_t*, uint32_t);
   const struct {
     const char* name;
     Filler filler;
@@ -231,8 +231,8 @@ TEST(FillFaultTest, ExtremeDepthsGiveTheSameImage) {
     CFillTarget farTarget(16, 8, 0, kBack);
     CFillQuad nearQuad = c.quad;
     CFillQuad farQuad = c.quad;
-    for (ScreenVertex& vertex : nearQuad.vertices) vertex.z = 1000;
-    for (ScreenVertex& vertex : farQuad.vertices) vertex.z = 1 << 28;
+    for (RenderVertex& vertex : nearQuad.vertices) vertex.z = 1000;
+    for (RenderVertex& vertex : farQuad.vertices) vertex.z = 1 << 28;
     // Light falls across the quad, so the blend shows the light's products as well.
     nearQuad.lights[1] = farQuad.lights[1] = 20;
     c.filler(nearTarget.Surface(), 4, nearQuad.vertices.data(), c.picture.Texture(), nearQuad.pairs.data(),
@@ -248,7 +248,7 @@ TEST(FillFaultTest, ExtremeDepthsGiveTheSameImage) {
 TEST(FillFaultTest, FreeFormBeyondTheDepthOfItsReciprocal) {
   const CFillPicture floor = CodedPicture(2, 256, 16);
   CFillQuad quad = PixelQuad(0, 0, 8, 4, 0, 0, 16 * 256, 16 * 16);
-  for (ScreenVertex& vertex : quad.vertices) vertex.z = 1 << 26;
+  for (RenderVertex& vertex : quad.vertices) vertex.z = 1 << 26;
   quad.vertices[1].z = 1 << 25;
   CFillTarget target(8, 4, 0, kBack);
   FillFreeForm(target.Surface(), 4, quad.vertices.data(), floor.Texture(), quad.pairs.data(), quad.lights.data(), 0);
@@ -260,9 +260,9 @@ TEST(FillFaultTest, FreeFormBeyondTheDepthOfItsReciprocal) {
 // that runs from near (u = 0) to far, the fit dips below u = 0 before it rises.
 TEST(FillFaultTest, FreeFormQuadraticsStayInsideThePicture) {
   const CFillPicture byU = UCodedPal(256, 2);
-  const ScreenVertex vertices[4] = {{0, 0, 512}, {16 * 64, 0, 16 * 512}, {16 * 64, 32, 16 * 512}, {0, 32, 512}};
-  const TexturePair pairs[4] = {{0, 0}, {16 * 255, 0}, {16 * 255, 31}, {0, 31}};
-  const int16_t lights[4] = {128, 128, 128, 128};
+  const RenderVertex vertices[4] = {{0, 0, 512}, {16 * 64, 0, 16 * 512}, {16 * 64, 32, 16 * 512}, {0, 32, 512}};
+  const RenderTexCoord pairs[4] = {{0, 0}, {16 * 255, 0}, {16 * 255, 31}, {0, 31}};
+  const uint16_t lights[4] = {128, 128, 128, 128};
   CFillTarget target(64, 2, 0, kBack);
   FillFreeForm(target.Surface(), 4, vertices, byU.Texture(), pairs, lights, 0);
   EXPECT_TRUE(target.GuardIntact());
@@ -275,8 +275,8 @@ TEST(FillFaultTest, FreeFormQuadraticsStayInsideThePicture) {
 }
 
 TEST(FillFaultTest, DegeneratePolygonsEnd) {
-  const ScreenVertex point[3] = {{40, 40, 100}, {40, 40, 100}, {40, 40, 100}};
-  const ScreenVertex line[4] = {{8, 8, 100}, {40, 40, 100}, {72, 72, 100}, {40, 40, 100}};
+  const RenderVertex point[3] = {{40, 40, 100}, {40, 40, 100}, {40, 40, 100}};
+  const RenderVertex line[4] = {{8, 8, 100}, {40, 40, 100}, {72, 72, 100}, {40, 40, 100}};
   CFillTarget target(8, 8, 0, kBack);
   FillSolid(target.Surface(), 3, point, 1);
   FillSolid(target.Surface(), 4, line, 1);

@@ -113,7 +113,7 @@ CFillPicture MaskPicture(int32_t width, int32_t height, const std::function<bool
 }
 
 CFillQuad PixelQuad(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t u0, int32_t v0, int32_t u1,
-                    int32_t v1, int32_t z, int16_t light) {
+                    int32_t v1, int32_t z, uint16_t light) {
   CFillQuad quad;
   quad.vertices = {
       {{16 * left, 16 * top, z}, {16 * right, 16 * top, z}, {16 * right, 16 * bottom, z}, {16 * left, 16 * bottom, z}}};
@@ -131,19 +131,7 @@ CFillPolygon FromQuad(const CFillQuad& quad) {
 }
 
 CFillPicture NoisePicture(uint8_t encoding, int32_t width, int32_t height, uint32_t seed) {
-  std::mt19937 random(seed);
-  auto colour = [&]() { return random() % 5 == 0 ? uint16_t{0xFFFF} : static_cast<uint16_t>(random() % 0xFFFF); };
-  if (encoding == 0) {
-    std::vector<uint16_t> colours(200);
-    for (uint16_t& c : colours) c = colour();
-    return CFillPicture(PalRecordBytes(
-        width, height, [&](int32_t, int32_t) { return static_cast<uint8_t>(random() % 200); }, colours));
-  }
-  std::vector<ColourQuad> codebook(encoding == 1 ? 120 : 300);
-  for (ColourQuad& entry : codebook) entry = {colour(), colour(), colour(), colour()};
-  const uint32_t entries = static_cast<uint32_t>(codebook.size());
-  return CFillPicture(BlockRecordBytes(
-      encoding, width, height, [&](int32_t, int32_t) { return random() % entries; }, codebook));
+  return CFillPicture(NoiseRecordBytes(encoding, width, height, seed));
 }
 
 namespace {
@@ -175,8 +163,8 @@ const CFillerPictures& PicturesFor(uint8_t encoding) {
   return set;
 }
 
-using FloorOne = void (*)(const RenderSurface&, int32_t, const ScreenVertex*, const CTextureRef&, const TexturePair*,
-                          const int16_t*, uint32_t);
+using FloorOne = void (*)(const RenderSurface&, int32_t, const RenderVertex*, const CTextureRef&, const RenderTexCoord*,
+                          const uint16_t*, uint32_t);
 
 CFillerCase One(const char* name, FloorOne filler, bool floor) {
   return {name, [filler, floor](const RenderSurface& surface, const CFillPolygon& p, uint8_t encoding) {

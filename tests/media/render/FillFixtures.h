@@ -80,24 +80,23 @@ CFillPicture MaskPicture(int32_t width, int32_t height, const std::function<bool
 // An axis-aligned rectangle of whole pixels (clockwise from the top-left), depth z, with
 // the texture pairs of the picture rectangle u0..u1 by v0..v1 (sixteenths).
 struct CFillQuad {
-  std::array<ScreenVertex, 4> vertices;
-  std::array<TexturePair, 4> pairs;
-  std::array<int16_t, 4> lights;
+  std::array<RenderVertex, 4> vertices;
+  std::array<RenderTexCoord, 4> pairs;
+  std::array<uint16_t, 4> lights;
 };
 CFillQuad PixelQuad(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t u0, int32_t v0, int32_t u1,
-                    int32_t v1, int32_t z = 1024, int16_t light = 128);
+                    int32_t v1, int32_t z = 1024, uint16_t light = 128);
 
 // A polygon with its parallel texture pairs and light values.
 struct CFillPolygon {
-  std::vector<ScreenVertex> vertices;
-  std::vector<TexturePair> pairs;
-  std::vector<int16_t> lights;
+  std::vector<RenderVertex> vertices;
+  std::vector<RenderTexCoord> pairs;
+  std::vector<uint16_t> lights;
   int32_t Count() const { return static_cast<int32_t>(vertices.size()); }
 };
 CFillPolygon FromQuad(const CFillQuad& quad);
 
-// Pictures of random texels for one encoding: colours 0xFFFF, PAL index 0 and VQ code 0
-// among them. Floors are 256 x 32 with masks of 128 x 16.
+// NoiseRecordBytes as a picture. The fillers' floors are 256 x 32 with masks of 128 x 16.
 CFillPicture NoisePicture(uint8_t encoding, int32_t width, int32_t height, uint32_t seed);
 
 // Every filler by name, drawing a polygon with pictures of the given encoding that keep

@@ -67,7 +67,7 @@ TEST(EdgeStepperTest, FirstSampleIsTheFirstPixelCentreAtOrAfterTheStart) {
 TEST(EdgeWalkerTest, ChainsStartAtTheEndsOfAFlatTop) {
   struct Case {
     const char* name;
-    std::vector<ScreenVertex> vertices;
+    std::vector<RenderVertex> vertices;
     int32_t major;
     int32_t startTop, endTop, startBottom, endBottom;
   };

@@ -31,7 +31,7 @@ CFillPolygon RandomPolygon(std::mt19937& random, int32_t w, int32_t h) {
     const int32_t y = std::clamp(static_cast<int32_t>(cy + radius * std::sin(angle)), 0, 16 * kHeight);
     polygon.vertices.push_back({x, y, 600 + static_cast<int32_t>(random() % 3000)});
     polygon.pairs.push_back({static_cast<int32_t>(random() % (16 * w)), static_cast<int32_t>(random() % (16 * h))});
-    polygon.lights.push_back(static_cast<int16_t>(random() % 150));
+    polygon.lights.push_back(static_cast<uint16_t>(random() % 150));
   }
   return polygon;
 }

@@ -37,7 +37,7 @@ struct Patch {
   Vec3 At(double s, double t) const { return origin + s * along + t * across; }
 };
 
-ScreenVertex Project(Vec3 p) {
+RenderVertex Project(Vec3 p) {
   return {static_cast<int32_t>(std::lround(16 * (kWidth / 2.0 + kFocal * p.x / p.z))),
           static_cast<int32_t>(std::lround(16 * (kHeight / 2.0 - kFocal * p.y / p.z))),
           static_cast<int32_t>(std::lround(p.z))};
@@ -57,8 +57,8 @@ bool Hit(const Patch& patch, double x, double y, double* s, double* t) {
 }
 
 using PatchMaker = Patch (*)(std::mt19937&);
-using Filler = void (*)(const RenderSurface&, int32_t, const ScreenVertex*, const CTextureRef&, const TexturePair*,
-                        const int16_t*, uint32_t);
+using Filler = void (*)(const RenderSurface&, int32_t, const RenderVertex*, const CTextureRef&, const RenderTexCoord*,
+                        const uint16_t*, uint32_t);
 
 double Unit(std::mt19937& random) { return std::uniform_real_distribution<double>(0.0, 1.0)(random); }
 
@@ -121,7 +121,7 @@ void ExpectPerspective(Filler filler, PatchMaker make, int32_t pictureSide, int3
     Patch patch = make(random);
     // The fillers leave clipping to the clipper: keep the patch on the target.
     auto inside = [](Vec3 p) {
-      const ScreenVertex s = Project(p);
+      const RenderVertex s = Project(p);
       return p.z > 0 && s.x >= 0 && s.x <= 16 * kWidth && s.y >= 0 && s.y <= 16 * kHeight;
     };
     while (!inside(patch.At(0, 0)) || !inside(patch.At(1, 0)) || !inside(patch.At(0, 1)) || !inside(patch.At(1, 1))) {
@@ -136,9 +136,9 @@ void ExpectPerspective(Filler filler, PatchMaker make, int32_t pictureSide, int3
       polygon.lights.push_back(200);
     }
     // Clockwise on screen.
-    const ScreenVertex& a = polygon.vertices[0];
-    const ScreenVertex& b = polygon.vertices[1];
-    const ScreenVertex& c = polygon.vertices[2];
+    const RenderVertex& a = polygon.vertices[0];
+    const RenderVertex& b = polygon.vertices[1];
+    const RenderVertex& c = polygon.vertices[2];
     if (int64_t{b.x - a.x} * (c.y - a.y) - int64_t{b.y - a.y} * (c.x - a.x) < 0) {
       std::reverse(polygon.vertices.begin(), polygon.vertices.end());
       std::reverse(polygon.pairs.begin(), polygon.pairs.end());
