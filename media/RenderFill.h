@@ -170,8 +170,8 @@ inline int32_t ClampTo(int64_t value, int32_t last) {
 // start edge xS to mE at its end edge xE (sixteenths); first is the first pixel.
 inline void MovingCoordinate(int32_t mS, int32_t mE, int32_t first, int32_t xS, int32_t xE, int64_t* start,
                              int64_t* step) {
-  *step = xE == xS ? 0 : (static_cast<int64_t>(mE - mS) * 4096) / (xE - xS);
-  *start = static_cast<int64_t>(mS) * 256 + ((static_cast<int64_t>(16 * first + 8 - xS) * *step) >> 4);
+  *step = xE == xS ? 0 : ((static_cast<int64_t>(mE) - mS) * 4096) / (static_cast<int64_t>(xE) - xS);
+  *start = static_cast<int64_t>(mS) * 256 + (((16 * static_cast<int64_t>(first) + 8 - xS) * *step) >> 4);
 }
 
 // ---------------------------------------------------------------------------------------
