@@ -1,10 +1,16 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "media/RenderPolygon.h"
 #include "media/RenderSurface.h"
 #include "media/ViewRecord.h"
+
+class CPicture;
+struct CMaskRef;
+struct CTextureRef;
 
 // The renderer's parameter table. The first words are constants; the derived ones are
 // recomputed by SetupCamera and SetupView. Screen constants are given for the reference
@@ -95,19 +101,24 @@ struct CSkyScroll {
   int32_t splitX;  // screen x (1/16 pixel) where the wrapped piece starts; W * 16 when none
 };
 
-// Per-frame vertex storage; each counter is reset at the start of a frame.
+// Per-frame vertex storage; each counter is reset at the start of a frame. The pools
+// grow when a frame needs more, up to what the polygons' 16-bit indices can address,
+// and keep their size for the frames after.
 struct CVertexPools {
-  RenderVertex positions[kRenderVertexPoolSize];
-  RenderTexCoord texCoords[kRenderVertexPoolSize];
-  uint16_t lights[kRenderVertexPoolSize];
+  std::vector<RenderVertex> positions;
+  std::vector<RenderTexCoord> texCoords;
+  std::vector<uint16_t> lights;
   int32_t positionCount;
   int32_t texCoordCount;
   int32_t lightCount;
 };
 
+// The polygons and keys of a frame. There is always a record at index count, which the
+// emitters fill before they add the polygon; once the list is full it stays a scratch
+// record that is never added.
 struct CPolygonList {
-  RenderPolygon polygons[kRenderPolygonPoolSize];
-  PolygonSortKey keys[kRenderPolygonPoolSize];
+  std::vector<RenderPolygon> polygons;
+  std::vector<PolygonSortKey> keys;
   int32_t count;
 };
 
@@ -132,13 +143,16 @@ struct COccluderSpan {
   int32_t bottomRight;
 };
 
+// The column tables have one entry per column of the view, however wide; the span
+// table's size can be set (tests compare a full table with a larger one).
 struct COcclusionState {
-  static constexpr int32_t kColumns = 800;  // the widest view
   static constexpr int32_t kSpans = 50;
-  int16_t lowerColumns[kColumns];  // span number per column, -1 for none
-  int16_t upperColumns[kColumns];
-  COccluderSpan spans[kSpans];
+  std::vector<int16_t> lowerColumns;  // span number per column, -1 for none
+  std::vector<int16_t> upperColumns;
+  std::vector<COccluderSpan> spans;
   int32_t spanCount;
+  int32_t spanLimit;
+  bool enabled;  // off: every resolved polygon is drawn (tests)
 };
 
 // One streak of rain, 16.16: length in rows, position in view pixels, speeds per second.
@@ -247,6 +261,52 @@ class CRenderer {
   const RenderSurface& GetBufferSurface() const { return m_bufferSurface; }
   uint32_t GetFogColour() const { return m_fogColour; }  // spread form
 
+  // --- Clipping -------------------------------------------------------------------------
+  // An emitter writes up to 4 view-space vertices into ClipInput (with their texture
+  // coordinates and light factors where the clipper takes them), clips, and on a result
+  // of 3 or more finds the polygon in StagedVertices, ClipTexCoords and ClipLightFactors.
+  // Each clipper returns the number of staged vertices; below 3 nothing is left.
+  RenderVertex* ClipInput() { return m_clip.input; }
+  RenderVertex* StagedVertices() { return m_clip.screen[0]; }
+  RenderTexCoord* ClipTexCoords() { return m_clip.texCoords[0]; }
+  int32_t* ClipLightFactors() { return m_clip.lightFactors[0]; }  // 16.16
+  // Positions only; for solid polygons.
+  int32_t ClipPolygon(int32_t count);
+  // Texture coordinates perspective-correct at the screen edges.
+  int32_t ClipTexturedPolygon(int32_t count);
+  // Texture coordinates linear on screen at the screen edges.
+  int32_t ClipTexturedPolygonAffine(int32_t count);
+  // Perspective-correct coordinates and linear light factors; pit walls.
+  int32_t ClipLitPolygon(int32_t count);
+  // The staged vertices are already on screen: the four view edges only, coordinates
+  // and light factors linear on screen.
+  int32_t ClipScreenPolygon(int32_t count);
+
+  // --- Polygons and light ---------------------------------------------------------------
+  // The record the next added polygon takes; emitters set its flags and pictures first.
+  RenderPolygon& NextPolygon() { return m_polygons.polygons[static_cast<size_t>(m_polygons.count)]; }
+  // The staged polygon with the depth light rule on the emitter's light value.
+  void AddPolygon(int32_t count, uint8_t type, uint16_t light, int8_t sortClass);
+  // The same with each vertex's staged light factor applied; pit walls.
+  void AddPolygonWithFactors(int32_t count, uint8_t type, uint16_t light, int8_t sortClass);
+  // A solid polygon in the fog colour: positions only; flags and type become 0.
+  void AddSolidPolygon(int32_t count, int8_t sortClass);
+  // The backdrop lies beyond the far plane, where the depth rule has no meaning: the
+  // staged light-factor list holds each vertex's light value as it stands.
+  void AddPolygonWithLights(int32_t count, uint8_t type, int8_t sortClass);
+  // Empties the pools and the polygon list.
+  void ResetPolygons();
+  const CPolygonList& GetPolygons() const { return m_polygons; }
+  const CVertexPools& GetPools() const { return m_pools; }
+
+  // A picture and palette of the view record's tables, or a held picture, as the
+  // fillers read it. False, with an empty reference, for id 0, an id past its table,
+  // an empty slot, or a picture that cannot be drawn with those colours.
+  bool ResolvePicture(uint16_t picture, uint16_t palette, CTextureRef* texture) const;
+  bool ResolveMask(uint16_t picture, CMaskRef* mask) const;
+  bool ResolveHeldPicture(const CPicture* picture, CTextureRef* texture) const;
+
+
  private:
   // Steps of SetupCamera and SetupView, which give them the far distance and the scale.
   void ComputeBackdropRows();
@@ -268,6 +328,18 @@ class CRenderer {
   // Bit 0: the lower band holds a block; bit 1: the upper band does.
   int32_t ClassifyBands(int32_t column, int32_t row) const;
   bool IsPitCell(int32_t column, int32_t row) const;
+
+  // Clipping and polygon steps (pipeline).
+  int32_t ClipViewSpace(int32_t count, bool texCoords, bool factors, bool perspective);
+  int32_t ClipScreenEdges(int32_t count, bool texCoords, bool factors, bool perspective);
+  // Room in the pools for a polygon of count vertices; false when the list is full.
+  bool ReservePolygon(int32_t count, bool attributes);
+  // Copies the staged positions and writes the record and key at the polygon count,
+  // the lights excluded; the caller then advances the counters with FinishPolygon.
+  void StorePolygon(int32_t count, uint8_t type, int8_t sortClass, bool attributes);
+  void FinishPolygon(int32_t count, bool attributes);
+  // The linear light rule's ratio for a depth, 1024 at the fog start.
+  int64_t LightRatio(int32_t depth) const;
 
   CRendererParameters m_params;
   CCameraState m_camera;
