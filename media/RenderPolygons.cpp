@@ -2,6 +2,7 @@
 // keys and the two light rules.
 #include <algorithm>
 
+#include "media/Picture.h"
 #include "media/Renderer.h"
 
 namespace {
@@ -129,4 +130,31 @@ void CRenderer::AddSolidPolygon(int32_t count, int8_t sortClass) {
   polygon.flags = 0;
   StorePolygon(count, 0, sortClass, false);
   FinishPolygon(count, false);
+}
+
+bool CRenderer::ResolvePicture(uint16_t picture, uint16_t palette, CTextureRef* texture) const {
+  *texture = CTextureRef();
+  const ViewRecord* view = m_params.viewRecord;
+  if (!view || !view->pictures || picture == 0 || picture >= view->pictureCount) return false;
+  const CPicture* record = view->pictures[picture];
+  if (!record) return false;
+  const CPalette* colours = nullptr;
+  if (palette != 0) {
+    if (!view->colourTables || palette >= view->colourTableCount) return false;
+    colours = view->colourTables[palette];
+    if (!colours) return false;
+  }
+  return MakeTextureRef(texture, record, colours) && IsDrawableTexture(*texture);
+}
+
+bool CRenderer::ResolveMask(uint16_t picture, CMaskRef* mask) const {
+  *mask = CMaskRef();
+  const ViewRecord* view = m_params.viewRecord;
+  if (!view || !view->pictures || picture == 0 || picture >= view->pictureCount) return false;
+  return MakeMaskRef(mask, view->pictures[picture]);
+}
+
+bool CRenderer::ResolveHeldPicture(const CPicture* picture, CTextureRef* texture) const {
+  *texture = CTextureRef();
+  return picture && MakeTextureRef(texture, picture, nullptr) && IsDrawableTexture(*texture);
 }
