@@ -57,7 +57,7 @@ void CRenderer::StorePolygon(int32_t count, uint8_t type, int8_t sortClass, bool
 
   // The depth key spans the emitter's own vertices when they went through the
   // view-space clipper, else the staged ones.
-  const bool viewSpace = m_clip.inputCount > 0;
+  const bool viewSpace = m_clip.inputCount > 0 && m_clip.inputCount <= CClipBuffers::kVertices;
   const RenderVertex* keyed = viewSpace ? m_clip.input : staged;
   const int32_t keyedCount = viewSpace ? m_clip.inputCount : count;
   int32_t farDepth = keyed[0].z;
