@@ -171,3 +171,43 @@ void WalkTriangleCells(const CWorldPoint* triangle, CCellVisitor* visitor) {
   WidenByVertices(t, rowTop, &first, &last);
   VisitRow(visitor, first, last, (y >> kCellShift) - 1);
 }
+
+namespace {
+
+// Hands the walk's cells to the renderer's cell routine.
+class CCellRoutine : public CCellVisitor {
+ public:
+  explicit CCellRoutine(CRenderer* renderer) : m_renderer(renderer) {}
+  void VisitCell(int32_t column, int32_t row) override { m_renderer->EmitCell(column, row); }
+
+ private:
+  CRenderer* m_renderer;
+};
+
+}  // namespace
+
+void CRenderer::EmitVisibleCells() {
+  if (!m_params.viewRecord) return;
+  const CWorldPoint triangle[3] = {m_camera.eye, m_camera.farLeft, m_camera.farRight};
+  CCellRoutine routine(this);
+  WalkTriangleCells(triangle, &routine);
+}
+
+void CRenderer::EmitCell(int32_t column, int32_t row) {
+  if (!IsGridCell(column, row)) {
+    EmitOutsideCell(column, row);
+    return;
+  }
+  // The order matters only between polygons whose sort keys compare equal.
+  EmitFloor(column, row);
+  EmitCeiling(column, row);
+  EmitBlockWalls(column, row);
+  EmitShapes(column, row);
+  EmitLowerObject(column, row);
+  EmitUpperPanel(column, row);
+  EmitDecorations(column, row, 0);
+  EmitDecorations(column, row, 1);
+  EmitCreatures(column, row);
+  EmitGroundItems(column, row);
+  EmitCellSprite(column, row);
+}

@@ -192,6 +192,9 @@ struct CRainState {
   uint16_t colour;
 };
 
+// Cell corners by compass: offsets (0, 0), (1, 0), (1, 1) and (0, 1) from the cell.
+enum : int32_t { kCellCornerNW, kCellCornerNE, kCellCornerSE, kCellCornerSW };
+
 // Receives the cells of the visibility walk.
 class CCellVisitor {
  public:
@@ -356,6 +359,21 @@ class CRenderer {
   // Bit 0: the lower band holds a block; bit 1: the upper band does.
   int32_t ClassifyBands(int32_t column, int32_t row) const;
   bool IsPitCell(int32_t column, int32_t row) const;
+  // Clip input vertex k: a corner of the cell at offset (dx, dy) at a height.
+  void InputCellCorner(int32_t k, int32_t dx, int32_t dy, int32_t corner, int32_t height);
+  // The four corners of the cell, in the order given, at one height.
+  void InputCellQuad(int32_t dx, int32_t dy, const int32_t* corners, int32_t height);
+  // An upright face from the first to the second corner, top to bottom, for a picture
+  // of w x h whose rows run down the face.
+  void InputUprightFace(int32_t dx, int32_t dy, int32_t first, int32_t second, int32_t top, int32_t bottom,
+                        int32_t w, int32_t h);
+  // A textured horizontal quad of the cell (corners NW, SW, SE, NE), type 6.
+  void EmitPlane(int32_t dx, int32_t dy, int32_t height, uint16_t picture, uint16_t palette, uint16_t light,
+                 int8_t sortClass);
+  // The staged polygon runs clockwise on screen (or is edge-on).
+  bool IsStagedFrontFacing() const;
+  // The width and height a picture resolves to; 0 x 0 when it does not resolve.
+  void GetResolvedSize(uint16_t picture, uint16_t palette, int32_t* w, int32_t* h) const;
 
   // Clipping and polygon steps (pipeline).
   int32_t ClipViewSpace(int32_t count, bool texCoords, bool factors, bool perspective);
