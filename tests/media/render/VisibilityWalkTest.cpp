@@ -148,15 +148,15 @@ TEST(VisibilityWalkTest, ViewTrianglesAgainstBruteForce) {
 TEST(VisibilityWalkTest, TrianglesWithEdgesAlongTheAxes) {
   // Exact horizontal and vertical edges, on and off cell boundaries and grazing corners.
   const std::vector<std::vector<CWorldPoint>> cases = {
-      {{5000, 9000}, {2000, 3000}, {8000, 3000}},     // flat top, apex below
-      {{5000, 1000}, {8000, 7000}, {2000, 7000}},     // flat bottom, apex above
-      {{1024, 2048}, {4096, 2048}, {1024, 6144}},     // right angle on cell corners
-      {{3072, 1024}, {3072, 5120}, {1024, 3072}},     // vertical right side on a boundary
-      {{1023, 1023}, {4097, 1023}, {4097, 4097}},     // one unit off the corners
-      {{-3000, -500}, {2500, -4000}, {2500, 3000}},   // across the grid's origin
-      {{10240, 0}, {10240, 10240}, {0, 5120}},        // vertical edge at x = 10 cells
-      {{500, 700}, {1500, 700}, {1000, 1600}},        // within two rows
-      {{100, 100}, {900, 300}, {400, 900}},           // within one cell
+      {{5000, 9000}, {2000, 3000}, {8000, 3000}},    // flat top, apex below
+      {{5000, 1000}, {8000, 7000}, {2000, 7000}},    // flat bottom, apex above
+      {{1024, 2048}, {4096, 2048}, {1024, 6144}},    // right angle on cell corners
+      {{3072, 1024}, {3072, 5120}, {1024, 3072}},    // vertical right side on a boundary
+      {{1023, 1023}, {4097, 1023}, {4097, 4097}},    // one unit off the corners
+      {{-3000, -500}, {2500, -4000}, {2500, 3000}},  // across the grid's origin
+      {{10240, 0}, {10240, 10240}, {0, 5120}},       // vertical edge at x = 10 cells
+      {{500, 700}, {1500, 700}, {1000, 1600}},       // within two rows
+      {{100, 100}, {900, 300}, {400, 900}},          // within one cell
   };
   for (const auto& points : cases) {
     CWorldPoint t[3] = {points[0], points[1], points[2]};
@@ -219,7 +219,8 @@ TEST(VisibilityWalkTest, RandomTrianglesWithoutObtuseAngles) {
       const CWorldPoint& a = t[i];
       const CWorldPoint& b = t[(i + 1) % 3];
       const CWorldPoint& c = t[(i + 2) % 3];
-      obtuse = obtuse || (static_cast<int64_t>(b.x) - a.x) * (c.x - a.x) + (static_cast<int64_t>(b.y) - a.y) * (c.y - a.y) < 0;
+      obtuse = obtuse ||
+               (static_cast<int64_t>(b.x) - a.x) * (c.x - a.x) + (static_cast<int64_t>(b.y) - a.y) * (c.y - a.y) < 0;
     }
     if (obtuse) continue;
     ++tested;
