@@ -11,6 +11,7 @@
 class CPicture;
 struct CMaskRef;
 struct CTextureRef;
+class CRandom;
 
 // The renderer's parameter table. The first words are constants; the derived ones are
 // recomputed by SetupCamera and SetupView. Screen constants are given for the reference
@@ -268,6 +269,37 @@ class CRenderer {
   bool ResolveMask(uint16_t picture, CMaskRef* mask) const;
   bool ResolveHeldPicture(const CPicture* picture, CTextureRef* texture) const;
 
+  // ---- Backdrop, rain and first-person overlay.
+  // The backdrop's pieces, each one polygon of sort class 0 lying behind everything
+  // else, cut to the view: the sky band, its fade into the fog colour and the ground
+  // below; the second pieces of a band that wraps; or one plain fog-coloured band.
+  void EmitSkyBand();
+  void EmitSkyFade();
+  void EmitGroundBand();
+  void EmitSkyBandWrap();
+  void EmitSkyFadeWrap();
+  void EmitPlainBackdrop();
+  // What the player holds, at the view's bottom corners, transparent; cut to the
+  // pictures and to the view.
+  void DrawOverlay();
+  // Rain. The random generator that places streaks; without one every draw gives 0.
+  void SetRandom(CRandom* random) { m_random = random; }
+  // count streaks (taken within 0 to 1000), all placed anew. Direction in 16.16
+  // degrees, lengths in pixels and speeds in pixels per second (16.16), for the
+  // reference width.
+  void StartRain(int32_t count, int32_t direction, int32_t lengthMin, int32_t lengthMax, int32_t speedMin,
+                 int32_t speedMax, uint16_t colour);
+  // As StartRain, but the streaks already falling stay; fewer are let run out of the view.
+  void SetRain(int32_t count, int32_t direction, int32_t lengthMin, int32_t lengthMax, int32_t speedMin,
+               int32_t speedMax, uint16_t colour);
+  void SetRainParameters(int32_t direction, int32_t lengthMin, int32_t lengthMax, int32_t speedMin,
+                         int32_t speedMax, uint16_t colour);
+  // Moves every streak by elapsed seconds (16.16); those that left the view come back
+  // at its top or windward side, or go when the count is to fall.
+  void StepRain(int32_t elapsed);
+  // Nine tenths of the streaks before the overlay, the rest after it.
+  void DrawRain(bool beforeOverlay);
+  const CRainState& GetRain() const { return m_rain; }
 
  private:
   // Steps of SetupCamera and SetupView, which give them the far distance and the scale.
@@ -305,5 +337,18 @@ class CRenderer {
   CClipBuffers m_clip;
   COcclusionState m_occlusion;
   CRainState m_rain;
+
+  // ---- Backdrop, rain and first-person overlay.
+  void SpawnRainParticle(CRainParticle* particle);
+  void RespawnRainParticle(CRainParticle* particle);
+  int32_t RainLength();
+  void SetRainSpeeds(CRainParticle* particle);
+  void DrawOverlayPart(const CTextureRef& picture, int64_t x, int64_t y, int64_t sx, int64_t sy, int64_t w,
+                       int64_t h, bool mirrored);
+  CRandom* m_random = nullptr;  // not owned
 };
+
+// a + random(32768) * (b - a) / 32767: a to b, the product in 64 bits so that any range
+// of 32-bit values is spread evenly. a without a generator.
+int32_t RandomInRange(CRandom* random, int32_t a, int32_t b);
 
