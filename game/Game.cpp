@@ -106,6 +106,11 @@ CGame::CGame()
       m_interfacePictures(),
       m_soundSlots(),
       m_tickTimers(),
+      m_cellCounterA(0),
+      m_cellCounterB(0),
+      m_groupX(),
+      m_groupY(),
+      m_cityDoorFlags(nullptr),
       m_playerServices(nullptr) {}
 
 CGame::~CGame() {

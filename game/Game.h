@@ -29,6 +29,7 @@
 #include "world/VariableList.h"
 #include "world/WorldManager.h"
 
+class CCityDoorServices;
 class CClock;
 class CDatabaseLink;
 class CDeviceDisplay;
@@ -57,6 +58,7 @@ class CGame {
  public:
   static constexpr int32_t kInterfacePictureCount = 449;
   static constexpr int32_t kTickTimerCount = 9;
+  static constexpr int32_t kGroupPositionCount = 14;
 
   CGame();
   ~CGame();
@@ -164,6 +166,15 @@ class CGame {
   CSoundCatalogue m_soundCatalogue;
   CBookCatalogue m_bookCatalogue;
   int32_t m_tickTimers[kTickTimerCount][2];
+  // The cell animation counters, each advanced by its own timer of the game view; map
+  // objects pick animation frames from them and never change them.
+  uint32_t m_cellCounterA;
+  uint32_t m_cellCounterB;
+  // Where a group object places its item pictures (positions 0 to 7 are used).
+  uint16_t m_groupX[kGroupPositionCount];
+  uint16_t m_groupY[kGroupPositionCount];
+  // The conversation and inn screens' city-door flags; null until those screens exist.
+  CCityDoorServices* m_cityDoorFlags;
   // The player's services for the catalogues until the player is built; tests set it.
   CPlayerServices* m_playerServices;
 

@@ -7,6 +7,7 @@
 #include "game/Game.h"
 #include "media/PictureCodec.h"
 #include "media/PictureStore.h"
+#include "media/VqEncoder.h"
 #include "platform/Dialog.h"
 #include "platform/ImageKit.h"
 #include "tool/MainFrame.h"
@@ -16,6 +17,8 @@ namespace {
 constexpr uint32_t kPaletteEntries = 256;
 constexpr int32_t kNameChoices = 1000000;
 constexpr uint32_t kNameSize = 64;
+constexpr int32_t kVq8CodebookSize = 256;
+constexpr int32_t kVq16CodebookSize = 512;
 }  // namespace
 
 CFaceImporter::CFaceImporter(CMainFrame* mainFrame)
@@ -113,15 +116,39 @@ bool CFaceImporter::ImportPicture(char** holder, int32_t encoding, bool transpos
     h = picture.m_height;
   }
 
-  // Only the palette encoding is built here; the block encodings need the picture encoder.
-  if (encoding != kPictureEncodingPal) return false;
-  uint32_t size = CPictureCodec::GetIndexedRecordSize(picture);
-  uint8_t* record = size ? AllocateBytes(size) : nullptr;
-  if (!record || !CPictureCodec::WriteIndexedRecord(picture, record, size, option != 0)) {
-    FreeBytes(record);
-    return false;
+  uint8_t* record = nullptr;
+  uint32_t size = 0;
+  bool masked = option != 0;
+  if (encoding == kPictureEncodingPal) {
+    size = CPictureCodec::GetIndexedRecordSize(picture);
+    record = size ? AllocateBytes(size) : nullptr;
+    if (record && !CPictureCodec::WriteIndexedRecord(picture, record, size, masked)) {
+      FreeBytes(record);
+      record = nullptr;
+    }
+  } else if (encoding == kPictureEncodingVq8 || encoding == kPictureEncodingVq16) {
+    record = EncodeBlocks(picture, encoding == kPictureEncodingVq16 ? kVq16CodebookSize : kVq8CodebookSize,
+                          masked, &size);
   }
+  if (!record) return false;
   return StorePicture(record, size, w, h, holder);
+}
+
+uint8_t* CFaceImporter::EncodeBlocks(const CIndexedPicture& picture, int32_t codebookSize, bool masked,
+                                     uint32_t* size) {
+  CPixelImage pixels;
+  CBlockPicture blocks;
+  CVqEncoder encoder;
+  encoder.m_codebookSize = codebookSize;
+  if (!picture.ToPixels(&pixels)) return nullptr;
+  bool encoded = masked ? encoder.EncodeMasked(pixels, &blocks) : encoder.Encode(pixels, &blocks);
+  *size = encoded ? CPictureCodec::GetBlockRecordSize(blocks) : 0;
+  uint8_t* record = *size ? AllocateBytes(*size) : nullptr;
+  if (record && !CPictureCodec::WriteBlockRecord(blocks, record, *size, masked)) {
+    FreeBytes(record);
+    record = nullptr;
+  }
+  return record;
 }
 
 void CFaceImporter::ApplyPrefix(const char* candidate, char* out, uint32_t outSize) const {

@@ -5,77 +5,20 @@
 #include "core/ByteStream.h"
 #include "core/Str.h"
 #include "core/Text.h"
+#include "core/Random.h"
 #include "game/Game.h"
-#include "game/Inventory.h"
 #include "game/PlacedObject.h"
-#include "game/ScriptValue.h"
 #include "media/PictureStore.h"
-#include "world/ItemDatabase.h"
+#include "world/GameViewServices.h"
 #include "world/Map.h"
 #include "world/MapObjectCatalogue.h"
+#include "world/MapObjectParts.h"
+#include "world/PlayerServices.h"
+#include "world/ScriptRunnerServices.h"
 
 namespace {
 
 constexpr uint32_t kFrameIdStep = 4;
-
-constexpr uint8_t kInstanceVisible = CPlacedObject::kFlagActive;
-constexpr uint8_t kInstanceClosed = CPlacedObject::kFlagClosed;
-
-// The map-object commands of the script language. Every kind answers them unless it
-// replaces RunCommand.
-enum class CommandOp : uint8_t {
-  ResultFlagClear,  // result 1 when the flag is clear, else 0
-  ResultFlagBits,   // result = flags & mask
-  SetFlag,
-  ClearFlag,
-  GetLevel,  // result = the 4-bit field at the shift, times 10
-  SetLevel,  // the 4-bit field at the shift := argument 1 / 10
-  GetScriptState,
-  SetScriptState,
-  AddItems,
-  RemoveItems,
-  CountItems,
-};
-
-struct CommandRow {
-  int32_t id;
-  CommandOp op;
-  uint8_t mask;  // instance flag bits, or the shift of a level field
-  bool changes;  // what the cell shows changes
-};
-
-const CommandRow kCommands[] = {
-    {102, CommandOp::ResultFlagClear, kInstanceClosed, false},  // isopened
-    {103, CommandOp::ClearFlag, kInstanceClosed, false},        // open
-    {104, CommandOp::SetFlag, kInstanceClosed, false},          // close
-    {105, CommandOp::GetLevel, 6, false},                       // getlockedstate
-    {106, CommandOp::SetLevel, 6, false},                       // setlockedstate
-    {107, CommandOp::GetLevel, 10, false},                      // gettrappedstate
-    {108, CommandOp::SetLevel, 10, false},                      // settrappedstate
-    {109, CommandOp::ResultFlagBits, kInstanceVisible, false},  // isvisible
-    {110, CommandOp::SetFlag, kInstanceVisible, true},          // setvisible
-    {111, CommandOp::ClearFlag, kInstanceVisible, true},        // sethidden
-    {112, CommandOp::ResultFlagClear, kInstanceClosed, false},  // ison
-    {113, CommandOp::ClearFlag, kInstanceClosed, true},         // seton
-    {114, CommandOp::SetFlag, kInstanceClosed, true},           // setoff
-    {115, CommandOp::GetScriptState, 0, false},                 // getstate
-    {116, CommandOp::SetScriptState, 0, false},                 // setstate
-    {126, CommandOp::ResultFlagBits, kInstanceClosed, false},   // isdead
-    {138, CommandOp::AddItems, 0, false},                       // finditem
-    {139, CommandOp::AddItems, 0, false},                       // receiveitem
-    {140, CommandOp::RemoveItems, 0, false},                    // removeitem
-    {141, CommandOp::CountItems, 0, false},                     // hasitem
-};
-
-const CommandRow* FindCommand(int32_t id) {
-  for (const CommandRow& row : kCommands) {
-    if (row.id == id) return &row;
-  }
-  return nullptr;
-}
-
-int32_t NumberOf(const CScriptValue* value) { return value ? value->GetInt() : 0; }
-const char* TextOf(const CScriptValue* value) { return value ? value->GetText() : nullptr; }
 
 int32_t Clamp(int32_t value, int32_t low, int32_t high) { return value < low ? low : value > high ? high : value; }
 
@@ -200,64 +143,6 @@ const char* CMapObject::GetUpperAmbientSound(CPlacedObject* /*inst*/, CMapCellEx
 void CMapObject::AnimateDoor(CPlacedObject* /*inst*/, int32_t /*x*/, int32_t /*y*/, CMapCell* /*cell*/,
                              RenderObjectRecord* /*record*/, uint16_t* /*light*/) {}
 
-int32_t CMapObject::RunCommand(CMap* map, CPlacedObject* inst, int32_t /*x*/, int32_t /*y*/, int32_t command,
-                               CScriptValue* argument1, CScriptValue* argument2, CScriptValue* /*argument3*/,
-                               CScriptValue** result, int32_t* changed) {
-  if (changed) *changed = 0;
-  const CommandRow* row = FindCommand(command);
-  // The script runner resolves the instance first; a missing one is ignored.
-  if (!row || !inst) return 0;
-
-  bool hasResult = false;
-  int32_t value = 0;
-  switch (row->op) {
-    case CommandOp::ResultFlagClear:
-      hasResult = true;
-      value = (inst->m_flags & row->mask) ? 0 : 1;
-      break;
-    case CommandOp::ResultFlagBits:
-      hasResult = true;
-      value = inst->m_flags & row->mask;
-      break;
-    case CommandOp::SetFlag:
-      inst->m_flags = static_cast<uint8_t>(inst->m_flags | row->mask);
-      break;
-    case CommandOp::ClearFlag:
-      inst->m_flags = static_cast<uint8_t>(inst->m_flags & ~row->mask);
-      break;
-    case CommandOp::GetLevel:
-      hasResult = true;
-      value = ((inst->m_state >> row->mask) & 0xF) * 10;
-      break;
-    case CommandOp::SetLevel: {
-      uint16_t level = static_cast<uint16_t>((NumberOf(argument1) / 10) & 0xF);
-      uint16_t field = static_cast<uint16_t>(0xF << row->mask);
-      inst->m_state = static_cast<uint16_t>((inst->m_state & ~field) | (level << row->mask));
-      break;
-    }
-    case CommandOp::GetScriptState:
-      hasResult = true;
-      value = static_cast<int8_t>(inst->m_stateByte);
-      break;
-    case CommandOp::SetScriptState:
-      inst->m_stateByte = static_cast<uint8_t>(NumberOf(argument1) & 0xFF);
-      break;
-    case CommandOp::AddItems:
-      AddContainerItems(map, inst, TextOf(argument1), NumberOf(argument2));
-      break;
-    case CommandOp::RemoveItems:
-      RemoveContainerItems(map, inst, TextOf(argument1), NumberOf(argument2));
-      break;
-    case CommandOp::CountItems:
-      hasResult = true;
-      value = CountContainerItems(map, inst, TextOf(argument1));
-      break;
-  }
-  if (hasResult && result) *result = CScriptValue::ConstructInt(value);
-  if (row->changes && changed) *changed = 1;
-  return 0;
-}
-
 int32_t CMapObject::OnEvent(uint32_t /*events*/, CMap* /*map*/, CPlacedObject* /*inst*/, CMapCell* /*cell*/,
                             int32_t /*x*/, int32_t /*y*/, int32_t* /*changed*/) {
   return 0;
@@ -325,6 +210,24 @@ uint16_t CMapObject::GetFrameId(int32_t index) const {
   return m_frameIds[index];
 }
 
+bool CMapObject::SetFrames(const uint16_t* ids, uint32_t count, uint8_t countA, uint8_t countB, uint32_t animated) {
+  if (count > m_frameIdCapacity) {
+    // Whole growth steps, as the list grows.
+    uint32_t capacity = (count + m_frameIdStep - 1) / m_frameIdStep * m_frameIdStep;
+    uint16_t* grown = new (std::nothrow) uint16_t[capacity]();
+    if (!grown) return false;
+    delete[] m_frameIds;
+    m_frameIds = grown;
+    m_frameIdCapacity = capacity;
+  }
+  for (uint32_t i = 0; i < count; ++i) m_frameIds[i] = ids ? ids[i] : 0;
+  m_frameIdCount = count;
+  m_frameCountA = countA;
+  m_frameCountB = countB;
+  m_animated = animated;
+  return true;
+}
+
 uint16_t CMapObject::PackWallPosition(int32_t side, uint16_t pictureId, int32_t u, int32_t w) const {
   int32_t width = 0;
   int32_t height = 0;
@@ -359,25 +262,98 @@ uint16_t CMapObject::PackFloorPosition(int32_t side, uint16_t pictureId, int32_t
   return static_cast<uint16_t>(((v << 5) | u) | 0x400);
 }
 
-void CMapObject::AddContainerItems(CMap* map, CPlacedObject* inst, const char* itemTypeName, int32_t count) {
-  if (!map || !inst || !inst->m_containerId || !m_game) return;
-  CInventory* container = map->FindInventory(inst->m_containerId);
-  const CItemType* type = m_game->m_itemDatabase.FindItemType(itemTypeName);
-  if (container && type) container->AddNew(m_game, type, count);
+
+CGameViewServices& CMapObject::View() const {
+  static CGameViewServices none;
+  return m_game && m_game->m_gameView ? *m_game->m_gameView : none;
 }
 
-void CMapObject::RemoveContainerItems(CMap* map, CPlacedObject* inst, const char* itemTypeName, int32_t count) {
-  // Up to count instances: a count below 1 removes none.
-  if (!map || !inst || !inst->m_containerId || !m_game || count <= 0) return;
-  CInventory* container = map->FindInventory(inst->m_containerId);
-  const CItemType* type = m_game->m_itemDatabase.FindItemType(itemTypeName);
-  if (container && type) container->DeleteItems(type, count);
+CPlayerServices& CMapObject::Player() const {
+  static CPlayerServices none;
+  return m_game && m_game->GetPlayerServices() ? *m_game->GetPlayerServices() : none;
 }
 
-int32_t CMapObject::CountContainerItems(CMap* map, CPlacedObject* inst, const char* itemTypeName) const {
-  if (!map || !inst || !inst->m_containerId || !m_game) return 0;
-  const CInventory* container = map->FindInventory(inst->m_containerId);
-  const CItemType* type = m_game->m_itemDatabase.FindItemType(itemTypeName);
-  return container && type ? container->CountItem(type) : 0;
+CScriptRunnerServices& CMapObject::Runner() const {
+  static CScriptRunnerServices none;
+  return m_game && m_game->m_scriptRunner ? *m_game->m_scriptRunner : none;
 }
 
+int32_t CMapObject::Random(int32_t n) const { return m_game && m_game->m_random ? m_game->m_random->Next(n) : 0; }
+
+uint32_t CMapObject::CounterA() const { return m_game ? m_game->m_cellCounterA : 0; }
+
+uint32_t CMapObject::CounterB() const { return m_game ? m_game->m_cellCounterB : 0; }
+
+bool CMapObject::IsNight() const { return View().IsNight(); }
+
+bool CMapObject::IsOutdoorsByMap() const {
+  const CMap* map = View().GetCurrentMap();
+  return map && map->IsSmall();
+}
+
+bool CMapObject::IsOutdoorsByView() const { return View().IsSurface(); }
+
+void CMapObject::PlaySound(const char* name, int32_t volume) const {
+  if (m_game) m_game->m_soundCatalogue.PlaySound(name, volume);
+}
+
+void CMapObject::Flicker(uint16_t* light) const {
+  if (light && *light == 256) *light = 512;
+  RaiseLightShifted(light, static_cast<uint32_t>(Random(3)));
+}
+
+void CMapObject::LightTorch(uint16_t* light, int32_t bound) const {
+  RaiseLight(light, 64);
+  RaiseLightShifted(light, static_cast<uint32_t>(Random(bound)));
+}
+
+uint16_t CMapObject::GetPictureWidth(uint16_t id) const { return m_game ? m_game->m_pictureStore.GetWidthById(id) : 0; }
+
+uint16_t CMapObject::GetPictureHeight(uint16_t id) const {
+  return m_game ? m_game->m_pictureStore.GetHeightById(id) : 0;
+}
+
+CMapObject* CMapObject::FindAnimation() const {
+  return m_animationName && m_catalogue ? m_catalogue->FindByName(m_animationName) : nullptr;
+}
+
+CMapObject* CMapObject::FindTorchAnimation() const {
+  CMapObject* torch = FindAnimation();
+  return torch && torch->m_frameCountA ? torch : nullptr;
+}
+
+const char* CMapObject::GetTorchSound() const {
+  return FindAnimation() && (!IsOutdoorsByView() || IsNight()) ? "bsnd_fire" : nullptr;
+}
+
+void CMapObject::Travel(const char* target, int32_t transition, int32_t queuedTransition, int32_t flag) const {
+  CStr mapName;
+  CStr entryName;
+  SplitTravelTarget(target, &mapName, &entryName);
+  if (mapName.IsEmpty()) return;
+  if (entryName.IsEmpty()) {
+    View().TeleportToLocation(mapName.GetText(), transition);
+  } else {
+    View().QueueTravelQuestion(mapName.GetText(), entryName.GetText(), queuedTransition, flag);
+  }
+}
+
+void CMapObject::QueueExpandedMessage(const char* text) const {
+  CStr message(text);
+  Runner().ExpandTextMacros(&message);
+  View().QueueMessage(message.GetText(), 1, nullptr);
+}
+
+uint8_t GetInstanceFlags(const CPlacedObject* inst) { return inst ? inst->m_flags : 0; }
+
+uint16_t GetInstanceState(const CPlacedObject* inst) { return inst ? inst->m_state : 0; }
+
+void RaiseLight(uint16_t* light, uint64_t amount) {
+  if (!light) return;
+  *light = amount >= 0xFFFFu - *light ? 0xFFFF : static_cast<uint16_t>(*light + amount);
+}
+
+void RaiseLightShifted(uint16_t* light, uint32_t shift) {
+  // 16 << 12 already passes the word; larger shifts need not be computed.
+  RaiseLight(light, shift >= 12 ? 0x10000 : uint64_t{16} << shift);
+}

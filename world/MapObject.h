@@ -3,19 +3,21 @@
 #include <cstdint>
 
 #include "core/PointerList.h"
+#include "media/RenderRecords.h"
 #include "world/GraphicSet.h"
 
 class CByteStream;
 class CGame;
+class CGameViewServices;
 class CMap;
 class CMapCell;
 class CMapCellExtra;
 class CMapObjectCatalogue;
 class CPlacedObject;
+class CPlayerServices;
+class CScriptRunnerServices;
 class CScriptValue;
 class CStr;
-struct RenderDecorationSet;
-struct RenderObjectRecord;
 
 // Map-object kinds 1 to 43; 0 is the plain definition the script runner keeps for
 // itself.
@@ -31,6 +33,17 @@ enum : uint16_t {
   kMapObjectNightOnly = 0x2000,
   kMapObjectTravel = 0x4000,
   kMapObjectRenderKind12 = 0x8000,
+};
+
+// The script events a definition reacts to (its event mask).
+enum : uint32_t {
+  kMapEventStepOn = 0x001,
+  kMapEventStepOff = 0x002,
+  kMapEventItemChange = 0x004,
+  kMapEventHit = 0x008,
+  kMapEventSpell = 0x010,
+  kMapEventUse = 0x020,
+  kMapEventArrive = 0x200,
 };
 
 // One row of the kind table: what every definition of the kind shares.
@@ -117,6 +130,12 @@ class CMapObject : public CGraphicSet {
   bool AddNameSlot(const char* name);
   // The picture id of slot k; 0 outside the frame ids.
   uint16_t GetFrameId(int32_t index) const;
+  // The resolved pictures: frame id k for name slot k, the sizes of the two frame
+  // groups and the animated word. False (nothing changed) when memory runs out.
+  bool SetFrames(const uint16_t* ids, uint32_t count, uint8_t countA, uint8_t countB, uint32_t animated);
+  // The one frame choice of every kind: the counter modulo the group's count, 0 for an
+  // empty group.
+  static uint32_t PickFrame(uint32_t counter, uint32_t count) { return count ? counter % count : 0; }
 
   // Position words of decoration set entries. The fields are 5 bits for u and v and 6
   // for the height; values outside them are clamped.
@@ -128,6 +147,8 @@ class CMapObject : public CGraphicSet {
   void AddContainerItems(CMap* map, CPlacedObject* inst, const char* itemTypeName, int32_t count);
   void RemoveContainerItems(CMap* map, CPlacedObject* inst, const char* itemTypeName, int32_t count);
   int32_t CountContainerItems(CMap* map, CPlacedObject* inst, const char* itemTypeName) const;
+
+  bool IsNightOnly() const { return (m_objectFlags & kMapObjectNightOnly) != 0; }
 
   CGame* m_game;
   CMapObjectCatalogue* m_catalogue;
@@ -159,4 +180,38 @@ class CMapObject : public CGraphicSet {
   uint8_t m_frameCountA;
   uint8_t m_frameCountB;
   uint32_t m_animated;
+
+ protected:
+  // The context's game view, player and script runner; without one a stand-in that
+  // does nothing and answers 0.
+  CGameViewServices& View() const;
+  CPlayerServices& Player() const;
+  CScriptRunnerServices& Runner() const;
+  // The context's generator: 0 to n - 1, and 0 without a draw for n <= 0.
+  int32_t Random(int32_t n) const;
+  uint32_t CounterA() const;
+  uint32_t CounterB() const;
+  bool IsNight() const;
+  bool IsOutdoorsByMap() const;  // the current map is small
+  bool IsOutdoorsByView() const;  // the view shows the stitched surface
+  void PlaySound(const char* name, int32_t volume) const;
+  // Flicker: a light at rest starts from 512, then rises by 16 << Random(3).
+  void Flicker(uint16_t* light) const;
+  // A burning torch: the light rises by 64, then by 16 << Random(bound).
+  void LightTorch(uint16_t* light, int32_t bound) const;
+  uint16_t GetPictureWidth(uint16_t id) const;
+  uint16_t GetPictureHeight(uint16_t id) const;
+  // The catalogue's definition that the animation name names, or null.
+  CMapObject* FindAnimation() const;
+  // The same, but only with frames to show: a torch animation without frames counts
+  // as none, so it neither lights nor draws.
+  CMapObject* FindTorchAnimation() const;
+  // "bsnd_fire" while the torches of a door or stair burn: below ground or at night.
+  const char* GetTorchSound() const;
+  // Splits the travel target; nothing for an empty map name. Without an entry name the
+  // player moves at once with the first transition, else the move is queued with the
+  // second and the question flag.
+  void Travel(const char* target, int32_t transition, int32_t queuedTransition, int32_t flag) const;
+  // The text with the script runner's macros expanded, as a message.
+  void QueueExpandedMessage(const char* text) const;
 };

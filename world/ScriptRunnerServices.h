@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+class CStr;
+
 // What the world's conditions, dialog answers and map objects ask of the script runner.
 // The runner implements it; tests use a recording fake. Every operation answers 0 (or
 // null) unless a runner overrides it. Names that find nothing give 0; tests give 0 or 1.
@@ -16,6 +18,8 @@ class CScriptRunnerServices {
   virtual int32_t GetSpellLevel() { return 0; }
   // The object-list result text; null or empty when the list gave nothing.
   virtual const char* GetObjectListResult() { return nullptr; }
+  // Replaces the script language's text macros in the text, in place.
+  virtual void ExpandTextMacros(CStr* text) { (void)text; }
 
   // Condition queries on global variables, the current map and world, and placed objects.
   virtual int32_t GetGlobalInt(const char* name) { return (void)name, 0; }

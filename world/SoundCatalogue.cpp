@@ -327,7 +327,7 @@ bool CModulePatternSet::Write(CPdbWriter* writer, uint32_t* counter, CByteStream
 
 // ---- the catalogue
 
-CSoundCatalogue::CSoundCatalogue() : m_sampleSets(4), m_patternSets(4), m_sounds(4), m_game(nullptr) {}
+CSoundCatalogue::CSoundCatalogue() : m_sampleSets(4), m_patternSets(4), m_sounds(4), m_game(nullptr), m_listener(nullptr) {}
 
 CSoundCatalogue::~CSoundCatalogue() { Clear(); }
 
@@ -349,7 +349,10 @@ CSound* CSoundCatalogue::FindSound(const char* name) const { return m_sounds.Fin
 
 int32_t CSoundCatalogue::PlaySound(CSound* /*sound*/, int32_t /*volume*/) { return 0; }
 
-int32_t CSoundCatalogue::PlaySound(const char* /*name*/, int32_t /*volume*/) { return 0; }
+int32_t CSoundCatalogue::PlaySound(const char* name, int32_t volume) {
+  if (m_listener) m_listener->OnPlaySound(name, volume);
+  return 0;
+}
 
 int32_t CSoundCatalogue::PlayMusic(const char* /*name*/) { return 0; }
 

@@ -125,6 +125,13 @@ class CModulePatternSet : public CNamedObject {
   void FreeBlocks();
 };
 
+// Told of each named sound the catalogue is asked to play; tests listen with one.
+class CSoundListener {
+ public:
+  virtual ~CSoundListener() = default;
+  virtual void OnPlaySound(const char* name, int32_t volume) = 0;
+};
+
 // The audio of the loaded worlds: sound effects and music modules.
 class CSoundCatalogue {
  public:
@@ -143,9 +150,11 @@ class CSoundCatalogue {
   void Clear();
   // The first sound of that name; null for a null name or none.
   CSound* FindSound(const char* name) const;
-  // Named sounds are not played in this program: no voice, 0.
+  // Named sounds are not played in this program: no voice, 0. The listener, when one
+  // is set, hears of each name.
   int32_t PlaySound(CSound* sound, int32_t volume);
   int32_t PlaySound(const char* name, int32_t volume);
+  void SetListener(CSoundListener* listener) { m_listener = listener; }
   // Nothing plays music in this program: 0.
   int32_t PlayMusic(const char* name);
 
@@ -160,4 +169,5 @@ class CSoundCatalogue {
 
  private:
   CGame* m_game;
+  CSoundListener* m_listener;
 };

@@ -31,6 +31,13 @@ class CRatioReporter : public benchmark::ConsoleReporter {
                 b->second, a->second / b->second, target);
   }
 
+  // A time beside its goal, for runs reported in milliseconds.
+  void PrintTime(const char* ours, const char* ourText, double goalMs) const {
+    auto a = m_times.find(ours);
+    if (a == m_times.end()) return;
+    std::printf("%s %.2f ms (goal %.1f ms or less)\n", ourText, a->second, goalMs);
+  }
+
  private:
   std::map<std::string, double> m_times;
 };

@@ -1,5 +1,7 @@
 #include "support/FakeGameView.h"
 
+#include <cstdlib>
+
 void CFakeGameView::MarkCreaturePoisoned(int32_t slot, uint16_t shade) { poisonMarks.push_back({slot, shade}); }
 
 void CFakeGameView::RefreshMonsterSprite(CMap* map, CMonster* monster) { spriteRefreshes.push_back({map, monster}); }
@@ -10,4 +12,53 @@ void CFakeGameView::PlaceMonster(CMap* map, CMonster* monster, int32_t x, int32_
 
 void CFakeGameView::QueueMessage(const char* text, int32_t buttons, const char* sound) {
   messages.push_back({text ? text : "", buttons, sound ? sound : ""});
+}
+
+void CFakeGameView::GetTrapLayerPosition(int32_t quadrant, int32_t i, uint16_t* x, uint16_t* y) {
+  trapQuadrants.push_back(quadrant);
+  bool inside = quadrant >= 0 && quadrant < 4 && i >= 0 && i < 4;
+  *x = inside ? trapX[quadrant][i] : 0;
+  *y = inside ? trapY[quadrant][i] : 0;
+}
+
+CMapCell* CFakeGameView::GetCell(int32_t x, int32_t y) {
+  for (const GridCell& entry : grid) {
+    if (entry.x == x && entry.y == y) return entry.cell;
+  }
+  return nullptr;
+}
+
+int32_t CFakeGameView::GetVolumeAt(int32_t x, int32_t y) {
+  int32_t volume = 10 - std::abs(x - playerX) - std::abs(y - playerY);
+  return volume < 1 ? 1 : volume > 10 ? 10 : volume;
+}
+
+void CFakeGameView::QueueTravelQuestion(const char* mapName, const char* entryName, int32_t transition,
+                                        int32_t flag) {
+  travels.push_back({mapName ? mapName : "", entryName ? entryName : "", transition, flag, true});
+}
+
+void CFakeGameView::TeleportToLocation(const char* locationName, int32_t transition) {
+  travels.push_back({locationName ? locationName : "", "", transition, 0, false});
+}
+
+int32_t CFakeGameView::TalkToNpcObject(CMap* map, CPlacedObject* object, CMapObject* definition, int32_t* flag) {
+  talks.push_back({map, object, definition, flag ? *flag : -1});
+  if (houseOpen && flag) *flag = 0;
+  return talkResult;
+}
+
+void CFakeGameView::OpenContainer(CMap* map, CPlacedObject* object, CMapCell* cell) {
+  openings.push_back({map, object, cell});
+}
+
+void CFakeGameView::QueueTrapQuestion(const char* text, CMap* map, CPlacedObject* object, CMapCell* cell,
+                                      CMapObject* door, int32_t value, int32_t trapped, int32_t canPick,
+                                      int32_t canOpen) {
+  trapQuestions.push_back({text ? text : "", map, object, cell, door, value, trapped, canPick, canOpen});
+}
+
+int32_t CFakeGameView::GetContainerWeight(CMap* /*map*/, CPlacedObject* /*object*/, CMapCell* /*cell*/) {
+  ++weightQueries;
+  return containerWeight;
 }

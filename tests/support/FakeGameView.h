@@ -28,6 +28,41 @@ class CFakeGameView : public CGameViewServices {
     int32_t buttons;
     std::string sound;  // empty for none
   };
+  struct Travel {
+    std::string map;
+    std::string entry;  // empty for a move at once
+    int32_t transition;
+    int32_t flag;
+    bool queued;  // a travel question, else a move at once
+    bool operator==(const Travel&) const = default;
+  };
+  struct Talk {
+    CMap* map;
+    CPlacedObject* object;
+    CMapObject* definition;
+    int32_t flagOnEntry;
+  };
+  struct Opening {
+    CMap* map;
+    CPlacedObject* object;
+    CMapCell* cell;
+  };
+  struct TrapQuestion {
+    std::string text;
+    CMap* map;
+    CPlacedObject* object;
+    CMapCell* cell;
+    CMapObject* door;
+    int32_t value;
+    int32_t trapped;
+    int32_t canPick;
+    int32_t canOpen;
+  };
+  struct GridCell {
+    int32_t x;
+    int32_t y;
+    CMapCell* cell;
+  };
 
   int32_t GetPlayerX() override { return playerX; }
   int32_t GetPlayerY() override { return playerY; }
@@ -37,6 +72,14 @@ class CFakeGameView : public CGameViewServices {
   CMap* GetCurrentMap() override { return currentMap; }
   int32_t GetShakeCounter() override { return shakeCounter; }
   void SetShakeCounter(int32_t value) override { shakeCounter = value; }
+  uint16_t GetKeyholePicture(int32_t kind) override { return kind >= 0 && kind < 4 ? keyholes[kind] : 0; }
+  void GetTrapLayerPosition(int32_t quadrant, int32_t i, uint16_t* x, uint16_t* y) override;
+  CMapCell* GetCell(int32_t x, int32_t y) override;
+  bool IsPlayerCell(const CMapCell* cell) override { return cell && cell == playerCell; }
+  int32_t GetBuildCellOrientation() override { return orientation; }
+  bool IsNight() override { return night; }
+  // clamp(10 - |dx| - |dy|, 1, 10) from the player's cell.
+  int32_t GetVolumeAt(int32_t x, int32_t y) override;
   void MarkCreaturePoisoned(int32_t slot, uint16_t shade) override;
   void RefreshMonsterSprite(CMap* map, CMonster* monster) override;
   uint16_t NextSerial() override { return serial++; }
@@ -46,6 +89,14 @@ class CFakeGameView : public CGameViewServices {
   int32_t GetRain() override { return rain; }
   void PlaceMonster(CMap* map, CMonster* monster, int32_t x, int32_t y) override;
   void QueueMessage(const char* text, int32_t buttons, const char* sound) override;
+  void QueueTravelQuestion(const char* mapName, const char* entryName, int32_t transition, int32_t flag) override;
+  void TeleportToLocation(const char* locationName, int32_t transition) override;
+  // Clears the flag when the house is open.
+  int32_t TalkToNpcObject(CMap* map, CPlacedObject* object, CMapObject* definition, int32_t* flag) override;
+  void OpenContainer(CMap* map, CPlacedObject* object, CMapCell* cell) override;
+  void QueueTrapQuestion(const char* text, CMap* map, CPlacedObject* object, CMapCell* cell, CMapObject* door,
+                         int32_t value, int32_t trapped, int32_t canPick, int32_t canOpen) override;
+  int32_t GetContainerWeight(CMap* map, CPlacedObject* object, CMapCell* cell) override;
   void StopMusic() override { ++stopMusicCalls; }
 
   // State the view answers with.
@@ -61,11 +112,28 @@ class CFakeGameView : public CGameViewServices {
   int32_t day = 1;
   int32_t cloudiness = 0;
   int32_t rain = 0;
+  bool night = false;
+  CMapCell* playerCell = nullptr;
+  int32_t orientation = 0;
+  uint16_t keyholes[4] = {};
+  // Trap layer positions by heading quadrant and layer.
+  uint16_t trapX[4][4] = {};
+  uint16_t trapY[4][4] = {};
+  std::vector<GridCell> grid;  // the view grid's cells that GetCell finds
+  bool houseOpen = false;
+  int32_t talkResult = 0;
+  int32_t containerWeight = 0;
 
   // What the view was asked to do, in call order.
   std::vector<Placement> placements;
   std::vector<PoisonMark> poisonMarks;
   std::vector<SpriteRefresh> spriteRefreshes;
   std::vector<Message> messages;
+  std::vector<Travel> travels;
+  std::vector<Talk> talks;
+  std::vector<Opening> openings;
+  std::vector<TrapQuestion> trapQuestions;
+  std::vector<int32_t> trapQuadrants;  // of each trap layer asked for
+  int32_t weightQueries = 0;
   int32_t stopMusicCalls = 0;
 };

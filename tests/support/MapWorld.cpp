@@ -8,6 +8,7 @@
 #include "media/Picture.h"
 #include "media/PictureStore.h"
 #include "support/FaceWorld.h"
+#include "support/MapObjectScene.h"
 #include "support/PdbImage.h"
 #include "support/RecordFile.h"
 #include "world/ItemDatabase.h"
@@ -18,19 +19,6 @@
 #include "world/World.h"
 
 namespace {
-
-// The world's palette, as its picture records bring it.
-CPalette* AddPalette(CTestGame& game) {
-  std::vector<uint8_t> colours = HexBytes("3f 00 00 00 1f 00 40");
-  colours.resize(37);
-  CRecordFile file(game, {{4000, HexBytes("3c 00 00 00")},
-                          {4001, HexBytes("3d 00 01 00  76 69 73 67 5f 70 61 6c 00  00  01 00 a2 0f")},
-                          {4002, colours}});
-  CByteStream stream(game.Get());
-  uint32_t counter = 4000;
-  if (!game->m_pictureStore.ReadWorldRecords(file.Get(), &counter, &stream)) return nullptr;
-  return game->m_pictureStore.FindPalette("visg_pal");
-}
 
 CMap* NewMap(CGame* game, CWorld* world, const char* name) {
   CMap* map = new CMap;
@@ -65,7 +53,7 @@ CMapObject* AddMapObject(CGame* game, int32_t kind, const char* name) {
 CWorld* NewMapWorld(CTestGame& game) {
   CGame* g = game.Get();
   CWorld* world = NewFaceWorld(g);
-  CPalette* palette = world ? AddPalette(game) : nullptr;
+  CPalette* palette = world ? AddStorePalette(game, "visg_pal", "") : nullptr;
   if (!palette) return nullptr;
   world->m_mapNamePrefix.Assign("visg_m");
   world->m_gridWidth = 2;

@@ -1,18 +1,30 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "core/Str.h"
 #include "support/FakeGameView.h"
+#include "world/ItemDatabase.h"
+#include "world/CityDoorServices.h"
 #include "world/PlayerServices.h"
 #include "world/ScriptRunnerServices.h"
+#include "world/SoundCatalogue.h"
 
 // Each query a condition can make is recorded as "Name" or "Name(argument)" and
 // answered with the fake's value.
 class CRecordingRunner : public CScriptRunnerServices {
  public:
   int32_t GetAnswer() override { return Note("GetAnswer", nullptr), answer; }
+  const char* GetSpellName() override { return spellName; }
+  int32_t GetSpellLevel() override { return spellLevel; }
+  // Records the text and replaces macro by expansion in it.
+  void ExpandTextMacros(CStr* text) override {
+    Note("ExpandTextMacros", text ? text->GetText() : nullptr);
+    if (text && macro) text->Replace(macro, expansion);
+  }
   const char* GetObjectListResult() override { return Note("GetObjectListResult", nullptr), objectListResult; }
   int32_t GetGlobalInt(const char* name) override { return Note("GetGlobalInt", name); }
   int32_t GetGlobalHourDiff(const char* name) override { return Note("GetGlobalHourDiff", name); }
@@ -38,6 +50,10 @@ class CRecordingRunner : public CScriptRunnerServices {
   int32_t value = 0;
   int32_t answer = 0;
   const char* objectListResult = nullptr;
+  const char* spellName = nullptr;
+  int32_t spellLevel = 0;
+  const char* macro = nullptr;
+  const char* expansion = "";
   std::vector<std::string> calls;
 
  private:
@@ -78,7 +94,27 @@ class CRecordingPlayer : public CPlayerServices {
   int32_t IsQuestFailed(const char* name) override { return Note("IsQuestFailed", name); }
   int32_t IsParalyzed() override { return Note("IsParalyzed"); }
   int32_t IsMale() override { return Note("IsMale"); }
+  void RemoveItemsByName(const char* name, int32_t n, int32_t say) override {
+    Note("RemoveItemsByName", std::string(name ? name : "null") + "," + std::to_string(n) + "," + std::to_string(say));
+  }
+  void ReceiveItemsByName(const char* name, int32_t n, int32_t say) override {
+    Note("ReceiveItemsByName", std::string(name ? name : "null") + "," + std::to_string(n) + "," + std::to_string(say));
+  }
+  bool HasItemClass11Kind2() override { return Note("HasItemClass11Kind2") != 0; }
+  // Appends "<n> <type name>".
+  void DescribeItems(const CItemType* type, int32_t n, CStr* text) override {
+    Note("DescribeItems", std::string(type ? type->GetName() : "null") + "," + std::to_string(n));
+    text->AppendFormat("%d %s", static_cast<int>(n), type ? type->GetName() : "?");
+  }
+  void AddCrime(int32_t amount, int32_t flag) override {
+    Note("AddCrime", std::to_string(amount) + "," + std::to_string(flag));
+  }
+  void ChangeHp(int32_t amount, int32_t sign) override {
+    Note("ChangeHp", std::to_string(amount) + "," + std::to_string(sign));
+  }
 
+  // The answer to a call as it is recorded ("GetSkillTotal(19)"); value for the others.
+  std::map<std::string, int32_t> answers;
   int32_t value = 0;
   // What the characters' liking reads.
   int16_t fame = 0;
@@ -88,18 +124,14 @@ class CRecordingPlayer : public CPlayerServices {
   std::vector<std::string> calls;
 
  private:
-  int32_t Note(const char* name) {
-    calls.push_back(name);
-    return value;
+  int32_t Note(const std::string& call) {
+    calls.push_back(call);
+    auto answer = answers.find(call);
+    return answer != answers.end() ? answer->second : value;
   }
-  int32_t Note(const char* name, const char* argument) {
-    calls.push_back(std::string(name) + "(" + (argument ? argument : "null") + ")");
-    return value;
-  }
-  int32_t Note(const char* name, int32_t argument) {
-    calls.push_back(std::string(name) + "(" + std::to_string(argument) + ")");
-    return value;
-  }
+  int32_t Note(const char* name, const std::string& arguments) { return Note(std::string(name) + "(" + arguments + ")"); }
+  int32_t Note(const char* name, const char* argument) { return Note(name, std::string(argument ? argument : "null")); }
+  int32_t Note(const char* name, int32_t argument) { return Note(name, std::to_string(argument)); }
 };
 
 // The game view's time, weather and amount table, recorded likewise.
@@ -125,4 +157,23 @@ class CRecordingView : public CFakeGameView {
     calls.push_back(name);
     return value;
   }
+};
+
+// Each sound the sound catalogue is asked to play, by name and volume.
+class CRecordingSounds : public CSoundListener {
+ public:
+  struct Played {
+    std::string name;
+    int32_t volume;
+    bool operator==(const Played&) const = default;
+  };
+  void OnPlaySound(const char* name, int32_t volume) override { played.push_back({name ? name : "", volume}); }
+  std::vector<Played> played;
+};
+
+// The values the city door sets the screens' flags to.
+class CRecordingCityDoor : public CCityDoorServices {
+ public:
+  void SetCityDoorFlags(int32_t value) override { values.push_back(value); }
+  std::vector<int32_t> values;
 };

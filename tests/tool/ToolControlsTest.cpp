@@ -2,17 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/Memory.h"
 #include "core/Random.h"
 #include "core/Text.h"
 #include "game/Game.h"
+#include "media/Picture.h"
+#include "media/PictureCodec.h"
 #include "media/PictureStore.h"
 #include "platform/Dialog.h"
 #include "platform/Registry.h"
 #include "support/TestGame.h"
+#include "support/VqPictures.h"
 #include "tool/FaceImporter.h"
 #include "tool/MainFrame.h"
 #include "world/World.h"
@@ -243,6 +249,146 @@ TEST_F(Importer, SizeBoundsMessages) {
       EXPECT_EQ(GetHeadlessDialogBackend()->Texts(), std::vector<std::string>{c.message});
     }
     FreeText(name);
+  }
+}
+
+// An uncompressed 8-bit BMP file of the picture: palette entry 255 is white, the others
+// a ramp; white where white() says so.
+struct CBmpPicture {
+  std::vector<uint8_t> file;
+  CPixelImage pixels;
+};
+
+CBmpPicture MakeBmp(int32_t width, int32_t height, bool (*white)(int32_t x, int32_t y)) {
+  CBmpPicture out;
+  CColour4 palette[256];
+  for (int32_t i = 0; i < 255; ++i) palette[i] = {static_cast<uint8_t>(i), static_cast<uint8_t>(60 + i / 2),
+                                                   static_cast<uint8_t>(250 - i), 0};
+  palette[255] = {255, 255, 255, 0};
+  int32_t pitch = (width + 3) & ~3;
+  uint32_t offset = 14 + 40 + 1024;
+  uint32_t size = offset + static_cast<uint32_t>(pitch * height);
+  auto put = [&](uint32_t value, int32_t bytes) {
+    for (int32_t i = 0; i < bytes; ++i) out.file.push_back(static_cast<uint8_t>(value >> (8 * i)));
+  };
+  out.file = {'B', 'M'};
+  put(size, 4), put(0, 4), put(offset, 4);
+  put(40, 4), put(static_cast<uint32_t>(width), 4), put(static_cast<uint32_t>(height), 4), put(1, 2), put(8, 2);
+  put(0, 4), put(static_cast<uint32_t>(pitch * height), 4), put(2835, 4), put(2835, 4), put(256, 4), put(0, 4);
+  for (const CColour4& c : palette) put(c.b | c.g << 8 | c.r << 16, 4);
+  out.pixels.m_width = width;
+  out.pixels.m_height = height;
+  out.pixels.m_pixels.resize(static_cast<size_t>(width * height));
+  std::vector<uint8_t> rows(static_cast<size_t>(pitch * height));
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x) {
+      uint8_t index = white(x, y) ? 255 : static_cast<uint8_t>((4 * x + 5 * y + x * y / 8) % 255);
+      rows[static_cast<size_t>((height - 1 - y) * pitch + x)] = index;
+      out.pixels.m_pixels[static_cast<size_t>(y * width + x)] = palette[index];
+    }
+  }
+  out.file.insert(out.file.end(), rows.begin(), rows.end());
+  return out;
+}
+
+// A white square of 10 x 10 at the top left, a white disc in the middle, and white single
+// pixels along a diagonal.
+bool SpriteWhite(int32_t x, int32_t y) {
+  return (x < 10 && y < 10) || (x - 20) * (x - 20) + (y - 25) * (y - 25) < 36 || x == y;
+}
+
+CPixelImage FixturePixels(const std::string& name, int32_t width, int32_t height) {
+  std::ifstream in(std::string(DUNMARCH_TEST_FIXTURES) + "/images/expected/" + name, std::ios::binary);
+  std::vector<uint8_t> rgb((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  CPixelImage image;
+  image.m_width = width;
+  image.m_height = height;
+  for (size_t i = 0; i + 2 < rgb.size(); i += 3) image.m_pixels.push_back({rgb[i], rgb[i + 1], rgb[i + 2], 0});
+  return image;
+}
+
+CPixelImage Transposed(const CPixelImage& image) {
+  CPixelImage out;
+  out.m_width = image.m_height;
+  out.m_height = image.m_width;
+  out.m_pixels.resize(image.m_pixels.size());
+  for (int32_t y = 0; y < image.m_height; ++y) {
+    for (int32_t x = 0; x < image.m_width; ++x) {
+      out.m_pixels[static_cast<size_t>(x * out.m_width + y)] = image.m_pixels[static_cast<size_t>(y * image.m_width + x)];
+    }
+  }
+  return out;
+}
+
+TEST_F(Importer, BlockEncodingsDecodeCloseToTheSource) {
+  CBmpPicture bmp = MakeBmp(40, 50, SpriteWhite);
+  ASSERT_TRUE(m_game.Folder().Write("sprite.bmp", bmp.file));
+  std::string sprite = m_game.Folder().File("sprite.bmp");
+  const CPixelImage& spritePixels = bmp.pixels;
+  std::string face = std::string(DUNMARCH_TEST_FIXTURES) + "/images/face.gif";
+  CPixelImage facePixels = FixturePixels("face.gif.rgb", 50, 50);
+  struct Case {
+    const char* name;
+    std::string file;
+    const CPixelImage* source;
+    int32_t encoding;
+    int32_t option;
+    bool transpose;
+    uint8_t recordEncoding;
+    double psnr;
+  };
+  const Case cases[] = {
+      // The plasma face has 625 different blocks; about 29 dB at 256 entries, 36 at 512.
+      {"face, VQ8", face, &facePixels, 1, 0, false, kPictureEncodingVq8, 27},
+      {"face, VQ16", face, &facePixels, 2, 0, false, kPictureEncodingVq16, 33},
+      {"sprite, VQ8", sprite, &spritePixels, 1, 0, false, kPictureEncodingVq8, 38},
+      // The white classes take their share of the codebook from the rest.
+      {"sprite, VQ8 masked", sprite, &spritePixels, 1, 1, false, kPictureEncodingVq8, 32},
+      {"sprite, VQ16 masked", sprite, &spritePixels, 2, 1, false, kPictureEncodingVq16, 38},
+      {"sprite, VQ8 masked, transposed", sprite, &spritePixels, 1, 1, true, kPictureEncodingVq8, 32},
+  };
+  CFaceImporter importer(&m_frame);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GetHeadlessDialogBackend()->Reset();
+    GetHeadlessDialogBackend()->QueueFile(c.file);
+    char* name = nullptr;
+    ASSERT_TRUE(importer.ImportPicture(&name, c.encoding, c.transpose, c.option, 20, 20, 100, 100, false));
+    EXPECT_TRUE(GetHeadlessDialogBackend()->Texts().empty());
+    CPicture* picture = m_game->m_pictureStore.FindPicture(name);
+    FreeText(name);
+    ASSERT_NE(picture, nullptr);
+    CPixelImage source = c.transpose ? Transposed(*c.source) : *c.source;
+    EXPECT_EQ(picture->GetWidth(), source.m_width);
+    EXPECT_EQ(picture->GetHeight(), source.m_height);
+    const uint8_t* record = picture->m_record;
+    EXPECT_EQ(record[0], c.recordEncoding);
+    EXPECT_EQ(record[1], c.option);
+    CPixelImage decoded;
+    ASSERT_TRUE(DecodePictureRecord(record, picture->m_recordSize, &decoded));
+    EXPECT_GE(PicturePsnr(source, decoded), c.psnr);
+    if (!c.option) continue;
+    // Masked: every white pixel is 0xFFFF in its entry, and the blocks white all over
+    // have code 0, no other block.
+    CBlockPicture blocks;
+    ASSERT_TRUE(CPictureCodec::ReadBlockRecord(record, picture->m_recordSize, &blocks, nullptr));
+    int32_t columns = source.m_width / 2;
+    for (size_t i = 0; i < blocks.m_codes.size(); ++i) {
+      int32_t x = 2 * (static_cast<int32_t>(i) % columns);
+      int32_t y = 2 * (static_cast<int32_t>(i) / columns);
+      const CBlockEntry& entry = blocks.m_codebook[blocks.m_codes[i]];
+      const CColour4* corners[4] = {&entry.topLeft, &entry.topRight, &entry.bottomLeft, &entry.bottomRight};
+      int32_t whites = 0;
+      for (int32_t corner = 0; corner < 4; ++corner) {
+        const CColour4& want = source.m_pixels[static_cast<size_t>((y + corner / 2) * source.m_width + x + corner % 2)];
+        bool white = want.r == 255 && want.g == 255 && want.b == 255;
+        whites += white;
+        if (white) {
+          EXPECT_EQ(PackRgb565(corners[corner]->r, corners[corner]->g, corners[corner]->b), 0xFFFF) << i;
+        }
+      }
+      EXPECT_EQ(blocks.m_codes[i] == 0, whites == 4) << i;
+    }
   }
 }
 

@@ -9,15 +9,14 @@
 #include <vector>
 
 #include "core/ByteStream.h"
-#include "core/Memory.h"
 #include "core/Pdb.h"
 #include "core/Str.h"
 #include "core/Text.h"
 #include "game/Inventory.h"
 #include "game/PlacedObject.h"
 #include "game/ScriptValue.h"
-#include "media/Picture.h"
 #include "media/PictureStore.h"
+#include "support/MapObjectScene.h"
 #include "support/RecordFile.h"
 #include "support/TestGame.h"
 #include "world/ItemDatabase.h"
@@ -109,18 +108,7 @@ class MapObjects : public testing::Test {
     return names;
   }
 
-  void AddPicture(uint16_t id, uint16_t width, uint16_t height) {
-    uint8_t* record = AllocateBytes(8);
-    std::memset(record, 0, 8);
-    record[2] = static_cast<uint8_t>(width);
-    record[3] = static_cast<uint8_t>(width >> 8);
-    record[4] = static_cast<uint8_t>(height);
-    record[5] = static_cast<uint8_t>(height >> 8);
-    CPicture* picture = m_game->m_pictureStore.AddPicture(record, 8, width, height, "visg_pic");
-    ASSERT_NE(picture, nullptr);
-    picture->m_pictureId = id;
-    m_game->m_pictureStore.RegisterById(picture);
-  }
+  void AddPicture(uint16_t id, uint16_t width, uint16_t height) { AddSizedPicture(m_game.Get(), id, width, height); }
 
   CTestGame m_game;
   CWorld m_visg;
@@ -416,10 +404,12 @@ TEST_F(MapObjects, TheBaseOperationsDoNothing) {
   inst.m_state = 0x1234;
   CMapCell cell;
   CMapCellExtra upper;
-  uint8_t record[72];
-  std::memset(record, 0x5a, sizeof record);
-  auto* objectRecord = reinterpret_cast<RenderObjectRecord*>(record);
-  auto* decorationSet = reinterpret_cast<RenderDecorationSet*>(record);
+  RenderObjectRecord records[1];
+  RenderDecorationSet sets[1];
+  std::memset(records, 0x5a, sizeof records);
+  std::memset(sets, 0x5a, sizeof sets);
+  RenderObjectRecord* objectRecord = records;
+  RenderDecorationSet* decorationSet = sets;
   uint16_t light = 256;
 
   definition.InitInstance(&inst);
@@ -443,7 +433,10 @@ TEST_F(MapObjects, TheBaseOperationsDoNothing) {
     EXPECT_EQ(definition.OnEvent(events, nullptr, &inst, &cell, 3, 4, &changed), 0) << events;
     EXPECT_EQ(changed, 7) << events;
   }
-  for (uint8_t byte : record) ASSERT_EQ(byte, 0x5a);
+  const auto* recordBytes = reinterpret_cast<const uint8_t*>(records);
+  const auto* setBytes = reinterpret_cast<const uint8_t*>(sets);
+  for (size_t i = 0; i < sizeof records; ++i) ASSERT_EQ(recordBytes[i], 0x5a);
+  for (size_t i = 0; i < sizeof sets; ++i) ASSERT_EQ(setBytes[i], 0x5a);
   EXPECT_EQ(light, 256);
   EXPECT_EQ(inst.m_flags, 0x03);
   EXPECT_EQ(inst.m_state, 0x1234);
