@@ -183,3 +183,67 @@ TEST(Dib, WhiteDibIsWhiteToItsPadding) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DisplayTest, PicturesWithoutADrawableRecordDrawNothing) {
+  CDeviceDisplay* display = MakeDisplay();
+  ASSERT_TRUE(display->Init(nullptr));
+  std::vector<uint8_t> portrait(2500, 1);
+  const std::vector<uint8_t> good = PalRecord(50, 50, portrait, {0x1111, 0x2222});
+  std::vector<uint8_t> bit = {3, 0, 32, 0, 2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  std::vector<uint8_t> beyond = PalRecord(2, 2, {0, 1, 2, 1}, {0x1111, 0x2222});
+  std::vector<uint8_t> truncated(good.begin(), good.end() - 2);
+  std::vector<uint8_t> oddVq = BlockRecord(1, 3, 2, {0}, {1, 2, 3, 4});
+  oddVq[2] = 3;
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> record;  // empty: no record
+    bool shortPalette;
+  };
+  const Case cases[] = {
+      {"no record", {}, false},
+      {"a BIT picture", bit, false},
+      {"an index beyond the colours", beyond, false},
+      {"a record shorter than its colours", truncated, false},
+      {"odd VQ sides", oddVq, false},
+      {"a palette of one colour for two", good, true},
+  };
+  CPalette palette;
+  palette.SetColours(new uint16_t[1]{0x3333}, 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CPicture picture;
+    if (!c.record.empty()) picture.CopyRecord(c.record.data(), static_cast<uint32_t>(c.record.size()));
+    const CPalette* with = c.shortPalette ? &palette : nullptr;
+    display->DrawPictureWithPalette(&picture, with, 0, 0);
+    display->DrawPicturePartTransparentWithPalette(&picture, with, 0, 0, 0, 0, 2, 2);
+    display->DrawPortrait20(&picture, with, 0, 0);
+    display->DrawPortrait30(&picture, with, 0, 0);
+    display->DrawPortrait40(&picture, with, 0, 0);
+    if (!c.shortPalette) {
+      display->DrawPicture(&picture, 0, 0);
+      display->DrawPicturePart(&picture, 0, 0, 0, 0, 2, 2);
+      display->DrawPictureTransparent(&picture, 0, 0);
+      display->DrawPicturePartTransparent(&picture, 0, 0, 0, 0, 2, 2);
+      display->DrawPictureMirrored(&picture, 0, 0);
+      display->DrawPictureScaled(&picture, 0, 0, 30, 30);
+      display->TilePicture(0, 0, 100, 100, &picture);
+      display->TilePictureTransparent(0, 0, 100, 100, &picture);
+    }
+    display->DrawPicture(nullptr, 0, 0);
+    for (int32_t i = 0; i < 480 * 320; ++i) ASSERT_EQ(display->m_backBuffer[i], 0) << i;
+  }
+  // The good record with its own colours, and a portrait not 50 x 50, as a check.
+  CPicture picture;
+  picture.CopyRecord(good.data(), static_cast<uint32_t>(good.size()));
+  display->DrawPortrait40(&picture, nullptr, 0, 0);
+  EXPECT_EQ(display->m_backBuffer[39 * 480 + 39], 0x2222);
+  CPicture small;
+  const std::vector<uint8_t> small40 = PalRecord(40, 40, std::vector<uint8_t>(1600, 1), {0, 0x4444});
+  small.CopyRecord(small40.data(), static_cast<uint32_t>(small40.size()));
+  display->DrawPortrait20(&small, nullptr, 100, 100);
+  EXPECT_EQ(display->m_backBuffer[100 * 480 + 100], 0);
+}
+
+}  // namespace
