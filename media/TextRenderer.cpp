@@ -142,7 +142,7 @@ CTextRenderer::CTextRenderer()
 CTextRenderer::~CTextRenderer() { DestroyFonts(); }
 
 void CTextRenderer::CreateFonts(CGame* game) {
-  DestroyFonts();
+  DeleteFonts();
   m_game = game;
   m_display = game ? game->m_display : nullptr;
   m_lineSpacing = 0;
@@ -150,13 +150,17 @@ void CTextRenderer::CreateFonts(CGame* game) {
   for (int32_t i = 0; i < kFontCount; ++i) m_fonts[i] = BuildFont(fonts.fonts[i], game ? game->m_dataDatabase : nullptr);
 }
 
-void CTextRenderer::DestroyFonts() {
+void CTextRenderer::DeleteFonts() {
   for (CGlyphFont*& font : m_fonts) {
     delete font;
     font = nullptr;
   }
   m_currentFont = nullptr;
   m_run.font = nullptr;
+}
+
+void CTextRenderer::DestroyFonts() {
+  DeleteFonts();
   delete[] m_shadeCache;
   m_shadeCache = nullptr;
   m_shadeCount = 0;

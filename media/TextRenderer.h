@@ -81,6 +81,8 @@ class CTextRenderer {
     uint16_t shades[3];
   };
 
+  // The fonts with their strips, and the current font with them.
+  void DeleteFonts();
   // The shades of the current colours, from the cache or computed into it.
   void FindShades(uint16_t shades[3]);
   int32_t Advance(uint8_t code) const;

@@ -72,6 +72,15 @@ TEST_F(Text, ShadesFadeFromTheTextColourTowardTheBackground) {
 }
 
 TEST_F(Text, ShadeCacheFindsPairsAndGrowsByFour) {
+  CTextRenderer fresh;
+  EXPECT_EQ(fresh.GetShadeCacheCapacity(), 4);
+  EXPECT_EQ(fresh.GetShadeCacheCount(), 0);
+  fresh.CreateFonts(m_game.Game());
+  EXPECT_EQ(fresh.GetShadeCacheCapacity(), 4);
+  fresh.DestroyFonts();
+  EXPECT_EQ(fresh.GetFont(0), nullptr);
+  EXPECT_EQ(fresh.GetShadeCacheCapacity(), 0);
+
   EXPECT_EQ(T().GetShadeCacheCount(), 1);
   EXPECT_EQ(T().GetShadeCacheCapacity(), 4);
   T().SelectFont(0, 0x123456, 0);
