@@ -1,5 +1,7 @@
 #include "media/Picture.h"
 
+#include <algorithm>
+
 #include "core/ByteStream.h"
 #include "core/FormatVersions.h"
 #include "core/Memory.h"
@@ -36,6 +38,18 @@ void CPicture::SetRecord(uint8_t* record, uint32_t size) {
   m_record = record;
   m_recordSize = size;
   m_recordShared = false;
+  m_measuredRecord = nullptr;
+  m_measuredSize = 0;
+  m_textureReach = 0;
+}
+
+uint32_t CPicture::GetTextureReach() const {
+  if (m_measuredRecord != m_record || m_measuredSize != m_recordSize) {
+    m_textureReach = MeasureTextureRecord(m_record, m_recordSize);
+    m_measuredRecord = m_record;
+    m_measuredSize = m_recordSize;
+  }
+  return m_textureReach;
 }
 
 bool CPicture::HoldImage(CFileImage* image) {
@@ -85,6 +99,29 @@ bool CPicture::WriteRecord(CPdbWriter* writer, uint32_t* counter, CByteStream* s
     stream->Bytes(m_record, static_cast<uint16_t>(m_recordSize));
   }
   return writer->AddStreamRecord(id, stream) >= 0;
+}
+
+uint32_t MeasureTextureRecord(const uint8_t* record, uint32_t size) {
+  if (!record || size < kPictureHeaderSize) return 0;
+  const uint8_t encoding = record[0];
+  const uint32_t width = RecordField16(record, size, 2);
+  const uint32_t height = RecordField16(record, size, 4);
+  const uint32_t count = RecordField16(record, size, 6);
+  // Texture references hold the sides as 16-bit signed values.
+  if (encoding >= kPictureEncodingBit || width == 0 || height == 0 || width > 0x7FFF || height > 0x7FFF) return 0;
+  if (encoding != kPictureEncodingPal && ((width | height) & 1) != 0) return 0;
+  const uint32_t codes = encoding == kPictureEncodingPal ? width * height : (width / 2) * (height / 2);
+  const uint32_t n = encoding == kPictureEncodingVq16 ? 2 * codes : codes;
+  const uint64_t tableWords = encoding == kPictureEncodingPal ? count : 4 * uint64_t{count};
+  if (uint64_t{kPictureHeaderSize} + n + (n & 1) + 2 * tableWords > size) return 0;
+  const uint8_t* pixels = record + kPictureHeaderSize;
+  uint32_t highest = 0;
+  if (encoding == kPictureEncodingVq16) {
+    for (uint32_t i = 0; i < codes; ++i) highest = std::max<uint32_t>(highest, pixels[2 * i] | pixels[2 * i + 1] << 8);
+  } else {
+    for (uint32_t i = 0; i < codes; ++i) highest = std::max<uint32_t>(highest, pixels[i]);
+  }
+  return encoding == kPictureEncodingPal ? highest + 1 : 4 * (highest + 1);
 }
 
 void GetPictureSize(const CPicture* picture, int32_t* width, int32_t* height) {

@@ -31,6 +31,8 @@ class CPicture : public CNamedObject {
   bool ShareName(CFileImage* image, const char* name);
   bool HasSharedRecord() const { return m_recordShared; }
   const CFileImage* GetImage() const { return m_image; }
+  // MeasureTextureRecord of the record, measured once and kept while the record stays.
+  uint32_t GetTextureReach() const;
   // Pictures come only from loaded worlds and the face import here, so a picture
   // asked for by database id keeps no record.
   void LoadFromDatabase(CPdbDatabase* database, uint16_t id);
@@ -49,7 +51,17 @@ class CPicture : public CNamedObject {
 
   CFileImage* m_image;  // one reference, or null
   bool m_recordShared;
+  // The record and size that m_textureReach was measured for.
+  mutable const uint8_t* m_measuredRecord = nullptr;
+  mutable uint32_t m_measuredSize = 0;
+  mutable uint32_t m_textureReach = 0;
 };
+
+// How many colour words a picture record's pixels reach when drawn as a texture: the
+// highest PAL index plus one, or four per VQ code up to the highest. 0 when the record
+// cannot be a texture: BIT or an unknown encoding, a side of 0 or above 32767, odd VQ
+// sides, or fewer bytes than its header and colour table take.
+uint32_t MeasureTextureRecord(const uint8_t* record, uint32_t size);
 
 // Width and height of the picture's record; 0 and 0 for no picture or no record.
 void GetPictureSize(const CPicture* picture, int32_t* width, int32_t* height);
