@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "media/FixedMath.h"
 #include "media/GlyphFont.h"
 #include "media/PictureCodec.h"
+#include "media/RenderFillers.h"
 #include "media/Renderer.h"
 
 namespace {
@@ -14,6 +16,7 @@ constexpr uint16_t kTransparentColour = 0xFFFF;
 constexpr int32_t kPortraitSide = 50;
 constexpr int32_t kPortraitBlock = 5;  // texels a side of the blocks a portrait is cut into
 constexpr int32_t kPortraitBlocks = kPortraitSide / kPortraitBlock;
+constexpr int64_t kFullTurn = int64_t{360} << 16;  // 16.16 degrees
 
 // The pieces of a picture record that one call reads.
 struct CBlitPicture {
@@ -406,5 +409,81 @@ void CRenderer::DrawGlyphRun(const CGlyphRun& run) {
     const uint8_t ch = static_cast<uint8_t>(*c);
     DrawGlyph(surface, run, strip, ch, pen, run.y);
     pen += run.font->GetAdvance(ch) + 1;
+  }
+}
+
+void CRenderer::BlitRotated(int32_t x, int32_t y, const void* pixels, const uint16_t* colours, int32_t width,
+                            int32_t height, uint8_t encoding, int32_t angle) {
+  const RenderSurface& surface = m_bufferSurface;
+  if (!CanDraw(surface) || width <= 0 || height <= 0 || width > INT16_MAX || height > INT16_MAX) return;
+  CTextureRef texture;
+  texture.encoding = encoding;
+  texture.width = static_cast<int16_t>(width);
+  texture.height = static_cast<int16_t>(height);
+  texture.pixels = pixels;
+  texture.colours = colours;
+  int64_t theta = angle == 0 ? 0 : kFullTurn - angle;
+  if (theta > INT32_MAX || theta < INT32_MIN) theta %= kFullTurn;
+  const int32_t radians = FixedDegreesToRadians(static_cast<int32_t>(theta));
+  const int64_t sn = FixedSin(radians) >> 3;
+  const int64_t cs = FixedCos(radians) >> 3;
+  // Corners in sixteenths of a pixel about the centre.
+  const int64_t cx = int64_t{x} * 16;
+  const int64_t cy = int64_t{y} * 16;
+  const int64_t hs = 8 * int64_t{height} * sn;
+  const int64_t wc = 8 * int64_t{width} * cs;
+  const int64_t hc = 8 * int64_t{height} * cs;
+  const int64_t ws = 8 * int64_t{width} * sn;
+  const int64_t corners[4][2] = {{cx + ((hs - wc) >> 13), cy + ((-hc - ws) >> 13)},
+                                 {cx + ((wc + hs) >> 13), cy + ((ws - hc) >> 13)},
+                                 {cx + ((wc - hs) >> 13), cy + ((hc + ws) >> 13)},
+                                 {cx + ((-wc - hs) >> 13), cy + ((hc - ws) >> 13)}};
+  // A picture off the screen is not scanned at all; one that reaches it lies within
+  // 32-bit sixteenths.
+  int64_t left = INT64_MAX, right = INT64_MIN, top = INT64_MAX, bottom = INT64_MIN;
+  for (const auto& corner : corners) {
+    left = std::min(left, corner[0]);
+    right = std::max(right, corner[0]);
+    top = std::min(top, corner[1]);
+    bottom = std::max(bottom, corner[1]);
+  }
+  if (right < 0 || bottom < 0 || left >= int64_t{surface.width} * 16 || top >= int64_t{surface.height} * 16) return;
+  RenderVertex vertices[4];
+  for (int32_t i = 0; i < 4; ++i) {
+    vertices[i] = {static_cast<int32_t>(corners[i][0]), static_cast<int32_t>(corners[i][1]), 1};
+  }
+  const RenderTexCoord pairs[4] = {{0, 0}, {16 * width, 0}, {16 * width, 16 * height}, {0, 16 * height}};
+  FillRotatedPicture(surface, 4, vertices, texture, pairs);
+}
+
+void CRenderer::SnapshotView(uint16_t* destination, int32_t dw, int32_t dh, uint16_t barColour) {
+  if (!destination || dw <= 0 || dh <= 0) return;
+  const ViewRecord* view = m_params.viewRecord;
+  const RenderSurface& source = m_viewSurface;
+  const bool inside = view && source.pixels && view->viewWidth > 0 && view->viewHeight > 0 && view->viewX >= 0 &&
+                      view->viewY >= 0 && int64_t{view->viewX} + view->viewWidth <= m_bufferSurface.width &&
+                      int64_t{view->viewY} + view->viewHeight <= m_bufferSurface.height;
+  if (!inside) {
+    FillPixelRect(0, 0, destination, dw, dw, dh, barColour);
+    return;
+  }
+  const int64_t w = view->viewWidth;
+  const int64_t h = view->viewHeight;
+  const int64_t e = int64_t{dh} * w / h;
+  if (dw < e) {
+    // As wide as the destination, with bars above and below.
+    const int32_t f = static_cast<int32_t>(int64_t{dw} * h / w);
+    const int32_t g = (dh - f) / 2;
+    CopyScaledPixels(source.pixels, source.pitch, view->viewWidth, view->viewHeight, source.orientation,
+                     destination + static_cast<size_t>(g) * dw, dw, dw, f);
+    FillPixelRect(0, 0, destination, dw, dw, g, barColour);
+    FillPixelRect(0, g + f, destination, dw, dw, dh - g - f, barColour);
+  } else {
+    const int32_t width = static_cast<int32_t>(e);
+    const int32_t f = (dw - width) / 2;
+    CopyScaledPixels(source.pixels, source.pitch, view->viewWidth, view->viewHeight, source.orientation,
+                     destination + f, dw, width, dh);
+    FillPixelRect(0, 0, destination, dw, f, dh, barColour);
+    FillPixelRect(f + width, 0, destination, dw, dw - f - width, dh, barColour);
   }
 }

@@ -7,6 +7,7 @@
 #include "game/Game.h"
 #include "media/Picture.h"
 #include "media/PictureCodec.h"
+#include "media/RenderFill.h"
 #include "media/Renderer.h"
 #include "platform/Dialog.h"
 #include "platform/DisplayKit.h"
@@ -16,58 +17,6 @@ namespace {
 constexpr int32_t kKitOrientation = 0;
 constexpr int32_t kKitSwapDiscard = 1;
 constexpr uint32_t kSwapShow = 0;
-
-// A picture as the blitter reads it.
-struct CDrawable {
-  const void* pixels = nullptr;
-  const uint16_t* colours = nullptr;
-  int32_t width = 0;
-  int32_t height = 0;
-  uint8_t encoding = 0;
-};
-
-uint32_t Field16(const uint8_t* p) { return static_cast<uint32_t>(p[0] | p[1] << 8); }
-
-// The pieces of a picture the blitter can draw, the palette's colours in place of its
-// own when one is given. False for no picture or record, a BIT picture or an unknown
-// encoding, empty or odd VQ sides, a record shorter than its head says, and pixels that
-// reach past the colours.
-bool GetDrawable(const CPicture* picture, const CPalette* palette, CDrawable* out) {
-  if (!picture || !picture->m_record || picture->m_recordSize < kPictureHeaderSize) return false;
-  const uint8_t* record = picture->m_record;
-  const uint8_t encoding = record[0];
-  const uint32_t width = Field16(record + 2);
-  const uint32_t height = Field16(record + 4);
-  const uint32_t count = Field16(record + 6);
-  if (encoding > kPictureEncodingVq16 || width == 0 || height == 0 || width > 0x7FFF || height > 0x7FFF) return false;
-  if (encoding != kPictureEncodingPal && ((width | height) & 1) != 0) return false;
-  const uint32_t codes = encoding == kPictureEncodingPal ? width * height : (width / 2) * (height / 2);
-  const uint32_t n = encoding == kPictureEncodingVq16 ? 2 * codes : codes;
-  const uint64_t tableOffset = uint64_t{kPictureHeaderSize} + n + (n & 1);
-  const uint32_t wordsPerCode = encoding == kPictureEncodingPal ? 1 : 4;
-  if (tableOffset + 2 * uint64_t{count} * wordsPerCode > picture->m_recordSize) return false;
-  const uint8_t* pixels = record + kPictureHeaderSize;
-  uint32_t highest = 0;
-  for (uint32_t i = 0; i < codes; ++i) {
-    highest = std::max(highest, encoding == kPictureEncodingVq16 ? Field16(pixels + 2 * i) : uint32_t{pixels[i]});
-  }
-  const uint16_t* colours = reinterpret_cast<const uint16_t*>(record + tableOffset);
-  uint64_t colourWords = uint64_t{count} * wordsPerCode;
-  if (palette) {
-    colours = palette->m_colours;
-    colourWords = palette->m_colourCount;
-  }
-  // The record's 16-bit words are read in place.
-  if (!colours || reinterpret_cast<uintptr_t>(colours) % alignof(uint16_t) != 0) return false;
-  if (encoding == kPictureEncodingVq16 && reinterpret_cast<uintptr_t>(pixels) % alignof(uint16_t) != 0) return false;
-  if (uint64_t{highest + 1} * wordsPerCode > colourWords) return false;
-  out->pixels = pixels;
-  out->colours = colours;
-  out->width = static_cast<int32_t>(width);
-  out->height = static_cast<int32_t>(height);
-  out->encoding = encoding;
-  return true;
-}
 
 }  // namespace
 
@@ -162,15 +111,15 @@ void CDisplay::DrawPicture(const CPicture* picture, int32_t x, int32_t y) {
 }
 
 void CDisplay::DrawPictureWithPalette(const CPicture* picture, const CPalette* palette, int32_t x, int32_t y) {
-  CDrawable d;
-  if (!m_renderer || !GetDrawable(picture, palette, &d)) return;
+  CTextureRef d;
+  if (!m_renderer || !MakeTextureRef(&d, picture, palette)) return;
   m_renderer->BlitOpaque(x, y, d.pixels, d.colours, d.width, d.height, d.encoding, 0, 0, d.width, d.height);
 }
 
 void CDisplay::DrawPicturePart(const CPicture* picture, int32_t x, int32_t y, int32_t sx, int32_t sy, int32_t w,
                                int32_t h) {
-  CDrawable d;
-  if (!m_renderer || !GetDrawable(picture, nullptr, &d)) return;
+  CTextureRef d;
+  if (!m_renderer || !MakeTextureRef(&d, picture, nullptr)) return;
   m_renderer->BlitOpaque(x, y, d.pixels, d.colours, d.width, d.height, d.encoding, sx, sy, w, h);
 }
 
@@ -187,50 +136,57 @@ void CDisplay::DrawPicturePartTransparent(const CPicture* picture, int32_t x, in
 
 void CDisplay::DrawPicturePartTransparentWithPalette(const CPicture* picture, const CPalette* palette, int32_t x,
                                                      int32_t y, int32_t sx, int32_t sy, int32_t w, int32_t h) {
-  CDrawable d;
-  if (!m_renderer || !GetDrawable(picture, palette, &d)) return;
+  CTextureRef d;
+  if (!m_renderer || !MakeTextureRef(&d, picture, palette)) return;
   m_renderer->BlitTransparent(x, y, d.pixels, d.colours, d.width, d.height, d.encoding, sx, sy, w, h);
 }
 
 void CDisplay::DrawPictureMirrored(const CPicture* picture, int32_t x, int32_t y) {
-  CDrawable d;
-  if (!m_renderer || !GetDrawable(picture, nullptr, &d)) return;
+  CTextureRef d;
+  if (!m_renderer || !MakeTextureRef(&d, picture, nullptr)) return;
   m_renderer->BlitMirrored(x, y, d.pixels, d.colours, d.width, d.height, d.encoding, 0, 0, d.width, d.height);
 }
 
 void CDisplay::DrawPictureScaled(const CPicture* picture, int32_t x, int32_t y, int32_t w, int32_t h) {
-  CDrawable d;
-  if (!m_renderer || !GetDrawable(picture, nullptr, &d)) return;
+  CTextureRef d;
+  if (!m_renderer || !MakeTextureRef(&d, picture, nullptr)) return;
   m_renderer->BlitScaled(x, y, d.pixels, d.colours, d.width, d.height, d.encoding, 0, 0, d.width, d.height, w, h);
 }
 
+void CDisplay::DrawPictureRotated(const CPicture* picture, int32_t x, int32_t y, int32_t degrees) {
+  CTextureRef d;
+  if (!m_renderer || !MakeTextureRef(&d, picture, nullptr)) return;
+  // Whole turns are left out first, so that the angle stays within 32 bits.
+  m_renderer->BlitRotated(x, y, d.pixels, d.colours, d.width, d.height, d.encoding, (degrees % 360) * 65536);
+}
+
 void CDisplay::TilePicture(int32_t x, int32_t y, int32_t w, int32_t h, const CPicture* picture) {
-  CDrawable d;
-  if (!m_renderer || !GetDrawable(picture, nullptr, &d)) return;
+  CTextureRef d;
+  if (!m_renderer || !MakeTextureRef(&d, picture, nullptr)) return;
   m_renderer->TileOpaque(x, y, d.pixels, d.colours, d.width, d.height, d.encoding, w, h);
 }
 
 void CDisplay::TilePictureTransparent(int32_t x, int32_t y, int32_t w, int32_t h, const CPicture* picture) {
-  CDrawable d;
-  if (!m_renderer || !GetDrawable(picture, nullptr, &d)) return;
+  CTextureRef d;
+  if (!m_renderer || !MakeTextureRef(&d, picture, nullptr)) return;
   m_renderer->TileTransparent(x, y, d.pixels, d.colours, d.width, d.height, d.encoding, w, h);
 }
 
 void CDisplay::DrawPortrait20(const CPicture* picture, const CPalette* palette, int32_t x, int32_t y) {
-  CDrawable d;
-  if (!m_renderer || !GetDrawable(picture, palette, &d)) return;
+  CTextureRef d;
+  if (!m_renderer || !MakeTextureRef(&d, picture, palette)) return;
   m_renderer->ShrinkPortrait20(x, y, d.pixels, d.colours, d.width, d.height, d.encoding);
 }
 
 void CDisplay::DrawPortrait30(const CPicture* picture, const CPalette* palette, int32_t x, int32_t y) {
-  CDrawable d;
-  if (!m_renderer || !GetDrawable(picture, palette, &d)) return;
+  CTextureRef d;
+  if (!m_renderer || !MakeTextureRef(&d, picture, palette)) return;
   m_renderer->ShrinkPortrait30(x, y, d.pixels, d.colours, d.width, d.height, d.encoding);
 }
 
 void CDisplay::DrawPortrait40(const CPicture* picture, const CPalette* palette, int32_t x, int32_t y) {
-  CDrawable d;
-  if (!m_renderer || !GetDrawable(picture, palette, &d)) return;
+  CTextureRef d;
+  if (!m_renderer || !MakeTextureRef(&d, picture, palette)) return;
   m_renderer->ShrinkPortrait40(x, y, d.pixels, d.colours, d.width, d.height, d.encoding);
 }
 

@@ -69,6 +69,8 @@ class CDisplay {
   // Transparent, mirrored left to right.
   void DrawPictureMirrored(const CPicture* picture, int32_t x, int32_t y);
   void DrawPictureScaled(const CPicture* picture, int32_t x, int32_t y, int32_t w, int32_t h);
+  // Turned counter-clockwise by whole degrees about its centre (x, y), transparent.
+  void DrawPictureRotated(const CPicture* picture, int32_t x, int32_t y, int32_t degrees);
   void TilePicture(int32_t x, int32_t y, int32_t w, int32_t h, const CPicture* picture);
   void TilePictureTransparent(int32_t x, int32_t y, int32_t w, int32_t h, const CPicture* picture);
   // A 50 x 50 picture shrunk to 20, 30 or 40 pixels square.

@@ -247,8 +247,16 @@ class CRenderer {
                         int32_t height, uint8_t encoding);
   void ShrinkPortrait40(int32_t x, int32_t y, const void* pixels, const uint16_t* colours, int32_t width,
                         int32_t height, uint8_t encoding);
+  // The whole picture turned about its centre (x, y) by the angle (16.16 degrees; a
+  // positive angle turns it counter-clockwise on the screen), transparent.
+  void BlitRotated(int32_t x, int32_t y, const void* pixels, const uint16_t* colours, int32_t width, int32_t height,
+                   uint8_t encoding, int32_t angle);
   // The run's text from its pen position; nothing without a font strip.
   void DrawGlyphRun(const CGlyphRun& run);
+  // A reduced copy of the view rectangle into dw x dh pixels (dw a row), its aspect kept:
+  // bars of the colour fill the rest. A view without pixels, or not inside the surface,
+  // gives bars only.
+  void SnapshotView(uint16_t* destination, int32_t dw, int32_t dh, uint16_t barColour);
 
  private:
   // Steps of SetupCamera and SetupView, which give them the far distance and the scale.

@@ -157,6 +157,26 @@ TEST_F(DisplayTest, DrawingBeforeInitDrawsNothing) {
   EXPECT_FALSE(display->Present());
 }
 
+TEST_F(DisplayTest, RotatedPicturesTurnByWholeDegrees) {
+  std::vector<uint8_t> indices;
+  for (int32_t i = 0; i < 16 * 10; ++i) indices.push_back(static_cast<uint8_t>(i % 7));
+  const std::vector<uint8_t> record = PalRecord(16, 10, indices, {1, 2, 3, 4, 5, 6, 0xFFFF});
+  CPicture picture;
+  ASSERT_TRUE(picture.CopyRecord(record.data(), static_cast<uint32_t>(record.size())));
+  const CRecordPieces pieces(record);
+  for (int32_t degrees : {0, 90, 135, -45, 315, 725}) {
+    SCOPED_TRACE(degrees);
+    CDeviceDisplay* display = MakeDisplay();
+    ASSERT_TRUE(display->Init(nullptr));
+    display->DrawPictureRotated(&picture, 100, 50, degrees);
+    const std::vector<uint16_t> drawn(display->m_backBuffer, display->m_backBuffer + 480 * 320);
+    display->FillScreen(0);
+    display->m_renderer->BlitRotated(100, 50, pieces.pixels, pieces.colours, 16, 10, 0, (degrees % 360) << 16);
+    EXPECT_EQ(drawn, std::vector<uint16_t>(display->m_backBuffer, display->m_backBuffer + 480 * 320));
+    EXPECT_NE(drawn, std::vector<uint16_t>(480 * 320, 0));
+  }
+}
+
 TEST(Dib, MakeDibFromRgbaStandsThePictureUpright) {
   std::vector<CColour4> pixels(50 * 50, CColour4{9, 9, 9, 0});
   pixels[0] = {1, 2, 3, 0};           // top-left
@@ -228,6 +248,7 @@ TEST_F(DisplayTest, PicturesWithoutADrawableRecordDrawNothing) {
       display->DrawPicturePartTransparent(&picture, 0, 0, 0, 0, 2, 2);
       display->DrawPictureMirrored(&picture, 0, 0);
       display->DrawPictureScaled(&picture, 0, 0, 30, 30);
+      display->DrawPictureRotated(&picture, 30, 30, 45);
       display->TilePicture(0, 0, 100, 100, &picture);
       display->TilePictureTransparent(0, 0, 100, 100, &picture);
     }

@@ -3,63 +3,37 @@
 #include <algorithm>
 
 #include "media/Display.h"
+#include "media/Picture.h"
+#include "media/RenderFill.h"
 #include "media/TextRenderer.h"
-
-namespace {
-
-void Put16(std::vector<uint8_t>* out, uint32_t value) {
-  out->push_back(static_cast<uint8_t>(value));
-  out->push_back(static_cast<uint8_t>(value >> 8));
-}
-
-std::vector<uint8_t> Head(uint8_t encoding, int32_t width, int32_t height, size_t count) {
-  std::vector<uint8_t> out = {encoding, 0};
-  Put16(&out, static_cast<uint32_t>(width));
-  Put16(&out, static_cast<uint32_t>(height));
-  Put16(&out, static_cast<uint32_t>(count));
-  return out;
-}
-
-uint32_t Get16(const uint8_t* p) { return static_cast<uint32_t>(p[0] | p[1] << 8); }
-
-}  // namespace
+#include "support/PictureRecords.h"
 
 std::vector<uint8_t> PalRecord(int32_t width, int32_t height, const std::vector<uint8_t>& indices,
                                const std::vector<uint16_t>& colours) {
-  std::vector<uint8_t> out = Head(0, width, height, colours.size());
-  out.insert(out.end(), indices.begin(), indices.end());
-  if (indices.size() & 1) out.push_back(0);
-  for (uint16_t colour : colours) Put16(&out, colour);
-  return out;
+  return PalRecordBytes(
+      width, height, [&](int32_t u, int32_t v) { return indices[static_cast<size_t>(v) * width + u]; }, colours);
 }
 
 std::vector<uint8_t> BlockRecord(uint8_t encoding, int32_t width, int32_t height, const std::vector<uint16_t>& codes,
                                  const std::vector<uint16_t>& entryColours) {
-  std::vector<uint8_t> out = Head(encoding, width, height, entryColours.size() / 4);
-  for (uint16_t code : codes) {
-    if (encoding == 2) {
-      Put16(&out, code);
-    } else {
-      out.push_back(static_cast<uint8_t>(code));
-    }
+  std::vector<ColourQuad> codebook;
+  for (size_t i = 0; i + 3 < entryColours.size(); i += 4) {
+    codebook.push_back({entryColours[i], entryColours[i + 1], entryColours[i + 2], entryColours[i + 3]});
   }
-  if (out.size() & 1) out.push_back(0);
-  for (uint16_t colour : entryColours) Put16(&out, colour);
-  return out;
+  return BlockRecordBytes(
+      encoding, width, height, [&](int32_t bx, int32_t by) { return codes[static_cast<size_t>(by) * (width / 2) + bx]; },
+      codebook);
 }
 
 CRecordPieces::CRecordPieces(std::vector<uint8_t> record) : bytes(std::move(record)) {
-  encoding = bytes[0];
-  width = static_cast<int32_t>(Get16(&bytes[2]));
-  height = static_cast<int32_t>(Get16(&bytes[4]));
-  const uint32_t count = Get16(&bytes[6]);
-  const uint32_t codes = encoding == 0 ? static_cast<uint32_t>(width * height) : static_cast<uint32_t>(width * height / 4);
-  const uint32_t n = encoding == 2 ? 2 * codes : codes;
-  const size_t table = 8 + n + (n & 1);
-  const size_t words = encoding == 0 ? count : 4 * count;
-  for (size_t i = 0; i < words; ++i) ownColours.push_back(static_cast<uint16_t>(Get16(&bytes[table + 2 * i])));
-  pixels = bytes.data() + 8;
-  colours = ownColours.data();
+  const uint32_t size = static_cast<uint32_t>(bytes.size());
+  CTextureRef texture;
+  MakeTextureRef(&texture, bytes.data(), MeasureTextureRecord(bytes.data(), size), nullptr, 0);
+  pixels = texture.pixels;
+  colours = texture.colours;
+  width = texture.width;
+  height = texture.height;
+  encoding = texture.encoding;
 }
 
 CGuardedSurface::CGuardedSurface(int32_t width, int32_t height, int32_t band, uint16_t fill)

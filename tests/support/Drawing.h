@@ -11,19 +11,18 @@
 
 class CTextRenderer;
 
-// Picture records laid out by hand: the 8-byte head (encoding, flags 0, width, height,
-// count), the index or code area, a zero byte when it is odd, then the colour table.
+// The picture records of PictureRecords.h from lists: indices row by row, codes block by
+// block, four colours an entry.
 std::vector<uint8_t> PalRecord(int32_t width, int32_t height, const std::vector<uint8_t>& indices,
                                const std::vector<uint16_t>& colours);
-// VQ8 with byte codes, VQ16 with 16-bit codes; four colours an entry.
 std::vector<uint8_t> BlockRecord(uint8_t encoding, int32_t width, int32_t height, const std::vector<uint16_t>& codes,
                                  const std::vector<uint16_t>& entryColours);
 
-// A record as the blitter takes it: the pieces of its record, kept with the bytes.
+// A record as the blitter takes it: the pieces of its record that the texture check
+// gives, kept with the bytes (all null for a record it refuses).
 struct CRecordPieces {
   explicit CRecordPieces(std::vector<uint8_t> record);
   std::vector<uint8_t> bytes;
-  std::vector<uint16_t> ownColours;  // the colour table, aligned
   const void* pixels;
   const uint16_t* colours;
   int32_t width;

@@ -301,6 +301,12 @@ class Clipping : public testing::Test {
            r.ShrinkPortrait40(x, y, m_portrait.pixels, m_portrait.colours, 50, 50, 0);
          }},
         {"DrawGlyphRun", [this](CRenderer& r, int32_t x, int32_t y) { r.DrawGlyphRun(m_glyphs.Run("ABCAB", x, y)); }},
+        {"BlitRotated PAL",
+         [&g](CRenderer& r, int32_t x, int32_t y) { r.BlitRotated(x, y, g.pixels, g.colours, 16, 16, 0, 30 << 16); }},
+        {"BlitRotated VQ8",
+         [this](CRenderer& r, int32_t x, int32_t y) {
+           r.BlitRotated(x, y, m_vq8.pixels, m_vq8.colours, 16, 8, 1, 200 << 16);
+         }},
     };
   }
 
@@ -464,6 +470,125 @@ TEST(Blitter, NoSurfaceDrawsNothing) {
   renderer.SetViewRecord(&view);
   renderer.SetupCamera();
   renderer.BlitOpaque(0, 0, g.pixels, g.colours, 16, 16, 0, 0, 0, 16, 16);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RotatedBlit, AtZeroDegreesEqualsTheTransparentBlit) {
+  const CRecordPieces g = Gradient16();
+  for (const auto& [x, y] : std::vector<std::pair<int32_t, int32_t>>{{100, 60}, {3, 5}, {476, 317}}) {
+    SCOPED_TRACE(testing::Message() << x << "," << y);
+    CGuardedSurface rotated(480, 320, 8, kBackground);
+    CGuardedSurface plain(480, 320, 8, kBackground);
+    rotated.Renderer().BlitRotated(x, y, g.pixels, g.colours, 16, 16, 0, 0);
+    plain.Renderer().BlitTransparent(x - 8, y - 8, g.pixels, g.colours, 16, 16, 0, 0, 0, 16, 16);
+    EXPECT_EQ(rotated.Screen(), plain.Screen());
+    EXPECT_TRUE(rotated.GuardIntact());
+  }
+}
+
+TEST(RotatedBlit, AtNinetyDegreesTurnsThePictureCounterClockwise) {
+  // 16 wide, 10 high: turned, 10 wide and 16 high about (100, 60).
+  std::vector<uint8_t> indices;
+  std::vector<uint16_t> colours;
+  for (int32_t i = 0; i < 160; ++i) {
+    indices.push_back(static_cast<uint8_t>(i));
+    colours.push_back(static_cast<uint16_t>(0x0100 + i));
+  }
+  const CRecordPieces p(PalRecord(16, 10, indices, colours));
+  CGuardedSurface surface(480, 320, 8, kBackground);
+  surface.Renderer().BlitRotated(100, 60, p.pixels, p.colours, 16, 10, 0, 90 << 16);
+  EXPECT_TRUE(surface.GuardIntact());
+  // Screen pixel (i, j) of the turned box takes texel u = 15 - j, v = i: the picture's top
+  // row runs up its left column.
+  for (int32_t j = 1; j < 15; ++j) {
+    for (int32_t i = 1; i < 9; ++i) {
+      EXPECT_EQ(surface.At(95 + i, 52 + j), 0x0100 + (15 - j) + 16 * i) << i << "," << j;
+    }
+  }
+  EXPECT_EQ(surface.At(94, 60), kBackground);
+  EXPECT_EQ(surface.At(105, 60), kBackground);
+}
+
+TEST(RotatedBlit, FarOffTheScreenDrawsNothing) {
+  const CRecordPieces g = Gradient16();
+  for (const auto& [x, y] : std::vector<std::pair<int32_t, int32_t>>{
+           {INT32_MIN, 0}, {INT32_MAX, 100}, {100, INT32_MIN}, {100, INT32_MAX}, {-13, 100}, {493, 100}}) {
+    CGuardedSurface surface(480, 320, 8, kBackground);
+    surface.Renderer().BlitRotated(x, y, g.pixels, g.colours, 16, 16, 0, 45 << 16);
+    EXPECT_TRUE(surface.GuardIntact());
+    EXPECT_EQ(surface.Screen(), std::vector<uint16_t>(480 * 320, kBackground));
+  }
+}
+
+class Snapshot : public testing::Test {
+ protected:
+  Snapshot() : m_screen(480, 320, 8, kBackground) {
+    std::vector<uint16_t> pattern;
+    for (int32_t y = 0; y < 320; ++y) {
+      for (int32_t x = 0; x < 480; ++x) pattern.push_back(static_cast<uint16_t>(x + 480 * (y % 100)));
+    }
+    m_screen.Renderer().CopyPixels16(0, 0, pattern.data(), 480, 320, 0, 0, 480, 320);
+  }
+  void SetView(int32_t x, int32_t y, int32_t w, int32_t h) {
+    m_screen.View().viewX = x;
+    m_screen.View().viewY = y;
+    m_screen.View().viewWidth = w;
+    m_screen.View().viewHeight = h;
+    m_screen.Renderer().SetupCamera();
+  }
+  CGuardedSurface m_screen;
+};
+
+TEST_F(Snapshot, AWideViewIntoEightyByFiftyLeavesBarsAtTheSides) {
+  SetView(0, 0, 380, 320);
+  std::vector<uint16_t> out(80 * 50, 0xAAAA);
+  m_screen.Renderer().SnapshotView(out.data(), 80, 50, 7);
+  const int64_t xStep = (int64_t{380} << 16) / 59;
+  const int64_t yStep = (int64_t{320} << 16) / 50;
+  for (int32_t j = 0; j < 50; ++j) {
+    for (int32_t i = 0; i < 80; ++i) {
+      uint16_t expected = 7;
+      if (i >= 10 && i < 69) {
+        expected = m_screen.At(static_cast<int32_t>((i - 10) * xStep >> 16), static_cast<int32_t>(j * yStep >> 16));
+      }
+      ASSERT_EQ(out[j * 80 + i], expected) << i << "," << j;
+    }
+  }
+}
+
+TEST_F(Snapshot, AFlatViewLeavesBarsAboveAndBelow) {
+  // 400 x 100 into 80 x 50: e = 200 is wider than 80, so the copy is 80 x 20 from row 15.
+  SetView(40, 10, 400, 100);
+  std::vector<uint16_t> out(80 * 50, 0xAAAA);
+  m_screen.Renderer().SnapshotView(out.data(), 80, 50, 7);
+  const int64_t xStep = (int64_t{400} << 16) / 80;
+  const int64_t yStep = (int64_t{100} << 16) / 20;
+  for (int32_t j = 0; j < 50; ++j) {
+    for (int32_t i = 0; i < 80; ++i) {
+      uint16_t expected = 7;
+      if (j >= 15 && j < 35) {
+        expected = m_screen.At(40 + static_cast<int32_t>(i * xStep >> 16), 10 + static_cast<int32_t>((j - 15) * yStep >> 16));
+      }
+      ASSERT_EQ(out[j * 80 + i], expected) << i << "," << j;
+    }
+  }
+}
+
+TEST_F(Snapshot, AnEmptyViewOrOneOutsideTheSurfaceGivesBarsOnly) {
+  const int32_t views[][4] = {{0, 0, 0, 320}, {0, 0, 380, 0}, {200, 0, 380, 320}, {0, 10, 380, 320}, {-1, 0, 100, 100}};
+  for (const auto& v : views) {
+    SetView(v[0], v[1], v[2], v[3]);
+    std::vector<uint16_t> out(80 * 50, 0xAAAA);
+    m_screen.Renderer().SnapshotView(out.data(), 80, 50, 7);
+    EXPECT_EQ(out, std::vector<uint16_t>(80 * 50, 7));
+  }
+  std::vector<uint16_t> untouched(4, 0xAAAA);
+  m_screen.Renderer().SnapshotView(untouched.data(), 0, 2, 7);
+  m_screen.Renderer().SnapshotView(untouched.data(), 2, -1, 7);
+  EXPECT_EQ(untouched, std::vector<uint16_t>(4, 0xAAAA));
 }
 
 }  // namespace
