@@ -125,8 +125,11 @@ int32_t ClipScreenEdge(int32_t count, const CClipList& in, const CClipList& out,
 }  // namespace
 
 int32_t CRenderer::ClipViewSpace(int32_t count, bool texCoords, bool factors, bool perspective) {
+  if (count < 3 || count > kCapacity) {
+    m_clip.inputCount = 0;
+    return 0;
+  }
   m_clip.inputCount = count;
-  if (count < 3 || count > kCapacity) return 0;
   CClipBuffers& c = m_clip;
   auto list = [&](RenderVertex* vertices, int32_t side) {
     return CClipList{vertices, texCoords ? c.texCoords[side] : nullptr, factors ? c.lightFactors[side] : nullptr};

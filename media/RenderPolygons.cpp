@@ -2,6 +2,7 @@
 // keys and the two light rules.
 #include <algorithm>
 
+#include "media/Picture.h"
 #include "media/Renderer.h"
 
 namespace {
@@ -56,7 +57,7 @@ void CRenderer::StorePolygon(int32_t count, uint8_t type, int8_t sortClass, bool
 
   // The depth key spans the emitter's own vertices when they went through the
   // view-space clipper, else the staged ones.
-  const bool viewSpace = m_clip.inputCount > 0;
+  const bool viewSpace = m_clip.inputCount > 0 && m_clip.inputCount <= CClipBuffers::kVertices;
   const RenderVertex* keyed = viewSpace ? m_clip.input : staged;
   const int32_t keyedCount = viewSpace ? m_clip.inputCount : count;
   int32_t farDepth = keyed[0].z;
@@ -129,4 +130,31 @@ void CRenderer::AddSolidPolygon(int32_t count, int8_t sortClass) {
   polygon.flags = 0;
   StorePolygon(count, 0, sortClass, false);
   FinishPolygon(count, false);
+}
+
+bool CRenderer::ResolvePicture(uint16_t picture, uint16_t palette, CTextureRef* texture) const {
+  *texture = CTextureRef();
+  const ViewRecord* view = m_params.viewRecord;
+  if (!view || !view->pictures || picture == 0 || picture >= view->pictureCount) return false;
+  const CPicture* record = view->pictures[picture];
+  if (!record) return false;
+  const CPalette* colours = nullptr;
+  if (palette != 0) {
+    if (!view->colourTables || palette >= view->colourTableCount) return false;
+    colours = view->colourTables[palette];
+    if (!colours) return false;
+  }
+  return MakeTextureRef(texture, record, colours) && IsDrawableTexture(*texture);
+}
+
+bool CRenderer::ResolveMask(uint16_t picture, CMaskRef* mask) const {
+  *mask = CMaskRef();
+  const ViewRecord* view = m_params.viewRecord;
+  if (!view || !view->pictures || picture == 0 || picture >= view->pictureCount) return false;
+  return MakeMaskRef(mask, view->pictures[picture]);
+}
+
+bool CRenderer::ResolveHeldPicture(const CPicture* picture, CTextureRef* texture) const {
+  *texture = CTextureRef();
+  return picture && MakeTextureRef(texture, picture, nullptr) && IsDrawableTexture(*texture);
 }

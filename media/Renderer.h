@@ -4,13 +4,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "media/RenderFill.h"
 #include "media/RenderPolygon.h"
 #include "media/RenderSurface.h"
 #include "media/ViewRecord.h"
 
 class CPicture;
-struct CMaskRef;
-struct CTextureRef;
 class CRandom;
 struct CGlyphRun;
 
@@ -156,6 +155,20 @@ struct COcclusionState {
   int32_t spanLimit;
   bool enabled;  // off: every resolved polygon is drawn (tests)
 };
+
+// The pictures of a polygon as its filler reads them, resolved once a frame before the
+// occlusion pass; a polygon whose pictures cannot be drawn is neither filled nor an
+// occluder.
+struct CResolvedPolygon {
+  bool drawable;
+  CTextureRef pictures[3];  // A, B, C
+  CMaskRef masks[2];        // D, E
+};
+
+// The engine's quicksort order of two PolygonSortKey entries: classes 0, 6, 1, 2, 5, then
+// 3 and 4 together; within them the larger far depth, then the larger near depth, first.
+// Not a strict weak ordering, so only QuickSort's own sequence gives the drawing order.
+int32_t ComparePolygonKeys(const void* a, const void* b);
 
 // One streak of rain, 16.16: length in rows, position in view pixels, speeds per second.
 struct CRainParticle {
@@ -317,6 +330,21 @@ class CRenderer {
   bool ResolveMask(uint16_t picture, CMaskRef* mask) const;
   bool ResolveHeldPicture(const CPicture* picture, CTextureRef* texture) const;
 
+  // --- Frame composition ----------------------------------------------------------------
+  // One first-person frame into the view: set-up, backdrop, cells, sort, occlusion, fill,
+  // rain and overlay.
+  void RenderFrame();
+  // The frame's steps after emission, in their order; RenderFrame runs them.
+  void SortPolygons();
+  void ResolvePolygons();
+  void RunOcclusion();
+  void FillVisiblePolygons();
+  // Test switches: occlusion off draws every resolved polygon; the span table's size
+  // (at least 1).
+  void SetOcclusion(bool enabled) { m_occlusion.enabled = enabled; }
+  void SetOccluderSpanLimit(int32_t limit);
+  const COcclusionState& GetOcclusion() const { return m_occlusion; }
+
   // ---- Backdrop, rain and first-person overlay.
   // The backdrop's pieces, each one polygon of sort class 0 lying behind everything
   // else, cut to the view: the sky band, its fade into the fog colour and the ground
@@ -370,6 +398,12 @@ class CRenderer {
   void FinishPolygon(int32_t count, bool attributes);
   // The linear light rule's ratio for a depth, 1024 at the fog start.
   int64_t LightRatio(int32_t depth) const;
+  // Occlusion steps: box x0, y0, x1, y1 in pixels; each returns whether the polygon
+  // is visible, the upper add whether it merged onto a lower span.
+  bool TestOccluders(const std::vector<int16_t>& table, const int32_t box[4]) const;
+  bool AddLowerOccluder(const COccluderSpan& span);
+  bool AddUpperOccluder(const COccluderSpan& span, bool* visible);
+  bool ResolvePolygon(const RenderPolygon& polygon, CResolvedPolygon* resolved) const;
 
   CRendererParameters m_params;
   CCameraState m_camera;
@@ -385,6 +419,7 @@ class CRenderer {
   CClipBuffers m_clip;
   COcclusionState m_occlusion;
   CRainState m_rain;
+  std::vector<CResolvedPolygon> m_resolved;  // by polygon index
 
   // ---- Backdrop, rain and first-person overlay.
   void SpawnRainParticle(CRainParticle* particle);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "media/Picture.h"
 #include "media/Renderer.h"
 
 // A 380 x 320 view at the top-left of a 480 x 320 surface, looking north from the
@@ -54,6 +55,23 @@ struct CPipelineView {
   }
   std::vector<RenderVertex> Result(int32_t count) {
     return std::vector<RenderVertex>(R().StagedVertices(), R().StagedVertices() + (count > 0 ? count : 0));
+  }
+};
+
+// Pictures by id for a view record's table; slot 0 stays empty.
+struct CPictureTable {
+  std::vector<std::unique_ptr<CPicture>> owned;
+  std::vector<const CPicture*> slots = std::vector<const CPicture*>(1, nullptr);
+
+  uint16_t Add(const std::vector<uint8_t>& record) {
+    owned.push_back(std::make_unique<CPicture>());
+    owned.back()->CopyRecord(record.data(), static_cast<uint32_t>(record.size()));
+    slots.push_back(owned.back().get());
+    return static_cast<uint16_t>(slots.size() - 1);
+  }
+  void Attach(ViewRecord* view) const {
+    view->pictures = slots.data();
+    view->pictureCount = static_cast<uint32_t>(slots.size());
   }
 };
 
