@@ -76,6 +76,31 @@ static_assert(offsetof(RenderDecorationSet, linePalettes) == 48);
 static_assert(offsetof(RenderDecorationSet, piles) == 56);
 static_assert(offsetof(RenderDecorationSet, categories) == 64);
 
+// A creature standing in a cell (14 bytes).
+struct RenderCreatureRecord {
+  static constexpr uint8_t kMirrored = 0x01;
+  static constexpr uint8_t kHitHeld2 = 0x02;  // the hit picture is held picture 2, else 1
+
+  uint16_t picture;
+  uint16_t palette;
+  uint16_t x;       // 1/64 world unit along world x
+  uint16_t z;       // along world y
+  uint16_t height;  // above the floor, a fraction of the level height
+  uint8_t flags;
+  uint8_t spare;
+  uint16_t hitSize;  // percent of the creature's scale; 0: no hit picture
+};
+
+static_assert(sizeof(RenderCreatureRecord) == 14);
+static_assert(offsetof(RenderCreatureRecord, picture) == 0);
+static_assert(offsetof(RenderCreatureRecord, palette) == 2);
+static_assert(offsetof(RenderCreatureRecord, x) == 4);
+static_assert(offsetof(RenderCreatureRecord, z) == 6);
+static_assert(offsetof(RenderCreatureRecord, height) == 8);
+static_assert(offsetof(RenderCreatureRecord, flags) == 10);
+static_assert(offsetof(RenderCreatureRecord, spare) == 11);
+static_assert(offsetof(RenderCreatureRecord, hitSize) == 12);
+
 // One cell of the view grid (26 bytes).
 struct RenderCellRecord {
   static constexpr int32_t kCreatureSlots = 2;

@@ -9,9 +9,3 @@ void CRenderer::EmitLowerObject(int32_t /*column*/, int32_t /*row*/) {}
 void CRenderer::EmitUpperPanel(int32_t /*column*/, int32_t /*row*/) {}
 
 void CRenderer::EmitDecorations(int32_t /*column*/, int32_t /*row*/, int32_t /*band*/) {}
-
-void CRenderer::EmitCreatures(int32_t /*column*/, int32_t /*row*/) {}
-
-void CRenderer::EmitGroundItems(int32_t /*column*/, int32_t /*row*/) {}
-
-void CRenderer::EmitCellSprite(int32_t /*column*/, int32_t /*row*/) {}

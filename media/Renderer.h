@@ -271,6 +271,41 @@ class CRenderer {
   void EmitGroundItems(int32_t column, int32_t row);
   void EmitCellSprite(int32_t column, int32_t row);
 
+  // ---- Upright pictures, creatures, ground items and decorations.
+  // Upright pictures face the viewer: screen rectangles scaled with their depth. One that
+  // crosses the middle height on screen is cut there into a lower part (class 3) and an
+  // upper part (class 5), unless it is drawn unsplit.
+  // Where an upright picture came to lie: its depth, its scale (a picture pixel spans
+  // scale / 1024 screen pixels) and its screen rectangle in 1/16 pixel.
+  static constexpr int32_t kGroundItemPlaces = 10;  // picture ids in a ground item set
+  struct CUprightPlacement {
+    int32_t depth;
+    int32_t scale;
+    int32_t left;
+    int32_t top;
+    int32_t right;
+    int32_t bottom;
+  };
+  // ((addend + D) * 1024 / depth) * W / reference width.
+  int32_t ProjectedPictureScale(int32_t addend, int32_t depth) const;
+  // The screen row (1/16 pixel) of the middle height at a depth.
+  int32_t MiddleHeightRow(int32_t depth) const;
+  // The picture at the point (x, height, z) of the cell at offset (dx, dy), its anchor
+  // row on the point, counted from the top when top-anchored, else from the bottom.
+  // False when the point lies at or before the near plane or at or beyond the far one;
+  // a picture that does not resolve is placed but adds nothing.
+  bool EmitUprightPicture(int32_t dx, int32_t dy, int32_t x, int32_t height, int32_t z, int32_t addend,
+                          bool topAnchored, bool glow, bool unsplit, uint16_t picture, uint16_t palette,
+                          uint16_t light, CUprightPlacement* placement);
+  // A picture hung on another at an offset in the base picture's pixels, from the base's
+  // top-left corner at its scale.
+  void EmitAttachedPicture(int32_t baseLeft, int32_t baseTop, int32_t xOffset, int32_t yOffset, int32_t baseScale,
+                           int32_t depth, bool glow, bool unsplit, uint16_t picture, uint16_t palette, uint16_t light);
+  // The ground item set piled at a point of the cell at offset (dx, dy): each later
+  // picture's key a unit nearer than the one before.
+  void EmitDecorationPicture(int32_t dx, int32_t dy, int32_t x, int32_t height, int32_t z, uint16_t groundItemSet,
+                             uint16_t light);
+
   const CRendererParameters& GetParameters() const { return m_params; }
   const CCameraState& GetCamera() const { return m_camera; }
   const CBackdropRows& GetBackdrop() const { return m_backdrop; }
@@ -473,6 +508,38 @@ class CRenderer {
   bool AddUpperOccluder(const COccluderSpan& span, bool* visible);
   bool ResolvePolygon(const RenderPolygon& polygon, CResolvedPolygon* resolved) const;
 
+  // ---- Upright pictures, creatures, ground items and decorations.
+  // How a screen rectangle is added: picture A (0 with a held-picture flag), its flags
+  // and light; its sort class when drawn whole; whether it may be cut at the middle
+  // height, and how much nearer than the rectangle the upper part's depth lies.
+  struct CUprightStyle {
+    uint16_t picture;
+    uint16_t palette;
+    uint8_t flags;
+    uint16_t light;
+    int8_t sortClass;
+    bool cut;
+    int32_t upperLift;
+  };
+  // The shift (along world x, along world y) that keeps the ground items of the cells
+  // nearest the viewer inside the strip of floor the view shows.
+  void ShiftGroundItems(int32_t column, int32_t row, int32_t* t, int32_t* o) const;
+  // The anchor row of a picture; 0 for an id past the table.
+  int32_t GetAnchorRow(uint16_t picture) const;
+  const RenderCreatureRecord* GetCreatureRecord(uint32_t index) const;  // 0 is none
+  const uint16_t* GetGroundItemSet(uint32_t index) const;               // ten ids; 0 is none
+  // A point of the cell at offset (dx, dy) on screen, with its depth; false at or
+  // before the near plane or at or beyond the far one.
+  bool ProjectUprightPoint(int32_t dx, int32_t dy, int32_t x, int32_t height, int32_t z, RenderVertex* screen);
+  // The rectangle left, top, right, bottom at a depth with u from u0 to u1 and v from
+  // 0 to vEnd, cut at the middle height when the style allows it and the rectangle
+  // straddles it; a whole rectangle above that height sorts with the upper band.
+  void EmitUprightRect(const int32_t rect[4], int32_t depth, int32_t u0, int32_t u1, int32_t vEnd,
+                       const CUprightStyle& style);
+  // One rectangle clipped to the view and added as type 11; true when it was added.
+  bool AddUprightRect(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t depth, int32_t u0,
+                      int32_t u1, int32_t v0, int32_t v1, const CUprightStyle& style, int8_t sortClass);
+
   CRendererParameters m_params;
   CCameraState m_camera;
   CViewCorner m_corners[kCornerCacheSize];  // (0, 0): not yet computed
@@ -498,6 +565,11 @@ class CRenderer {
                        int64_t h, bool mirrored);
   CRandom* m_random = nullptr;  // not owned
 };
+
+// The screen rectangle (left, top, right, bottom; 1/16 pixel) of a w x h picture centred
+// on a point across, its anchor row (counted from the bottom) on the point.
+void CentredUprightRect(const RenderVertex& point, int32_t scale, int32_t w, int32_t h, int32_t anchor,
+                        int32_t rect[4]);
 
 // a + random(32768) * (b - a) / 32767: a to b, the product in 64 bits so that any range
 // of 32-bit values is spread evenly. a without a generator.

@@ -246,6 +246,8 @@ void CRenderScene::Attach() {
   view.decorationSetCount = static_cast<uint32_t>(decorationSets.size());
   view.groundItemSets = groundItemSets.data();
   view.groundItemSetCount = static_cast<uint32_t>(groundItemSets.size() / 10);
+  view.creatureRecords = creatures.data();
+  view.creatureRecordCount = static_cast<uint32_t>(creatures.size());
   view.gridWidth = static_cast<uint16_t>(m_width);
   view.gridHeight = static_cast<uint16_t>(m_height);
   view.surfacePixels = surface.data();

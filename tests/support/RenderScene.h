@@ -118,6 +118,7 @@ class CRenderScene {
   std::vector<const CPalette*> colourTables;
   std::vector<int8_t> anchorRows;
   std::vector<uint16_t> groundItemSets;
+  std::vector<RenderCreatureRecord> creatures;
 
  private:
   int32_t m_width;
