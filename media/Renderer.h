@@ -197,6 +197,16 @@ struct CRainState {
 // Cell corners by compass: offsets (0, 0), (1, 0), (1, 1) and (0, 1) from the cell.
 enum : int32_t { kCellCornerNW, kCellCornerNE, kCellCornerSE, kCellCornerSW };
 
+// A corner of a face inside a cell (x and z in world units from the cell's north-west
+// corner, the height from the eye) with its texture coordinates.
+struct CDecorationCorner {
+  int32_t x;
+  int32_t height;
+  int32_t z;
+  int32_t u;
+  int32_t v;
+};
+
 // Receives the cells of the visibility walk.
 class CCellVisitor {
  public:
@@ -618,6 +628,38 @@ class CRenderer {
   // The shift (along world x, along world y) that keeps the ground items of the cells
   // nearest the viewer inside the strip of floor the view shows.
   void ShiftGroundItems(int32_t column, int32_t row, int32_t* t, int32_t* o) const;
+  // The band a decoration set stands in: its base height, light and sort class, the
+  // cell's lower light for what falls below the middle height, and how much nearer
+  // than the wall behind it a flat decoration's key lies.
+  struct CDecorationBand {
+    bool upper;
+    int32_t base;
+    uint16_t light;
+    uint16_t lowerLight;
+    int8_t sortClass;
+    int32_t depthLift;
+  };
+  // A flat decoration's face in its cell: what it shows, how, and its four corners. A
+  // face with a drop side is not drawn when it lies wholly right of the view's centre
+  // (1) or wholly left of it (-1).
+  struct CDecorationFace {
+    uint8_t type;
+    uint16_t picture;
+    uint16_t palette;
+    bool glow;
+    int32_t dropSide;
+    CDecorationCorner corners[4];
+  };
+  // A decoration at a point of the cell, facing the viewer.
+  void EmitUprightDecoration(int32_t dx, int32_t dy, int32_t x, int32_t height, int32_t z, uint16_t picture,
+                             uint16_t palette, const CDecorationBand& band);
+  // Decoration k of the set, lying against a cell edge.
+  void EmitFlatDecoration(int32_t dx, int32_t dy, const RenderDecorationSet& set, int32_t k,
+                          const CDecorationBand& band);
+  void EmitDecorationFace(int32_t dx, int32_t dy, const CDecorationFace& face, const CDecorationBand& band);
+  // Corners of the face (or of a part of it) clipped and added.
+  void AddDecorationFace(int32_t dx, int32_t dy, const CDecorationFace& face, const CDecorationCorner* corners,
+                         int32_t count, uint16_t light, int8_t sortClass, int32_t depthLift);
   // The anchor row of a picture; 0 for an id past the table.
   int32_t GetAnchorRow(uint16_t picture) const;
   const RenderCreatureRecord* GetCreatureRecord(uint32_t index) const;  // 0 is none
