@@ -98,7 +98,8 @@ void EdgePoint(const CDecorationEdge& edge, int64_t lateral, int64_t inward, int
 int64_t RowsToHeight(int64_t rows) { return rows * 731 / 240; }
 
 // The part of a face at or above (keepAbove) or at or below a height: one plane of
-// Sutherland-Hodgman on the corners' heights, coordinates along the edges.
+// Sutherland-Hodgman on the corners' heights, coordinates along the edges. An edge is
+// always cut from its upper corner, so that both parts meet at the same point.
 int32_t SplitAtHeight(const CDecorationCorner* in, int32_t count, int32_t height, bool keepAbove,
                       CDecorationCorner* out) {
   auto side = [&](const CDecorationCorner& c) {
@@ -115,13 +116,12 @@ int32_t SplitAtHeight(const CDecorationCorner* in, int32_t count, int32_t height
     const int64_t sq = side(cq);
     if (sp >= 0) out[n++] = cp;
     if ((sp > 0 && sq < 0) || (sp < 0 && sq > 0)) {
-      // From the outside corner toward the inside one.
-      const CDecorationCorner& o = sp < 0 ? cp : cq;
-      const CDecorationCorner& i = sp < 0 ? cq : cp;
-      const int64_t num = static_cast<int64_t>(height) - o.height;
-      const int64_t den = static_cast<int64_t>(i.height) - o.height;
-      out[n++] = {lerp(o.x, i.x, num, den), height, lerp(o.z, i.z, num, den), lerp(o.u, i.u, num, den),
-                  lerp(o.v, i.v, num, den)};
+      const CDecorationCorner& a = cp.height > cq.height ? cp : cq;
+      const CDecorationCorner& b = cp.height > cq.height ? cq : cp;
+      const int64_t num = static_cast<int64_t>(a.height) - height;
+      const int64_t den = static_cast<int64_t>(a.height) - b.height;
+      out[n++] = {lerp(a.x, b.x, num, den), height, lerp(a.z, b.z, num, den), lerp(a.u, b.u, num, den),
+                  lerp(a.v, b.v, num, den)};
     }
   }
   return n;
