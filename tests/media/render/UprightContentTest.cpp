@@ -1,30 +1,15 @@
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "support/RenderSceneUprights.h"
+#include "UprightFixture.h"
 
 namespace {
 
-constexpr uint32_t kDegree = 1u << 16;
-
-constexpr uint16_t kTall = 20;    // 40 x 300, anchor row 10
-constexpr uint16_t kSquare = 21;  // 40 x 40
-constexpr uint16_t kFirstItem = 40;  // ten items of 8 x 8, 40 to 49
-
-// As the upright picture tests: five open cells a side, the player in the middle of
-// (2, 4) looking north, the middle of (2, 2) 2538 deep at screen x 3840, the floor there
-// on row 2502, the middle height on row 588, the scale 510 (addend 0) or 770 (512).
-struct CContentView : CRenderScene {
-  CContentView() : CRenderScene({".....", ".....", ".....", ".....", "....."}) {
-    PlacePlayer(2, 4, 512, 512, 0);
-    SetUprightPicture(this, kTall, 40, 300, 10);
-    SetUprightPicture(this, kSquare, 40, 40, 0);
-    for (uint16_t k = 0; k < 10; ++k) SetUprightPicture(this, static_cast<uint16_t>(kFirstItem + k), 8, 8, 0);
-  }
-};
+constexpr uint32_t kDegree = kUprightDegree;
+constexpr uint16_t kTall = CUprightView::kTall;
+constexpr uint16_t kSquare = CUprightView::kSquare;
+constexpr uint16_t kFirstItem = CUprightView::kFirstItem;
 
 RenderCreatureRecord Creature(uint16_t picture, uint8_t flags, uint16_t hitSize) {
   RenderCreatureRecord creature{};
@@ -38,53 +23,20 @@ RenderCreatureRecord Creature(uint16_t picture, uint8_t flags, uint16_t hitSize)
   return creature;
 }
 
-struct CRect {
-  int32_t left, top, right, bottom;
-  int32_t u0, u1, v0, v1;
-  int8_t sortClass;
-  int32_t depth;
-  uint8_t flags;
-  uint16_t picture;
-};
-
-void ExpectRects(const std::vector<CEmittedPolygon>& polygons, const std::vector<CRect>& rects, const char* what) {
-  ASSERT_EQ(polygons.size(), rects.size()) << what;
-  for (size_t i = 0; i < rects.size(); ++i) {
-    const CEmittedPolygon& p = polygons[i];
-    const CRect& r = rects[i];
-    ASSERT_EQ(p.vertices.size(), 4u) << what << " " << i;
-    EXPECT_EQ(p.polygon.type, kPolygonUpright) << what << " " << i;
-    EXPECT_EQ(p.polygon.flags, r.flags) << what << " " << i;
-    EXPECT_EQ(p.polygon.pictureA, r.picture) << what << " " << i;
-    EXPECT_EQ(p.key.sortClass, r.sortClass) << what << " " << i;
-    EXPECT_EQ(p.key.farDepth, r.depth) << what << " " << i;
-    const int32_t xs[4] = {r.left, r.right, r.right, r.left};
-    const int32_t ys[4] = {r.top, r.top, r.bottom, r.bottom};
-    const int32_t us[4] = {r.u0, r.u1, r.u1, r.u0};
-    const int32_t vs[4] = {r.v0, r.v0, r.v1, r.v1};
-    for (size_t k = 0; k < 4; ++k) {
-      EXPECT_EQ(p.vertices[k].x, xs[k]) << what << " " << i << " vertex " << k;
-      EXPECT_EQ(p.vertices[k].y, ys[k]) << what << " " << i << " vertex " << k;
-      EXPECT_EQ(p.coords[k].u, us[k]) << what << " " << i << " vertex " << k;
-      EXPECT_EQ(p.coords[k].v, vs[k]) << what << " " << i << " vertex " << k;
-    }
-  }
-}
-
 TEST(UprightContentTest, CreaturesAndTheirHitPictures) {
   struct CCase {
     const char* what;
     uint8_t flags;
     uint16_t hitSize;
-    std::vector<CRect> rects;
+    std::vector<CUprightRect> rects;
   };
   // The creature: rows 2502 - (290 * 510 >> 6) to 2502 + (510 * 10 >> 6), cut on row
   // 588 with v 396 * 4800 / 2389 there. Its hit picture at half size is centred on
   // column 3840 and row (2581 + 2 * 192) / 3 = 988: half sides 255 * 40 >> 7 and
   // 255 * 300 >> 7 for held picture 1 (40 x 300), which is cut with v 197 * 4800 / 1194;
   // held picture 2 (40 x 40) lies wholly below the middle height.
-  const CRect lower = {3681, 588, 3999, 2581, 0, 640, 795, 4800, kSortLowerBand, 2538, 0, kTall};
-  const CRect upper = {3681, 192, 3999, 588, 0, 640, 0, 795, kSortUpperBand, 2538, 0, kTall};
+  const CUprightRect lower = {3681, 588, 3999, 2581, 0, 640, 795, 4800, kSortLowerBand, 2538, 0, kTall};
+  const CUprightRect upper = {3681, 192, 3999, 588, 0, 640, 0, 795, kSortUpperBand, 2538, 0, kTall};
   const CCase cases[] = {
       {"standing across the middle height", 0, 0, {lower, upper}},
       {"mirrored",
@@ -95,7 +47,9 @@ TEST(UprightContentTest, CreaturesAndTheirHitPictures) {
       {"hit by held picture 1",
        0,
        50,
-       {lower, upper, {3761, 588, 3919, 1585, 0, 640, 791, 4800, kSortLowerBand, 2537, kPolygonHeldPicture1, 0},
+       {lower,
+        upper,
+        {3761, 588, 3919, 1585, 0, 640, 791, 4800, kSortLowerBand, 2537, kPolygonHeldPicture1, 0},
         {3761, 391, 3919, 588, 0, 640, 0, 791, kSortUpperBand, 2537, kPolygonHeldPicture1, 0}}},
       {"hit by held picture 2",
        RenderCreatureRecord::kHitHeld2,
@@ -103,17 +57,17 @@ TEST(UprightContentTest, CreaturesAndTheirHitPictures) {
        {lower, upper, {3761, 909, 3919, 1067, 0, 640, 0, 640, kSortLowerBand, 2537, kPolygonHeldPicture2, 0}}},
   };
   for (const CCase& c : cases) {
-    CContentView scene;
+    CUprightView scene;
     scene.Cell(2, 2).creatures[1] = AddCreature(&scene, Creature(kTall, c.flags, c.hitSize));
     UseHeldPictures(&scene, kTall, kSquare);
     CRenderer& r = scene.Prepare();
     r.EmitCreatures(2, 2);
-    ExpectRects(CollectPolygons(r), c.rects, c.what);
+    ExpectUprightRects(CollectPolygons(r), c.rects, c.what);
   }
 }
 
 TEST(UprightContentTest, HitPictureNeedsAHeldPicture) {
-  CContentView scene;
+  CUprightView scene;
   scene.Cell(2, 2).creatures[0] = AddCreature(&scene, Creature(kSquare, 0, 100));
   scene.Cell(2, 2).creatures[1] = AddCreature(&scene, Creature(kSquare, RenderCreatureRecord::kHitHeld2, 100));
   UseHeldPictures(&scene, kTall, 0);
@@ -128,7 +82,7 @@ TEST(UprightContentTest, HitPictureNeedsAHeldPicture) {
 
 TEST(UprightContentTest, CellSpriteStandsOnItsPoint) {
   // At scale 770: half width 770 * 40 >> 7, height 770 * 40 >> 6, standing on the floor.
-  CContentView scene;
+  CUprightView scene;
   RenderCellRecord& cell = scene.Cell(2, 2);
   cell.spritePicture = kSquare;
   cell.spritePalette = 9;
@@ -139,7 +93,7 @@ TEST(UprightContentTest, CellSpriteStandsOnItsPoint) {
   CRenderer& r = scene.Prepare();
   r.EmitCellSprite(2, 2);
   const std::vector<CEmittedPolygon> polygons = CollectPolygons(r);
-  ExpectRects(polygons, {{3600, 2021, 4080, 2502, 0, 640, 0, 640, kSortLowerBand, 2538, 0, kSquare}}, "sprite");
+  ExpectUprightRects(polygons, {{3600, 2021, 4080, 2502, 0, 640, 0, 640, kSortLowerBand, 2538, 0, kSquare}}, "sprite");
   ASSERT_EQ(polygons.size(), 1u);
   EXPECT_EQ(polygons[0].polygon.paletteA, 9);
 
@@ -176,7 +130,7 @@ TEST(UprightContentTest, GroundItemsShiftTowardTheViewer) {
       {"300 degrees", 300 * kDegree, 0, 3, 3, 2, -134, 78},
   };
   for (const CCase& c : cases) {
-    CContentView scene;
+    CUprightView scene;
     scene.SetView(0, 0, 380, 320);
     scene.PlacePlayer(c.playerColumn, c.playerRow, 512, 512, c.heading);
     CGroundItems items;
@@ -208,7 +162,7 @@ TEST(UprightContentTest, GroundItemsDrawTogetherInANarrowStrip) {
   // In the 480-wide view the visible floor depth is 135: the places draw toward the
   // box's middle by (135 - 2) / 156 across and (135 - 2) / 141 in depth. The ninth
   // place, (594, 547), comes to 78 + 66 + 438 and 70 + 36 + 438, then 156 nearer.
-  CContentView scene;
+  CUprightView scene;
   CGroundItems items{};
   items[8] = kFirstItem;
   scene.Cell(2, 1).groundItemSet = AddGroundItemSet(&scene, items);

@@ -45,7 +45,10 @@ TEST(UprightIndexTest, IndicesPastTheirTablesReadAsNone) {
       {"ground item set at the count",
        [&](CRenderScene& s) { s.Cell(2, 2).groundItemSet = static_cast<uint16_t>(items(s) + 1); }, 0},
       {"a ground item past the pictures",
-       [&](CRenderScene& s) { s.Cell(2, 2).groundItemSet = AddGroundItemSet(&s, {999, kPicture}); }, 1},
+       [&](CRenderScene& s) {
+         s.Cell(2, 2).groundItemSet = AddGroundItemSet(&s, {999, kPicture});
+       },
+       1},
       {"a pile", [&](CRenderScene& s) { s.Cell(2, 2).lowerDecorationSet = flat(s, items(s)); }, 2},
       {"pile set at the count",
        [&](CRenderScene& s) { s.Cell(2, 2).lowerDecorationSet = flat(s, static_cast<uint16_t>(items(s) + 1)); }, 1},
