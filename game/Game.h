@@ -34,7 +34,7 @@ class CFileAccess;
 class CGameViewServices;
 class CPlayerServices;
 class CScriptRunnerServices;
-class IScriptInterpreter;
+class CScriptInterpreter;
 class CSoundManager;
 class CPdbDatabase;
 class CPicture;
@@ -82,9 +82,8 @@ class CGame {
   void GetLayoutSize(uint16_t layoutId, int32_t* width, int32_t* height) const;
 
   CRandom* m_random;
-  // The script interpreter the script store runs scripts with; not owned here until the
-  // interpreter is built.
-  IScriptInterpreter* m_scriptInterpreter;
+  // Runs every script of every world; the script store runs scripts with it.
+  CScriptInterpreter* m_scriptInterpreter;
   // The script runner's services for the conditions; not owned here until the runner is
   // built.
   CScriptRunnerServices* m_scriptRunner;
