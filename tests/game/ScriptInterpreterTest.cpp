@@ -50,17 +50,18 @@ class ScriptInterpreterTest : public testing::Test {
     m_blobs.push_back(std::move(blob));
     return m_blobs.back();
   }
-  const std::vector<uint8_t>& Assemble(const std::string& source) {
+  // Blobs of test scripts are the seeds of the interpreter's fuzz target.
+  const std::vector<uint8_t>& Assemble(const std::string& source, bool seed = true) {
     std::vector<uint8_t> blob = AssembleScript(source);
     EXPECT_FALSE(blob.empty()) << source;
-    KeepSeed(blob);
+    if (seed) KeepSeed(blob);
     return Keep(std::move(blob));
   }
   void Load(const std::vector<uint8_t>& blob, size_t length) {
     m_interpreter.LoadScript(blob.data(), static_cast<uint16_t>(length));
   }
-  int32_t Run(const std::string& source) {
-    const std::vector<uint8_t>& blob = Assemble(source);
+  int32_t Run(const std::string& source, bool seed = true) {
+    const std::vector<uint8_t>& blob = Assemble(source, seed);
     Load(blob, blob.size());
     return m_interpreter.Run();
   }
@@ -320,9 +321,11 @@ TEST_F(ScriptInterpreterTest, CodesWithoutAMeaning) {
   for (int32_t code : codes) {
     char raw[8];
     std::snprintf(raw, sizeof raw, "\\x%02X", code);
-    EXPECT_EQ(Run(std::string(raw) + ";"), 11) << code;
-    EXPECT_EQ(Run(std::string("x = 1 + ") + raw + ";"), 11) << code;
-    EXPECT_EQ(Run(std::string("message(") + raw + ");"), 11) << code;
+    // Only the first codes make fuzz seeds; the rest would repeat them.
+    bool seed = code < 5;
+    EXPECT_EQ(Run(std::string(raw) + ";", seed), 11) << code;
+    EXPECT_EQ(Run(std::string("x = 1 + ") + raw + ";", seed), 11) << code;
+    EXPECT_EQ(Run(std::string("message(") + raw + ");", seed), 11) << code;
   }
   EXPECT_TRUE(m_host.calls.empty());
 }
