@@ -66,8 +66,6 @@ namespace {
 
 constexpr int32_t kStreamStart = 4;
 constexpr uint16_t kStackStep = 16;
-// Popped entries kept for reuse, so a run does not allocate one per value.
-constexpr int32_t kSpareEntries = 64;
 constexpr const char* kThisObject = "(this)";
 
 // Codes by class; every code not listed has none.
@@ -185,17 +183,22 @@ CScriptInterpreter::CScriptInterpreter()
       m_commands(4),
       m_stack(kStackStep),
       m_variables(4),
+      m_peekedAt(-1),
+      m_errorTextSource(nullptr),
       m_blobValid(false),
       m_fault(false),
       m_nesting(0),
       m_stackBase(0),
       m_hostCalls(0),
       m_savedReadings(4),
-      m_spareEntries(static_cast<uint16_t>(kSpareEntries)) {
+      m_spareEntries(),
+      m_spareCount(0) {
   m_emptyArgument.SetString("");
 }
 
-CScriptInterpreter::~CScriptInterpreter() = default;
+CScriptInterpreter::~CScriptInterpreter() {
+  while (m_spareCount > 0) delete m_spareEntries[--m_spareCount];
+}
 
 void CScriptInterpreter::Init(CGame* game) {
   m_game = game;
@@ -230,6 +233,7 @@ int32_t CScriptInterpreter::LoadScript(const uint8_t* code, uint16_t length) {
   m_blob = code;
   m_blobLength = code ? length : 0;
   m_current = m_lookAhead = m_previous = kStreamStart;
+  m_peekedAt = -1;
   m_blobValid = BuildStringTable();
   return 0;
 }
@@ -269,6 +273,7 @@ bool CScriptInterpreter::HasMoreTokens() {
 
 bool CScriptInterpreter::PeekToken() {
   if (m_fault || m_current < 0) return false;
+  if (m_current == m_peekedAt) return true;
   uint32_t at = static_cast<uint32_t>(m_current);
   for (;;) {
     if (at >= m_blobLength) return Fault();
@@ -325,6 +330,7 @@ bool CScriptInterpreter::PeekToken() {
     m_token.tokenClass = static_cast<uint8_t>(m_classes[code]);
     m_token.line = static_cast<uint8_t>(m_line);
     m_lookAhead = static_cast<int32_t>(at);
+    m_peekedAt = m_current;
     return true;
   }
 }
@@ -340,7 +346,11 @@ void CScriptInterpreter::StepBack() { m_current = m_previous; }
 
 void CScriptInterpreter::SetErrorRecord(int32_t code, int32_t line) {
   m_errorCode = code;
-  m_errorText.Assign(GetErrorText(code));
+  const char* text = GetErrorText(code);
+  if (text != m_errorTextSource) {
+    m_errorText.Assign(text);
+    m_errorTextSource = text;
+  }
   m_errorLine = line;
 }
 
@@ -362,8 +372,7 @@ int32_t CScriptInterpreter::FinishAtLineZero(int32_t code) {
 // The value stack.
 
 CScriptStackEntry* CScriptInterpreter::Push(CScriptVariable* variable) {
-  CScriptStackEntry* entry = m_spareEntries.RemoveAt(m_spareEntries.GetCount() - 1);
-  if (!entry) entry = new CScriptStackEntry;
+  CScriptStackEntry* entry = m_spareCount > 0 ? m_spareEntries[--m_spareCount] : new CScriptStackEntry;
   entry->variable = variable;
   // A full stack deletes the entry; the run can only end.
   if (!m_stack.Push(entry)) {
@@ -386,8 +395,8 @@ void CScriptInterpreter::Repush(CScriptStackEntry* entry) {
 void CScriptInterpreter::Release(CScriptStackEntry* entry) {
   if (!entry) return;
   entry->variable = nullptr;
-  if (m_spareEntries.GetCount() < kSpareEntries) {
-    m_spareEntries.Push(entry);
+  if (m_spareCount < kSpareEntries) {
+    m_spareEntries[m_spareCount++] = entry;
   } else {
     delete entry;
   }
@@ -459,6 +468,7 @@ void CScriptInterpreter::RestoreOuterReading() {
   m_token.tokenClass = top->token.tokenClass;
   m_token.line = top->token.line;
   m_token.text.Assign(top->token.text.GetText());
+  m_peekedAt = -1;
   delete top;
 }
 
@@ -470,6 +480,7 @@ int32_t CScriptInterpreter::Run() {
   ClearStack();
   m_current = kStreamStart;
   m_lookAhead = m_previous = -1;
+  m_peekedAt = -1;
   m_line = 0;
   m_depth = 0;
   m_fault = false;

@@ -169,6 +169,8 @@ class CScriptInterpreter : public IScriptInterpreter {
   // Levels of parentheses, operands, blocks and nested runs; far above real scripts,
   // far below what the machine stack holds.
   static constexpr int32_t kMaxNesting = 400;
+  // Popped stack entries kept for reuse, so a run does not allocate one per value.
+  static constexpr int32_t kSpareEntries = 32;
 
   CScriptInterpreter();
   ~CScriptInterpreter() override;
@@ -267,6 +269,11 @@ class CScriptInterpreter : public IScriptInterpreter {
   TPointerList<CScriptVariable> m_variables;
   CScriptToken m_token;
 
+  // Where the current token was read from, so a second peek there reads nothing; -1
+  // when it has to be read again.
+  int32_t m_peekedAt;
+  // The error table's text that the error record holds a copy of.
+  const char* m_errorTextSource;
   // The string table lies whole inside the blob.
   bool m_blobValid;
   // A read ran off the blob or met a broken payload, or the stack could take no more:
@@ -277,7 +284,8 @@ class CScriptInterpreter : public IScriptInterpreter {
   int32_t m_stackBase;
   int32_t m_hostCalls;
   TPointerList<CScriptReading> m_savedReadings;
-  TPointerList<CScriptStackEntry> m_spareEntries;
+  CScriptStackEntry* m_spareEntries[kSpareEntries];
+  int32_t m_spareCount;
   // The empty string handed for arguments a call does not give.
   CScriptValue m_emptyArgument;
 };
