@@ -141,6 +141,14 @@ const OperatorRow* FindOperator(uint8_t code) {
   return index >= 0 && index < kOperatorCount ? &kOperators[index] : nullptr;
 }
 
+void CopyToken(const CScriptToken& from, CScriptToken* to) {
+  to->value = from.value;
+  to->code = from.code;
+  to->tokenClass = from.tokenClass;
+  to->line = from.line;
+  to->text.Assign(from.text.GetText());
+}
+
 uint32_t AlignTo(uint32_t at, uint32_t n) { return (at + n - 1) / n * n; }
 
 uint32_t ReadU16(const uint8_t* p) { return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8; }
@@ -271,58 +279,52 @@ bool CScriptInterpreter::HasMoreTokens() {
   return m_blob[m_current] != kTokenEnd;
 }
 
+const uint8_t* CScriptInterpreter::Payload(uint32_t* at, uint32_t size, uint32_t alignment) const {
+  uint32_t start = AlignTo(*at, alignment);
+  if (start + size > m_blobLength) return nullptr;
+  *at = start + size;
+  return m_blob + start;
+}
+
 bool CScriptInterpreter::PeekToken() {
   if (m_fault || m_current < 0) return false;
   if (m_current == m_peekedAt) return true;
   uint32_t at = static_cast<uint32_t>(m_current);
   for (;;) {
     if (at >= m_blobLength) return Fault();
-    uint8_t code = m_blob[at];
-    if (code == kTokenFiller) {
-      ++at;
-      continue;
-    }
+    uint8_t code = m_blob[at++];
+    if (code == kTokenFiller) continue;
     if (code == kTokenLine) {
       // A word that is not read, then the line.
-      uint32_t payload = AlignTo(at + 1, 2);
-      if (payload + 4 > m_blobLength) return Fault();
-      m_line = ReadInt16(m_blob + payload + 2);
-      at = payload + 4;
+      const uint8_t* payload = Payload(&at, 4, 2);
+      if (!payload) return Fault();
+      m_line = ReadInt16(payload + 2);
       continue;
     }
     if (code == kTokenEnd) return false;
-    ++at;
+    const uint8_t* payload = nullptr;
     switch (code) {
       case kTokenVariable:
       case kTokenObjectName:
       case kTokenString: {
-        uint32_t payload = AlignTo(at, 2);
-        if (payload + 2 > m_blobLength) return Fault();
-        const char* text = m_strings.GetAt(ReadInt16(m_blob + payload));
+        payload = Payload(&at, 2, 2);
+        const char* text = payload ? m_strings.GetAt(ReadInt16(payload)) : nullptr;
         if (!text) return Fault();
         m_token.text.Assign(text);
-        at = payload + 2;
         break;
       }
       case kTokenInt8:
-        if (at + 1 > m_blobLength) return Fault();
-        m_token.value = static_cast<int8_t>(m_blob[at]);
-        at += 1;
+        if (!(payload = Payload(&at, 1, 1))) return Fault();
+        m_token.value = static_cast<int8_t>(payload[0]);
         break;
-      case kTokenInt16: {
-        uint32_t payload = AlignTo(at, 2);
-        if (payload + 2 > m_blobLength) return Fault();
-        m_token.value = ReadInt16(m_blob + payload);
-        at = payload + 2;
+      case kTokenInt16:
+        if (!(payload = Payload(&at, 2, 2))) return Fault();
+        m_token.value = ReadInt16(payload);
         break;
-      }
-      case kTokenInt32: {
-        uint32_t payload = AlignTo(at, 4);
-        if (payload + 4 > m_blobLength) return Fault();
-        m_token.value = ReadInt32(m_blob + payload);
-        at = payload + 4;
+      case kTokenInt32:
+        if (!(payload = Payload(&at, 4, 4))) return Fault();
+        m_token.value = ReadInt32(payload);
         break;
-      }
       default:
         break;
     }
@@ -434,11 +436,7 @@ void CScriptInterpreter::SaveOuterReading() {
   saved->depth = m_depth;
   saved->line = m_line;
   saved->fault = m_fault;
-  saved->token.value = m_token.value;
-  saved->token.code = m_token.code;
-  saved->token.tokenClass = m_token.tokenClass;
-  saved->token.line = m_token.line;
-  saved->token.text.Assign(m_token.text.GetText());
+  CopyToken(m_token, &saved->token);
   saved->stackBase = m_stackBase;
   saved->hostCall = m_hostCalls;
   // The nesting limit keeps this far below what the list holds.
@@ -463,11 +461,7 @@ void CScriptInterpreter::RestoreOuterReading() {
   m_depth = top->depth;
   m_line = top->line;
   m_fault = top->fault;
-  m_token.value = top->token.value;
-  m_token.code = top->token.code;
-  m_token.tokenClass = top->token.tokenClass;
-  m_token.line = top->token.line;
-  m_token.text.Assign(top->token.text.GetText());
+  CopyToken(top->token, &m_token);
   m_peekedAt = -1;
   delete top;
 }
@@ -791,59 +785,33 @@ int32_t CScriptInterpreter::ApplyOperator(uint8_t code) {
     if (CScriptStackEntry* entry = Push(nullptr)) entry->value.SetInt(0);
     return kScriptInvalidToken;
   }
-  switch (row->kind) {
-    case kStepVariable:
-      if (left && left->variable) {
-        (left->variable->value.*row->unary)();
-      } else {
-        result = kScriptLvalueRequired;
-      }
-      break;
-    case kAssignVariable:
-      if (left && left->variable && right) {
-        left->variable->value.Copy(right->value);
-      } else {
-        result = kScriptLvalueRequired;
-      }
-      break;
-    case kCompound:
-      if (left && left->variable && right) {
-        CScriptValue& target = left->variable->value;
-        target.Copy(left->value);
-        (target.*row->binary)(right->value);
-      } else {
-        result = kScriptLvalueRequired;
-      }
-      break;
-    // The operations that give a new value keep it in the left entry, which goes back
-    // onto the stack without its variable.
-    case kCompare:
-      if (!left || !right) {
-        result = kScriptRvalueRequired;
-        break;
-      }
+  if (row->kind == kStepVariable || row->kind == kAssignVariable || row->kind == kCompound) {
+    // The left operand must be a variable, which the operation changes in place.
+    if (!left || !left->variable || (!oneOperand && !right)) {
+      result = kScriptLvalueRequired;
+    } else if (row->kind == kStepVariable) {
+      (left->variable->value.*row->unary)();
+    } else if (row->kind == kAssignVariable) {
+      left->variable->value.Copy(right->value);
+    } else {
+      CScriptValue& target = left->variable->value;
+      target.Copy(left->value);
+      (target.*row->binary)(right->value);
+    }
+  } else if (!left || (!oneOperand && !right)) {
+    result = kScriptRvalueRequired;
+  } else {
+    // The new value is made in the left entry, which goes back onto the stack without
+    // its variable.
+    if (row->kind == kCompare) {
       left->value.SetInt((left->value.*row->compare)(right->value));
-      Repush(left);
-      left = nullptr;
-      break;
-    case kNot:
-      if (!left) {
-        result = kScriptRvalueRequired;
-        break;
-      }
+    } else if (row->kind == kNot) {
       (left->value.*row->unary)();
-      Repush(left);
-      left = nullptr;
-      break;
-    case kArithmetic:
-      if (!left || !right) {
-        result = kScriptRvalueRequired;
-        break;
-      }
+    } else {
       (left->value.*row->binary)(right->value);
-      Repush(left);
-      left = nullptr;
-      break;
+    }
+    Repush(left);
+    left = nullptr;
   }
   Release(left);
   Release(right);

@@ -210,6 +210,9 @@ class CScriptInterpreter : public IScriptInterpreter {
 
   // Reading the stream.
   bool PeekToken();
+  // The payload of that many bytes at the next offset aligned from the blob start,
+  // moving the position behind it; null when it passes the blob's end.
+  const uint8_t* Payload(uint32_t* at, uint32_t size, uint32_t alignment) const;
   bool HasMoreTokens();
   bool Fault();
   void Consume();
