@@ -65,7 +65,9 @@ const char* const kScriptErrorTexts[kScriptErrorCount] = {
 namespace {
 
 constexpr int32_t kStreamStart = 4;
-constexpr uint16_t kStackStep = 16;
+// The stack grows in large steps: scripts that keep thousands of values would otherwise
+// copy it over and over.
+constexpr uint16_t kStackStep = 256;
 constexpr const char* kThisObject = "(this)";
 
 // Codes by class; every code not listed has none.

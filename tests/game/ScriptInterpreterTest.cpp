@@ -440,6 +440,30 @@ TEST_F(ScriptInterpreterTest, RecursiveRunsEndAtTheLimit) {
   m_host.during = nullptr;
 }
 
+// Runs inside runs that each keep 16,000 values on the stack: the one that finds the
+// stack full finishes with 11, the others go on.
+TEST_F(ScriptInterpreterTest, AFullStackEndsTheRun) {
+  std::string source = "message(";
+  for (int32_t i = 0; i < 16000; ++i) source += "1,";
+  source += "talknpc());";
+  std::vector<uint8_t> blob;
+  ASSERT_TRUE(AssembleScript(source, &blob, nullptr));
+  const std::vector<uint8_t>& kept = Keep(std::move(blob));
+  m_host.AnswerInt(kTalk, 7);
+  std::vector<int32_t> inner;
+  m_host.during = [&](const CRecordingScriptHost::Call& call) {
+    if (call.id != kTalk || inner.size() >= 6) return;
+    Load(kept, kept.size());
+    inner.push_back(m_interpreter.Run());
+  };
+  Load(kept, kept.size());
+  EXPECT_EQ(m_interpreter.Run(), 0);
+  m_host.during = nullptr;
+  // Four runs fit beside each other; the fifth does not.
+  EXPECT_EQ(inner, (std::vector<int32_t>{11, 0, 0, 0}));
+  EXPECT_EQ(m_host.calls.back().Describe(), "(this).message(1|1|1)");
+}
+
 TEST_F(ScriptInterpreterTest, WithoutAHostCommandsFindNoObject) {
   m_interpreter.SetHost(nullptr);
   EXPECT_EQ(Run("x = 1; random(5); x = 2;"), 12);
