@@ -9,9 +9,6 @@
 #include "game/Game.h"
 #include "media/Display.h"
 #include "media/Renderer.h"
-#include "platform/Dialog.h"
-#include "platform/DisplayKit.h"
-#include "platform/Registry.h"
 #include "support/Drawing.h"
 #include "tests/media/render/GuardedView.h"
 
@@ -445,37 +442,25 @@ TEST(RainTest, TurnedSurfacesShowTheSameRain) {
 // The game's display gives its renderer the game's generator: the rain falls as a
 // renderer with a generator seeded alike places it.
 TEST(RainTest, TheGamesRendererPlacesRainWithTheGamesGenerator) {
-  RegistryClearMemoryStore();
-  PlatformTestDisplayKit kit;
-  PlatformSetDisplayKit(&kit);
-  CWnd window;
-  g_hostWindow = &window;
-  {
-    CGame game;
-    game.Init(0);
-    ASSERT_NE(game.m_display, nullptr);
-    ASSERT_NE(game.m_display->m_renderer, nullptr);
-    game.m_random->SeedWith(31);
-    CRenderer& renderer = *game.m_display->m_renderer;
-    renderer.StartRain(20, 10 * kDegree, 8 * kPixel, 20 * kPixel, 400 * kPixel, 600 * kPixel, kRainColour);
+  CTextGame text({});
+  CGame* game = text.Game();
+  ASSERT_NE(game->m_display->m_renderer, nullptr);
+  game->m_random->SeedWith(31);
+  CRenderer& renderer = *game->m_display->m_renderer;
+  renderer.StartRain(20, 10 * kDegree, 8 * kPixel, 20 * kPixel, 400 * kPixel, 600 * kPixel, kRainColour);
 
-    CRandom twin;
-    twin.SeedWith(31);
-    CRenderer alike;
-    alike.SetViewRecord(&game.m_viewRecord);
-    alike.SetRandom(&twin);
-    alike.StartRain(20, 10 * kDegree, 8 * kPixel, 20 * kPixel, 400 * kPixel, 600 * kPixel, kRainColour);
-    for (int32_t i = 0; i < 20; ++i) {
-      EXPECT_EQ(renderer.GetRain().particles[i].x, alike.GetRain().particles[i].x) << i;
-      EXPECT_EQ(renderer.GetRain().particles[i].y, alike.GetRain().particles[i].y) << i;
-      EXPECT_EQ(renderer.GetRain().particles[i].length, alike.GetRain().particles[i].length) << i;
-    }
-    EXPECT_NE(renderer.GetRain().particles[0].x, renderer.GetRain().particles[1].x);
-    game.Shutdown();
+  CRandom twin;
+  twin.SeedWith(31);
+  CRenderer alike;
+  alike.SetViewRecord(&game->m_viewRecord);
+  alike.SetRandom(&twin);
+  alike.StartRain(20, 10 * kDegree, 8 * kPixel, 20 * kPixel, 400 * kPixel, 600 * kPixel, kRainColour);
+  for (int32_t i = 0; i < 20; ++i) {
+    EXPECT_EQ(renderer.GetRain().particles[i].x, alike.GetRain().particles[i].x) << i;
+    EXPECT_EQ(renderer.GetRain().particles[i].y, alike.GetRain().particles[i].y) << i;
+    EXPECT_EQ(renderer.GetRain().particles[i].length, alike.GetRain().particles[i].length) << i;
   }
-  g_hostWindow = nullptr;
-  PlatformSetDisplayKit(nullptr);
-  RegistryClearMemoryStore();
+  EXPECT_NE(renderer.GetRain().particles[0].x, renderer.GetRain().particles[1].x);
 }
 
 }  // namespace
