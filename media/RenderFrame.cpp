@@ -412,3 +412,34 @@ void CRenderer::FillVisiblePolygons() {
     kFillers[polygon.type].byClass[kClassColumn[viewClass]](job);
   }
 }
+
+void CRenderer::RenderFrame() {
+  ViewRecord* view = m_params.viewRecord;
+  if (!view) return;
+  SetupCamera();
+  SetupView();
+  view->flags = static_cast<uint16_t>(view->flags | kViewFrameStarted);
+  ResetPolygons();
+
+  if (view->flags & kViewOpenSky) {
+    EmitSkyBand();
+    EmitSkyFade();
+    EmitGroundBand();
+    if (m_sky.splitX < m_camera.rightEdge) {
+      EmitSkyBandWrap();
+      EmitSkyFadeWrap();
+    }
+  } else {
+    EmitPlainBackdrop();
+  }
+  EmitVisibleCells();
+
+  SortPolygons();
+  ResolvePolygons();
+  RunOcclusion();
+  FillVisiblePolygons();
+
+  const bool rain = (view->flags & kViewRain) != 0;
+  if (rain) DrawRain(true);
+  if (rain && !(view->flags & kViewNoLateRain)) DrawRain(false);
+}

@@ -194,6 +194,23 @@ struct CRainState {
   uint16_t colour;
 };
 
+// Cell corners by compass: offsets (0, 0), (1, 0), (1, 1) and (0, 1) from the cell.
+enum : int32_t { kCellCornerNW, kCellCornerNE, kCellCornerSE, kCellCornerSW };
+
+// Receives the cells of the visibility walk.
+class CCellVisitor {
+ public:
+  virtual ~CCellVisitor() = default;
+  virtual void VisitCell(int32_t column, int32_t row) = 0;
+};
+
+// The visibility walk: every cell of 1024 world units that the triangle (eye, far left,
+// far right, in the view triangle's winding) touches, once each, rows from north to
+// south and each row from west to east. It scan-converts the triangle conservatively:
+// a cell the triangle comes within one unit of may be visited too. Made for triangles
+// without an obtuse angle, as every view triangle is.
+void WalkTriangleCells(const CWorldPoint* triangle, CCellVisitor* visitor);
+
 // The software renderer of the first-person view. All arithmetic is integer fixed
 // point. Every frame starts with SetupCamera and SetupView; the emitters then take cell
 // corners and points through GetCorner, TransformPoint and ProjectPoint.
@@ -229,6 +246,30 @@ class CRenderer {
   RenderVertex TransformPoint(int32_t dx, int32_t dy, int32_t px, int32_t h, int32_t pz);
   // A view-space point with depth above 0 on screen: x and y in 1/16 pixel, z the depth.
   RenderVertex ProjectPoint(const RenderVertex& point) const;
+
+  // Cells and their surfaces. Every index read from the render tables is checked: a
+  // cell, object, decoration set or floor definition out of range reads as none.
+  // The view triangle's cells through EmitCell.
+  void EmitVisibleCells();
+  // The cell routine: a grid cell's eleven emitters in order; a cell outside the grid
+  // shows fog-coloured floor and ceiling.
+  void EmitCell(int32_t column, int32_t row);
+  // Floor, pit walls and pit bottom.
+  void EmitFloor(int32_t column, int32_t row);
+  // The map ceiling, the underside of an upper block or of an upper shape object.
+  void EmitCeiling(int32_t column, int32_t row);
+  void EmitOutsideCell(int32_t column, int32_t row);
+  // The faces of solid blocks that border an open band, lit and decorated from the
+  // cell in front of each.
+  void EmitBlockWalls(int32_t column, int32_t row);
+  // The scene content of a cell.
+  void EmitShapes(int32_t column, int32_t row);
+  void EmitLowerObject(int32_t column, int32_t row);
+  void EmitUpperPanel(int32_t column, int32_t row);
+  void EmitDecorations(int32_t column, int32_t row, int32_t band);  // 0 lower, 1 upper
+  void EmitCreatures(int32_t column, int32_t row);
+  void EmitGroundItems(int32_t column, int32_t row);
+  void EmitCellSprite(int32_t column, int32_t row);
 
   const CRendererParameters& GetParameters() const { return m_params; }
   const CCameraState& GetCamera() const { return m_camera; }
@@ -386,6 +427,33 @@ class CRenderer {
   CViewCorner Rotate(int32_t rx, int32_t ry) const;
   CViewCorner ComputeCorner(int32_t dx, int32_t dy) const;
   void ClearCornerCache();
+
+  // The render tables as the cell emitters read them. Outside the grid or the table,
+  // a cell reads as an empty one and an index as none (null).
+  bool IsGridCell(int32_t column, int32_t row) const;
+  const RenderCellRecord& GetCellRecord(int32_t column, int32_t row) const;
+  const RenderCellExtra& GetCellExtra(int32_t column, int32_t row) const;
+  const RenderFloorDefinition* GetFloorDefinition(uint32_t index) const;  // 0 is a definition
+  const RenderObjectRecord* GetObjectRecord(uint32_t index) const;        // 0 is none
+  const RenderDecorationSet* GetDecorationSet(uint32_t index) const;      // 0 is none
+  // Bit 0: the lower band holds a block; bit 1: the upper band does.
+  int32_t ClassifyBands(int32_t column, int32_t row) const;
+  bool IsPitCell(int32_t column, int32_t row) const;
+  // Clip input vertex k: a corner of the cell at offset (dx, dy) at a height.
+  void InputCellCorner(int32_t k, int32_t dx, int32_t dy, int32_t corner, int32_t height);
+  // The four corners of the cell, in the order given, at one height.
+  void InputCellQuad(int32_t dx, int32_t dy, const int32_t* corners, int32_t height);
+  // An upright face from the first to the second corner, top to bottom, for a picture
+  // of w x h whose rows run down the face.
+  void InputUprightFace(int32_t dx, int32_t dy, int32_t first, int32_t second, int32_t top, int32_t bottom,
+                        int32_t w, int32_t h);
+  // A textured horizontal quad of the cell (corners NW, SW, SE, NE), type 6.
+  void EmitPlane(int32_t dx, int32_t dy, int32_t height, uint16_t picture, uint16_t palette, uint16_t light,
+                 int8_t sortClass);
+  // The staged polygon runs clockwise on screen (or is edge-on).
+  bool IsStagedFrontFacing() const;
+  // The width and height a picture resolves to; 0 x 0 when it does not resolve.
+  void GetResolvedSize(uint16_t picture, uint16_t palette, int32_t* w, int32_t* h) const;
 
   // Clipping and polygon steps (pipeline).
   int32_t ClipViewSpace(int32_t count, bool texCoords, bool factors, bool perspective);

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/media/render/PipelineFixture.h"
+#include "media/render/PipelineFixture.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "tests/media/render/PipelineFixture.h"
-#include "tests/support/PictureRecords.h"
+#include "media/render/PipelineFixture.h"
+#include "support/PictureRecords.h"
 
 namespace {
 
@@ -44,15 +44,11 @@ TEST(FrameCompositionTest, ComparatorClassOrderAndDepthCases) {
 
 // Polygons placed straight on screen, in pixels, for the occlusion cases.
 struct COcclusionScene : CPipelineView {
-  CPictureTable pictures;
-  uint16_t wall;
+  uint16_t wall = kScenePictureWall;
 
   explicit COcclusionScene(int32_t width = 380) {
-    view.viewWidth = width;
+    SetView(0, 0, width, 320);
     Setup();
-    wall = pictures.Add(PalRecordBytes(16, 16, [](int32_t u, int32_t v) { return static_cast<uint8_t>(u + v); },
-                                       std::vector<uint16_t>(32, 0x1234)));
-    pictures.Attach(&view);
   }
   // A rectangle from (x0, y0) to (x1, y1) at one depth; returns its polygon number.
   int32_t Add(uint8_t type, int8_t sortClass, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t depth,
@@ -186,9 +182,9 @@ TEST(FrameCompositionTest, OcclusionOffShowsEveryResolvedPolygon) {
 }
 
 // A wall whose picture cannot be resolved is neither filled nor an occluder, so what
-// lies behind it stays visible. Picture ids: 1 the scene's wall, 2 an empty slot, 3 a
-// one-bit mask, 4 PAL indices up to 200 with 16 colours, 5 a wall picture 8 wide; the
-// table has 6 entries.
+// lies behind it stays visible. Picture ids past the scene's: 12 an empty slot, 13 a
+// one-bit mask, 14 PAL indices up to 200 with 16 colours, 15 PAL where the wall is VQ16;
+// the table has 16 entries.
 TEST(FrameCompositionTest, UnresolvedWallIsNeitherFilledNorAnOccluder) {
   struct Case {
     const char* what;
@@ -200,23 +196,23 @@ TEST(FrameCompositionTest, UnresolvedWallIsNeitherFilledNorAnOccluder) {
   };
   const Case cases[] = {
       {"picture id 0", kPolygonWall, 0, 0, 0, 0},
-      {"an id past the table", kPolygonWall, 6, 0, 0, 0},
-      {"an empty slot", kPolygonWall, 2, 0, 0, 0},
-      {"a palette id with no palette table", kPolygonWall, 1, 0, 3, 0},
-      {"a one-bit mask as a wall picture", kPolygonWall, 3, 0, 0, 0},
-      {"PAL indices past the picture's colours", kPolygonWall, 4, 0, 0, 0},
-      {"a decoration the wall filler refuses", kPolygonWallDecorated, 1, 5, 0, 0},
-      {"a decoration id past the table", kPolygonWallDecorated, 1, 6, 0, 0},
-      {"a missing held picture", kPolygonUpright, 1, 0, 0, kPolygonHeldPicture1},
+      {"an id past the table", kPolygonWall, 16, 0, 0, 0},
+      {"an empty slot", kPolygonWall, 12, 0, 0, 0},
+      {"a palette id past the palette table", kPolygonWall, kScenePictureWall, 0, 3, 0},
+      {"a one-bit mask as a wall picture", kPolygonWall, 13, 0, 0, 0},
+      {"PAL indices past the picture's colours", kPolygonWall, 14, 0, 0, 0},
+      {"a decoration the wall filler refuses", kPolygonWallDecorated, kScenePictureWall, 15, 0, 0},
+      {"a decoration id past the table", kPolygonWallDecorated, kScenePictureWall, 16, 0, 0},
+      {"a missing held picture", kPolygonUpright, kScenePictureWall, 0, 0, kPolygonHeldPicture1},
   };
   for (const Case& c : cases) {
     COcclusionScene f;
-    f.pictures.slots.push_back(nullptr);
-    f.pictures.Add(MaskRecordBytes(16, 16, [](int32_t, int32_t) { return true; }));
-    f.pictures.Add(PalRecordBytes(16, 16, [](int32_t, int32_t) { return 200; }, std::vector<uint16_t>(16, 1)));
-    f.pictures.Add(PalRecordBytes(8, 16, [](int32_t, int32_t) { return 1; }, std::vector<uint16_t>(4, 1)));
-    f.pictures.Attach(&f.view);
-    ASSERT_EQ(f.view.pictureCount, 6u);
+    f.SetPicture(12, {});
+    f.SetPicture(13, MaskRecordBytes(16, 16, [](int32_t, int32_t) { return true; }));
+    f.SetPicture(14, PalRecordBytes(16, 16, [](int32_t, int32_t) { return 200; }, std::vector<uint16_t>(16, 1)));
+    f.SetPicture(15, PalRecordBytes(48, 32, [](int32_t, int32_t) { return 1; }, std::vector<uint16_t>(4, 1)));
+    f.Setup();
+    ASSERT_EQ(f.view.pictureCount, 16u);
 
     RenderPolygon& p = f.R().NextPolygon();
     p = RenderPolygon();
@@ -245,34 +241,30 @@ TEST(FrameCompositionTest, UnresolvedWallIsNeitherFilledNorAnOccluder) {
 TEST(FrameCompositionTest, ResolvingPictures) {
   COcclusionScene f;
   // 6 x 6 VQ8 with the picture's own colours: 8 + 9 codes + 1 pad byte = 18.
-  const uint16_t vq = f.pictures.Add(BlockRecordBytes(
-      1, 6, 6, [](int32_t x, int32_t y) { return static_cast<uint32_t>(x + 3 * y); },
-      std::vector<ColourQuad>(9, ColourQuad{1, 2, 3, 4})));
-  f.pictures.Attach(&f.view);
+  const uint16_t vq = 12;
+  f.SetPicture(vq, BlockRecordBytes(1, 6, 6, [](int32_t x, int32_t y) { return static_cast<uint32_t>(x + 3 * y); },
+                                    std::vector<ColourQuad>(9, ColourQuad{1, 2, 3, 4})));
+  f.SetColourTable(2, std::vector<uint16_t>(40, 0));
+  f.Setup();
+  const CPicture* record = f.pictureObjects[vq].get();
   CTextureRef texture;
   ASSERT_TRUE(f.R().ResolvePicture(vq, 0, &texture));
   EXPECT_EQ(texture.encoding, 1);
   EXPECT_EQ(texture.width, 6);
   EXPECT_EQ(texture.height, 6);
-  EXPECT_EQ(static_cast<const void*>(texture.colours),
-            static_cast<const void*>(f.pictures.owned.back()->m_record + 18));
-  EXPECT_EQ(texture.pixels, static_cast<const void*>(f.pictures.owned.back()->m_record + 8));
+  EXPECT_EQ(static_cast<const void*>(texture.colours), static_cast<const void*>(record->m_record + 18));
+  EXPECT_EQ(texture.pixels, static_cast<const void*>(record->m_record + 8));
 
   // A palette takes the place of the picture's own colours.
-  CPalette palette;
-  palette.SetColours(new uint16_t[40](), 40);
-  const CPalette* palettes[] = {nullptr, nullptr, &palette};
-  f.view.colourTables = palettes;
-  f.view.colourTableCount = 3;
   ASSERT_TRUE(f.R().ResolvePicture(vq, 2, &texture));
-  EXPECT_EQ(texture.colours, palette.m_colours);
+  EXPECT_EQ(texture.colours, f.paletteObjects[2]->m_colours);
   EXPECT_FALSE(f.R().ResolvePicture(vq, 1, &texture));  // an empty palette slot
   EXPECT_EQ(texture.pixels, nullptr);
 
   CMaskRef mask;
   EXPECT_FALSE(f.R().ResolveMask(vq, &mask));  // not a one-bit picture
   EXPECT_FALSE(f.R().ResolveHeldPicture(nullptr, &texture));
-  EXPECT_TRUE(f.R().ResolveHeldPicture(f.pictures.owned.back().get(), &texture));
+  EXPECT_TRUE(f.R().ResolveHeldPicture(record, &texture));
 }
 
 }  // namespace

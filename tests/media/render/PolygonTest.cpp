@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tests/media/render/PipelineFixture.h"
+#include "media/render/PipelineFixture.h"
 
 namespace {
 
