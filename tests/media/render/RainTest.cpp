@@ -10,6 +10,8 @@
 #include "media/Display.h"
 #include "media/Renderer.h"
 #include "support/Drawing.h"
+#include "support/PictureRecords.h"
+#include "support/RenderScene.h"
 #include "tests/media/render/GuardedView.h"
 
 namespace {
@@ -461,6 +463,48 @@ TEST(RainTest, TheGamesRendererPlacesRainWithTheGamesGenerator) {
     EXPECT_EQ(renderer.GetRain().particles[i].length, alike.GetRain().particles[i].length) << i;
   }
   EXPECT_NE(renderer.GetRain().particles[0].x, renderer.GetRain().particles[1].x);
+}
+
+// In a frame the first rain pass lies under the overlay, the second over it. An overlay
+// that covers the whole view hides nine tenths of 100 streaks; the last ten are drawn
+// over it unless flag bit 3 says no.
+TEST(RainTest, AFrameDrawsRainUnderAndOverTheOverlay) {
+  constexpr uint16_t kHeldColour = 0x2945;
+  for (bool lateRain : {false, true}) {
+    SCOPED_TRACE(lateRain ? "with the late pass" : "without the late pass");
+    CRenderScene scene({".....", ".....", ".....", ".....", "....."});
+    scene.SetView(0, 0, 380, 320);
+    scene.SetPicture(kScenePictureCount, PalRecordBytes(380, 320, [](int32_t, int32_t) { return 0; }, {kHeldColour}));
+    scene.view.rightPicture = kScenePictureCount;
+    scene.view.rightHeightPercent = 100;
+    scene.view.rightWidthPercent = 100;
+    scene.view.flags = static_cast<uint16_t>(kViewRain | (lateRain ? 0 : kViewNoLateRain));
+    CRandom random;
+    random.SeedWith(5);
+    CRenderer& renderer = scene.Prepare();
+    renderer.SetRandom(&random);
+    renderer.StartRain(100, 10 * kDegree, 8 * kPixel, 20 * kPixel, 400 * kPixel, 600 * kPixel, kRainColour);
+    renderer.RenderFrame();
+
+    std::vector<bool> drawn(380 * 320);
+    int32_t held = 0;
+    for (int32_t y = 0; y < 320; ++y) {
+      for (int32_t x = 0; x < 380; ++x) {
+        const uint16_t pixel = scene.surface[static_cast<size_t>(y) * 480 + x];
+        drawn[static_cast<size_t>(y) * 380 + x] = pixel == kRainColour;
+        held += pixel == kHeldColour;
+      }
+    }
+    std::vector<bool> none(380 * 320);
+    if (!lateRain) {
+      EXPECT_EQ(held, 380 * 320);
+      continue;
+    }
+    bool matched = false;
+    for (int32_t r = 0; r < 3; ++r) matched |= drawn == ExpectedStreaks(renderer.GetRain(), 90, 100, r, 380, 320);
+    EXPECT_TRUE(matched);
+    EXPECT_NE(drawn, none);
+  }
 }
 
 }  // namespace
