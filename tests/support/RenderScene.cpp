@@ -21,7 +21,7 @@ constexpr CScenePicture kScenePictures[] = {
     {kScenePictureFloorC, 256, 32, false},    {kScenePictureCeiling, 256, 16, false},
     {kScenePictureUnderside, 256, 8, false},  {kScenePictureWall, 48, 32, false},
     {kScenePictureUpperWall, 40, 24, false},  {kScenePicturePit, 24, 40, false},
-    {kScenePictureDecoration, 40, 16, false}, {kScenePictureMaskD, 256, 32, true},
+    {kScenePictureDecoration, 48, 40, false}, {kScenePictureMaskD, 256, 32, true},
     {kScenePictureMaskE, 256, 32, true},
 };
 

@@ -23,7 +23,7 @@ enum : uint16_t {
   kScenePictureWall = 6,        // 48 x 32, the lower block
   kScenePictureUpperWall = 7,   // 40 x 24, the upper block
   kScenePicturePit = 8,         // 24 x 40, the pit's picture A
-  kScenePictureDecoration = 9,  // 40 x 16, for wall decorations
+  kScenePictureDecoration = 9,  // 48 x 40, on lower walls (their row length, as high)
   kScenePictureMaskD = 10,      // BIT 256 x 32: the left half of each row
   kScenePictureMaskE = 11,      // BIT 256 x 32: the top half of the rows
   kScenePictureCount = 12,      // id 0 stays empty
