@@ -61,6 +61,14 @@ std::vector<uint8_t> MaskPicture(const CScenePicture& picture) {
   });
 }
 
+// The sky strip in 16 x 16 bands of colours above every coded one.
+std::vector<uint8_t> SkyPicture() {
+  std::vector<uint16_t> colours(256);
+  for (size_t i = 0; i < colours.size(); ++i) colours[i] = static_cast<uint16_t>(0xA000 + i);
+  return PalRecordBytes(
+      760, 110, [](int32_t u, int32_t v) { return static_cast<uint8_t>((u / 48) * 16 + v / 7); }, colours);
+}
+
 RenderObjectRecord BlockObject(uint16_t face) {
   RenderObjectRecord object{};
   object.kind = kRenderKindBlock;
@@ -137,9 +145,11 @@ CRenderScene::CRenderScene(const std::vector<std::string>& map)
   for (const CScenePicture& picture : kScenePictures) {
     SetPicture(picture.id, picture.mask ? MaskPicture(picture) : CodedPicture(picture));
   }
+  SetPicture(kScenePictureSky, SkyPicture());
 
   view.flags = 0;
   view.ceilingPicture = kScenePictureCeiling;
+  view.skyPicture = kScenePictureSky;
   view.fogColour = kFogColour;
   SetDistances(3, 8);
   SetView(0, 0, kSurfaceWidth, kSurfaceHeight);

@@ -50,9 +50,14 @@ TEST(TablesSceneTest, PicturesResolveAndTheirTexelsDecode) {
     EXPECT_EQ(resolved.width, 256);
     EXPECT_EQ(resolved.height, 32);
   }
+  CTextureRef sky;
+  ASSERT_TRUE(r.ResolvePicture(scene.view.skyPicture, 0, &sky));
+  EXPECT_EQ(sky.width, 760);
+  EXPECT_EQ(sky.height, 110);
   uint16_t id;
   int32_t u;
   int32_t v;
+  EXPECT_FALSE(DecodeSceneTexel(sky.colours[0], &id, &u, &v));
   EXPECT_FALSE(DecodeSceneTexel(scene.view.fogColour, &id, &u, &v));
   EXPECT_FALSE(DecodeSceneTexel(0, &id, &u, &v));
 }
