@@ -7,13 +7,17 @@
 #include "core/Pdb.h"
 #include "core/Random.h"
 #include "core/Text.h"
+#include "media/DatabaseLink.h"
+#include "media/Display.h"
 #include "media/Picture.h"
 #include "media/SoundManager.h"
+#include "media/TextRenderer.h"
 #include "platform/Files.h"
 #include "world/World.h"
 
 CPictureStore* g_pictureStore = nullptr;
 CGame* g_hostGame = nullptr;
+CWnd* g_hostWindow = nullptr;
 
 namespace {
 
@@ -81,6 +85,9 @@ CProfileFamily GetProfileFamily(int32_t profile) {
 
 CGame::CGame()
     : m_random(nullptr),
+      m_display(nullptr),
+      m_databaseLink(nullptr),
+      m_textRenderer(nullptr),
       m_scriptInterpreter(nullptr),
       m_scriptRunner(nullptr),
       m_dataDatabase(nullptr),
@@ -156,17 +163,24 @@ void CGame::Init(int32_t /*unused*/) {
   m_dataDatabase->Open("DunmarchData", nullptr);
   m_deviceProfile = 4;
   LoadSettingsFromRegistry(this);
+  m_databaseLink = new CDatabaseLink;
+  m_databaseLink->Attach(this);
   m_layoutTable = m_dataDatabase->ReadRecord(kLayoutTableRecord);
+  m_display = new CDeviceDisplay;
+  m_display->SetGame(this);
   m_settings.m_startMode = 1;
   for (int32_t profile : kModeZeroProfiles) {
     if (profile == m_deviceProfile) m_settings.m_startMode = 0;
   }
   SaveSettingsToRegistry(this);
+  m_display->SetStartMode(m_settings.m_startMode);
   m_soundManager = new CSoundManager;
   m_soundManager->Open(this);
   m_soundManager->SetVolumes(m_settings.m_soundVolume, m_settings.m_musicVolume);
   m_clock = new CClock;
   m_clock->SetGame(this);
+  m_textRenderer = new CTextRenderer;
+  m_textRenderer->CreateFonts(this);
   CreateInterfacePictures();
   StartCatalogues();
   g_mapObjectCatalogue = &m_mapObjectCatalogue;
@@ -176,6 +190,8 @@ void CGame::Init(int32_t /*unused*/) {
 
   for (auto& timer : m_tickTimers) timer[0] = timer[1] = 0;
   m_inputEpoch = 0;
+  // Without memory for the back buffer the display draws nothing.
+  m_display->Init(g_hostWindow);
 }
 
 void CGame::StartCatalogues() {
@@ -238,10 +254,15 @@ void CGame::Shutdown() {
   DeleteInterfacePictures();
   delete m_random;
   m_random = nullptr;
+  delete m_databaseLink;
+  m_databaseLink = nullptr;
   // The data database closes its file through the file access, so it goes first.
   if (m_dataDatabase) m_dataDatabase->Close();
   delete m_fileAccess;
   m_fileAccess = nullptr;
+  if (m_textRenderer) m_textRenderer->DestroyFonts();
+  delete m_textRenderer;
+  m_textRenderer = nullptr;
   delete m_dataDatabase;
   m_dataDatabase = nullptr;
   delete m_clock;
@@ -252,6 +273,8 @@ void CGame::Shutdown() {
     // The sound catalogue's destructor runs later and must not reach a deleted manager.
     m_soundManager = nullptr;
   }
+  delete m_display;
+  m_display = nullptr;
   if (g_pictureStore == &m_pictureStore) g_pictureStore = nullptr;
   if (g_mapObjectCatalogue == &m_mapObjectCatalogue) g_mapObjectCatalogue = nullptr;
 }
@@ -348,6 +371,130 @@ void CGame::GetLayoutSize(uint16_t layoutId, int32_t* width, int32_t* height) co
   if (!ok) return;
   *width = w;
   *height = h;
+}
+
+namespace {
+
+// The pieces of a nine-part frame set, in the set's order.
+enum : int32_t {
+  kFrameTopLeft = 0,
+  kFrameLeft = 1,
+  kFrameBottomLeft = 2,
+  kFrameTop = 3,
+  kFrameCentre = 4,
+  kFrameBottom = 5,
+  kFrameTopRight = 6,
+  kFrameRight = 7,
+  kFrameBottomRight = 8,
+};
+enum : int32_t { kBarLeft = 0, kBarMiddle = 1, kBarRight = 2 };
+
+// DrawFrame's edge bits.
+enum : uint32_t { kEdgeTop = 1, kEdgeLeft = 2, kEdgeBottom = 4, kEdgeRight = 8, kEdgeFill = 0x80 };
+
+// Draws the pieces of one set through the display, whole or tiled, plain or transparent.
+class CSetPainter {
+ public:
+  CSetPainter(CDisplay* display, CPicture* const* set, bool transparent)
+      : m_display(display), m_set(set), m_transparent(transparent) {}
+  int32_t Width(int32_t piece) const { return Size(piece, true); }
+  int32_t Height(int32_t piece) const { return Size(piece, false); }
+  void Whole(int32_t piece, int32_t x, int32_t y) const {
+    if (m_transparent) {
+      m_display->DrawPictureTransparent(m_set[piece], x, y);
+    } else {
+      m_display->DrawPicture(m_set[piece], x, y);
+    }
+  }
+  void Tiled(int32_t piece, int32_t x, int32_t y, int32_t w, int32_t h) const {
+    if (m_transparent) {
+      m_display->TilePictureTransparent(x, y, w, h, m_set[piece]);
+    } else {
+      m_display->TilePicture(x, y, w, h, m_set[piece]);
+    }
+  }
+
+ private:
+  int32_t Size(int32_t piece, bool width) const {
+    int32_t w, h;
+    GetPictureSize(m_set[piece], &w, &h);
+    return width ? w : h;
+  }
+
+  CDisplay* m_display;
+  CPicture* const* m_set;
+  bool m_transparent;
+};
+
+// Where the nine parts of a frame go.
+struct CFrameGeometry {
+  CFrameGeometry(const CSetPainter& set, int32_t x, int32_t y, int32_t w, int32_t h)
+      : left(set.Width(kFrameTopLeft)), top(set.Height(kFrameTopLeft)), right(set.Width(kFrameTopRight)),
+        bottom(set.Height(kFrameBottomLeft)), innerWidth(w - left - right), innerHeight(h - top - bottom),
+        rightX(x + w - right), bottomY(y + h - bottom) {}
+  int32_t left, top, right, bottom;
+  int32_t innerWidth, innerHeight;
+  int32_t rightX, bottomY;
+};
+
+}  // namespace
+
+void CGame::DrawFrame9(CPicture* const* set, bool transparent, int32_t x, int32_t y, int32_t w, int32_t h) {
+  if (!m_display || !set) return;
+  const CSetPainter paint(m_display, set, transparent);
+  const CFrameGeometry g(paint, x, y, w, h);
+  paint.Whole(kFrameTopLeft, x, y);
+  paint.Tiled(kFrameTop, x + g.left, y, g.innerWidth, g.top);
+  paint.Whole(kFrameTopRight, g.rightX, y);
+  paint.Tiled(kFrameLeft, x, y + g.top, g.left, g.innerHeight);
+  paint.Tiled(kFrameCentre, x + g.left, y + g.top, g.innerWidth, g.innerHeight);
+  paint.Tiled(kFrameRight, g.rightX, y + g.top, g.right, g.innerHeight);
+  paint.Whole(kFrameBottomLeft, x, g.bottomY);
+  paint.Tiled(kFrameBottom, x + g.left, g.bottomY, g.innerWidth, g.bottom);
+  paint.Whole(kFrameBottomRight, g.rightX, g.bottomY);
+}
+
+void CGame::DrawBar3(CPicture* const* set, bool transparent, int32_t x, int32_t y, int32_t w, int32_t h) {
+  if (!m_display || !set) return;
+  const CSetPainter paint(m_display, set, transparent);
+  const int32_t left = paint.Width(kBarLeft);
+  const int32_t right = paint.Width(kBarRight);
+  paint.Whole(kBarLeft, x, y);
+  paint.Tiled(kBarMiddle, x + left, y, w - left - right, h);
+  paint.Whole(kBarRight, x + w - right, y);
+}
+
+void CGame::DrawFrame(CPicture* const* set, bool transparent, int32_t x, int32_t y, int32_t w, int32_t h,
+                      uint32_t edges, uint32_t colour) {
+  if (!m_display || !set) return;
+  const CSetPainter paint(m_display, set, transparent);
+  const CFrameGeometry g(paint, x, y, w, h);
+  const bool top = (edges & kEdgeTop) != 0;
+  const bool bottom = (edges & kEdgeBottom) != 0;
+  if (edges & kEdgeFill) {
+    m_display->FillRect(x + g.left, y + g.top, g.innerWidth, g.innerHeight,
+                        MakeRgb565(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF));
+  }
+  if (top) {
+    paint.Whole(kFrameTopLeft, x, y);
+    paint.Tiled(kFrameTop, x + g.left, y, g.innerWidth, g.top);
+    paint.Whole(kFrameTopRight, g.rightX, y);
+  }
+  if (bottom) {
+    paint.Whole(kFrameBottomLeft, x, g.bottomY);
+    paint.Tiled(kFrameBottom, x + g.left, g.bottomY, g.innerWidth, g.bottom);
+    paint.Whole(kFrameBottomRight, g.rightX, g.bottomY);
+  }
+  if (edges & kEdgeLeft) {
+    if (!top) paint.Whole(kFrameTopLeft, x, y);
+    paint.Tiled(kFrameLeft, x, y + g.top, g.left, g.innerHeight);
+    if (!bottom) paint.Whole(kFrameBottomLeft, x, g.bottomY);
+  }
+  if (edges & kEdgeRight) {
+    if (!top) paint.Whole(kFrameTopRight, g.rightX, y);
+    paint.Tiled(kFrameRight, g.rightX, y + g.top, g.right, g.innerHeight);
+    if (!bottom) paint.Whole(kFrameBottomRight, g.rightX, g.bottomY);
+  }
 }
 
 void FormatShortNumber(uint32_t n, CStr* out) {

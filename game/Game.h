@@ -5,6 +5,7 @@
 #include "core/Settings.h"
 #include "core/Str.h"
 #include "media/PictureStore.h"
+#include "media/ViewRecord.h"
 #include "world/AbilityList.h"
 #include "world/AnimationList.h"
 #include "world/AttributeTable.h"
@@ -30,6 +31,8 @@
 
 class CCityDoorServices;
 class CClock;
+class CDatabaseLink;
+class CDeviceDisplay;
 class CFileAccess;
 class CGameViewServices;
 class CPlayerServices;
@@ -39,6 +42,8 @@ class CSoundManager;
 class CPdbDatabase;
 class CPicture;
 class CRandom;
+class CTextRenderer;
+class CWnd;
 class CWorld;
 struct CPdbRecord;
 
@@ -81,7 +86,22 @@ class CGame {
   // Leaves both unchanged when the layout or its variant is missing.
   void GetLayoutSize(uint16_t layoutId, int32_t* width, int32_t* height) const;
 
+  // Framed boxes and bars from picture sets, through the display; the transparent flag
+  // selects its transparent picture operations. A nine-part set is top-left, left,
+  // bottom-left, top, centre, bottom, top-right, right, bottom-right; a three-part set
+  // left cap, middle, right cap. Corners are drawn whole, edges and centre tiled.
+  void DrawFrame9(CPicture* const* set, bool transparent, int32_t x, int32_t y, int32_t w, int32_t h);
+  void DrawBar3(CPicture* const* set, bool transparent, int32_t x, int32_t y, int32_t w, int32_t h);
+  // The nine-part geometry without the centre picture. Edges: 1 top, 2 left, 4 bottom,
+  // 8 right, 0x80 fill the inside with the colour (red in the low byte, then green,
+  // then blue).
+  void DrawFrame(CPicture* const* set, bool transparent, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t edges,
+                 uint32_t colour);
+
   CRandom* m_random;
+  CDeviceDisplay* m_display;
+  CDatabaseLink* m_databaseLink;
+  CTextRenderer* m_textRenderer;
   // The script interpreter the script store runs scripts with; not owned here until the
   // interpreter is built.
   IScriptInterpreter* m_scriptInterpreter;
@@ -96,6 +116,9 @@ class CGame {
   int32_t m_screenChangeFlag;
   // The game view's services for the world's maps and catalogues; not owned here.
   CGameViewServices* m_gameView;
+  // The view record that the display writes and the renderer reads; held here until the
+  // game view, which owns it in the game, exists.
+  ViewRecord m_viewRecord;
   int32_t m_deviceProfile;
   int32_t m_inputEpoch;
   // Neighbours 0 to 7 clockwise from north.
@@ -170,6 +193,9 @@ class CGame {
 extern CPictureStore* g_pictureStore;
 // The game context of the program's host (the tool's main dialog); set by the host.
 extern CGame* g_hostGame;
+// The host's main window, on which Init creates the display; set by the host (null
+// without one).
+extern CWnd* g_hostWindow;
 
 // "%lu" below 10000, else thousands "K", millions "M" or milliards "B".
 void FormatShortNumber(uint32_t n, CStr* out);

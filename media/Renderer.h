@@ -10,6 +10,8 @@
 #include "media/ViewRecord.h"
 
 class CPicture;
+class CRandom;
+struct CGlyphRun;
 
 // The renderer's parameter table. The first words are constants; the derived ones are
 // recomputed by SetupCamera and SetupView. Screen constants are given for the reference
@@ -277,6 +279,53 @@ class CRenderer {
   const RenderSurface& GetBufferSurface() const { return m_bufferSurface; }
   uint32_t GetFogColour() const { return m_fogColour; }  // spread form
 
+  // The 2-D blitter, on the whole-buffer surface. A picture comes as the pieces of its
+  // record: pixels (index or code area), colours (its own table or a palette's), width,
+  // height and encoding (PAL, VQ8, VQ16); the caller has checked that the pixels and
+  // colours hold what these sides and that encoding read. Every operation is cut to the
+  // surface's logical size, and a part of a picture to the picture, the source offsets
+  // moving with the cut; sizes of 0 or less draw nothing.
+  void FillRect(int32_t x, int32_t y, int32_t w, int32_t h, uint16_t colour);
+  // A raw RGB565 image, sourceWidth pixels a row.
+  void CopyPixels16(int32_t x, int32_t y, const uint16_t* source, int32_t sourceWidth, int32_t sourceHeight,
+                    int32_t sx, int32_t sy, int32_t w, int32_t h);
+  // The w x h part at (sx, sy) to (x, y).
+  void BlitOpaque(int32_t x, int32_t y, const void* pixels, const uint16_t* colours, int32_t width, int32_t height,
+                  uint8_t encoding, int32_t sx, int32_t sy, int32_t w, int32_t h);
+  // Skips PAL colour 0xFFFF, VQ code 0 and VQ colour 0xFFFF.
+  void BlitTransparent(int32_t x, int32_t y, const void* pixels, const uint16_t* colours, int32_t width,
+                       int32_t height, uint8_t encoding, int32_t sx, int32_t sy, int32_t w, int32_t h);
+  // Transparent, mirrored left to right: screen x + k takes column sx + w - 1 - k.
+  void BlitMirrored(int32_t x, int32_t y, const void* pixels, const uint16_t* colours, int32_t width,
+                    int32_t height, uint8_t encoding, int32_t sx, int32_t sy, int32_t w, int32_t h);
+  // The sw x sh part at (sx, sy) stretched to dw x dh, nearest texel, opaque.
+  void BlitScaled(int32_t x, int32_t y, const void* pixels, const uint16_t* colours, int32_t width, int32_t height,
+                  uint8_t encoding, int32_t sx, int32_t sy, int32_t sw, int32_t sh, int32_t dw, int32_t dh);
+  // The picture repeated over the w x h rectangle, partial tiles cut at the right and
+  // the bottom.
+  void TileOpaque(int32_t x, int32_t y, const void* pixels, const uint16_t* colours, int32_t width, int32_t height,
+                  uint8_t encoding, int32_t w, int32_t h);
+  void TileTransparent(int32_t x, int32_t y, const void* pixels, const uint16_t* colours, int32_t width,
+                       int32_t height, uint8_t encoding, int32_t w, int32_t h);
+  // A 50 x 50 picture reduced by area to 20, 30 or 40 pixels square; other sizes draw
+  // nothing.
+  void ShrinkPortrait20(int32_t x, int32_t y, const void* pixels, const uint16_t* colours, int32_t width,
+                        int32_t height, uint8_t encoding);
+  void ShrinkPortrait30(int32_t x, int32_t y, const void* pixels, const uint16_t* colours, int32_t width,
+                        int32_t height, uint8_t encoding);
+  void ShrinkPortrait40(int32_t x, int32_t y, const void* pixels, const uint16_t* colours, int32_t width,
+                        int32_t height, uint8_t encoding);
+  // The whole picture turned about its centre (x, y) by the angle (16.16 degrees; a
+  // positive angle turns it counter-clockwise on the screen), transparent.
+  void BlitRotated(int32_t x, int32_t y, const void* pixels, const uint16_t* colours, int32_t width, int32_t height,
+                   uint8_t encoding, int32_t angle);
+  // The run's text from its pen position; nothing without a font strip.
+  void DrawGlyphRun(const CGlyphRun& run);
+  // A reduced copy of the view rectangle into dw x dh pixels (dw a row), its aspect kept:
+  // bars of the colour fill the rest. A view without pixels, or not inside the surface,
+  // gives bars only.
+  void SnapshotView(uint16_t* destination, int32_t dw, int32_t dh, uint16_t barColour);
+
   // --- Clipping -------------------------------------------------------------------------
   // An emitter writes up to 4 view-space vertices into ClipInput (with their texture
   // coordinates and light factors where the clipper takes them), clips, and on a result
@@ -337,6 +386,37 @@ class CRenderer {
   void SetOccluderSpanLimit(int32_t limit);
   const COcclusionState& GetOcclusion() const { return m_occlusion; }
 
+  // ---- Backdrop, rain and first-person overlay.
+  // The backdrop's pieces, each one polygon of sort class 0 lying behind everything
+  // else, cut to the view: the sky band, its fade into the fog colour and the ground
+  // below; the second pieces of a band that wraps; or one plain fog-coloured band.
+  void EmitSkyBand();
+  void EmitSkyFade();
+  void EmitGroundBand();
+  void EmitSkyBandWrap();
+  void EmitSkyFadeWrap();
+  void EmitPlainBackdrop();
+  // What the player holds, at the view's bottom corners, transparent; cut to the
+  // pictures and to the view.
+  void DrawOverlay();
+  // Rain. The random generator that places streaks; without one every draw gives 0.
+  void SetRandom(CRandom* random) { m_random = random; }
+  // count streaks (taken within 0 to 1000), all placed anew. Direction in 16.16
+  // degrees, lengths in pixels and speeds in pixels per second (16.16), for the
+  // reference width.
+  void StartRain(int32_t count, int32_t direction, int32_t lengthMin, int32_t lengthMax, int32_t speedMin,
+                 int32_t speedMax, uint16_t colour);
+  // As StartRain, but the streaks already falling stay; fewer are let run out of the view.
+  void SetRain(int32_t count, int32_t direction, int32_t lengthMin, int32_t lengthMax, int32_t speedMin,
+               int32_t speedMax, uint16_t colour);
+  void SetRainParameters(int32_t direction, int32_t lengthMin, int32_t lengthMax, int32_t speedMin,
+                         int32_t speedMax, uint16_t colour);
+  // Moves every streak by elapsed seconds (16.16); those that left the view come back
+  // at its top or windward side, or go when the count is to fall.
+  void StepRain(int32_t elapsed);
+  // Nine tenths of the streaks before the overlay, the rest after it.
+  void DrawRain(bool beforeOverlay);
+  const CRainState& GetRain() const { return m_rain; }
 
  private:
   // Steps of SetupCamera and SetupView, which give them the far distance and the scale.
@@ -408,5 +488,18 @@ class CRenderer {
   COcclusionState m_occlusion;
   CRainState m_rain;
   std::vector<CResolvedPolygon> m_resolved;  // by polygon index
+
+  // ---- Backdrop, rain and first-person overlay.
+  void SpawnRainParticle(CRainParticle* particle);
+  void RespawnRainParticle(CRainParticle* particle);
+  int32_t RainLength();
+  void SetRainSpeeds(CRainParticle* particle);
+  void DrawOverlayPart(const CTextureRef& picture, int64_t x, int64_t y, int64_t sx, int64_t sy, int64_t w,
+                       int64_t h, bool mirrored);
+  CRandom* m_random = nullptr;  // not owned
 };
+
+// a + random(32768) * (b - a) / 32767: a to b, the product in 64 bits so that any range
+// of 32-bit values is spread evenly. a without a generator.
+int32_t RandomInRange(CRandom* random, int32_t a, int32_t b);
 

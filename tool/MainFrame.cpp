@@ -124,6 +124,7 @@ CMainFrame::~CMainFrame() {
   delete m_game;
   m_game = nullptr;
   if (g_hostGame) g_hostGame = nullptr;
+  if (g_hostWindow == this) g_hostWindow = nullptr;
   if (g_mainFrame == this) g_mainFrame = nullptr;
   delete m_listFont;
 }
@@ -166,6 +167,7 @@ int32_t CMainFrame::OnInitDialog() {
 
   m_game = new CGame;
   g_hostGame = m_game;
+  g_hostWindow = this;
   m_game->Init(2);
 
   m_faceList.ModifyStyle(0, WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS |

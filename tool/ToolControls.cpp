@@ -6,6 +6,7 @@
 #include "core/Str.h"
 #include "core/Text.h"
 #include "game/Game.h"
+#include "media/Display.h"
 #include "media/PictureCodec.h"
 #include "media/PictureStore.h"
 #include "tool/Assets.h"
@@ -52,20 +53,11 @@ void CPictureBox::SetImage(const CPixelImage* pixels) {
   m_hasImage = false;
   m_width = 0;
   m_height = 0;
-  if (pixels && m_shown.CreateDib24(pixels->m_width, pixels->m_height) &&
-      pixels->m_pixels.size() >= static_cast<size_t>(pixels->m_width) * static_cast<size_t>(pixels->m_height)) {
+  if (pixels && pixels->m_width > 0 && pixels->m_height > 0 &&
+      pixels->m_pixels.size() >= static_cast<size_t>(pixels->m_width) * static_cast<size_t>(pixels->m_height) &&
+      CDisplay::MakeDibFromRgba(pixels->m_pixels.data(), pixels->m_width, pixels->m_height, &m_shown, nullptr)) {
     m_width = pixels->m_width;
     m_height = pixels->m_height;
-    // Bottom row first, bytes B, G, R, rows padded to 4 bytes.
-    for (int32_t y = 0; y < m_height; ++y) {
-      uint8_t* row = m_shown.GetBits() + static_cast<size_t>(m_height - 1 - y) * m_shown.GetPitch();
-      for (int32_t x = 0; x < m_width; ++x) {
-        const CColour4& c = pixels->m_pixels[static_cast<size_t>(y) * m_width + x];
-        row[3 * x] = c.b;
-        row[3 * x + 1] = c.g;
-        row[3 * x + 2] = c.r;
-      }
-    }
     m_hasImage = true;
   }
   Invalidate();
