@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "media/Renderer.h"
-#include "support/PictureRecords.h"
 #include "support/RenderScene.h"
 
 namespace {
@@ -112,8 +111,6 @@ void RunFrames(benchmark::State& state, CRenderScene& scene, CFrameStats* stats)
 
 void BM_FrameSurface(benchmark::State& state) {
   CRenderScene scene(SurfaceMap());
-  scene.SetPicture(kScenePictureCount, NoiseRecordBytes(0, 760, 110, 9));
-  scene.view.skyPicture = kScenePictureCount;
   scene.SetOpenSky(true);
   scene.SetDistances(6, 12);
   scene.PlacePlayer(17, 17, 512, 512, 0);

@@ -8,7 +8,6 @@
 
 #include "media/Renderer.h"
 #include "platform/DisplayKit.h"
-#include "support/PictureRecords.h"
 #include "support/RenderScene.h"
 
 namespace {
@@ -88,8 +87,6 @@ TEST(FrameTest, GuardBandAroundTheViewIsNeverWritten) {
   const int32_t x0 = 37;
   const int32_t y0 = 21;
   scene.SetView(x0, y0, 300, 250, 400, 300);
-  scene.SetPicture(kScenePictureCount, NoiseRecordBytes(0, 760, 110, 5));
-  scene.view.skyPicture = kScenePictureCount;
   for (const bool sky : {false, true}) {
     scene.SetOpenSky(sky);
     for (const uint32_t heading : Headings(sky ? 5 : 6, 12)) {
