@@ -155,7 +155,7 @@ TEST(FrameCompositionTest, FullSpanTableTestsWallsInsteadOfRegisteringThem) {
   }
 }
 
-// The view is wider than the 800 columns the tables once had.
+// A view wider than 800 columns.
 TEST(FrameCompositionTest, ColumnTablesCoverTheWholeView) {
   COcclusionScene f(1000);
   ASSERT_EQ(f.R().GetCamera().rightEdge, 16000);
