@@ -24,6 +24,17 @@ struct RenderObjectRecord {
   uint16_t category;
 };
 
+// Render kinds (the low byte of RenderObjectRecord::kind) that the cell emitters tell
+// apart.
+enum : uint8_t {
+  kRenderKindBlock = 2,         // fills its band of the cell
+  kRenderKindFloorOverlay = 6,  // drawn into the floor polygon
+  kRenderKindUpperPanel = 8,
+  kRenderKindShape = 11,        // a slope or ramp from the shape catalogue
+};
+
+inline uint8_t GetRenderKind(const RenderObjectRecord& record) { return static_cast<uint8_t>(record.kind & 0xff); }
+
 static_assert(sizeof(RenderObjectRecord) == 62);
 static_assert(offsetof(RenderObjectRecord, kind) == 0);
 static_assert(offsetof(RenderObjectRecord, pictures) == 2);
@@ -64,3 +75,77 @@ static_assert(offsetof(RenderDecorationSet, linePictures) == 40);
 static_assert(offsetof(RenderDecorationSet, linePalettes) == 48);
 static_assert(offsetof(RenderDecorationSet, piles) == 56);
 static_assert(offsetof(RenderDecorationSet, categories) == 64);
+
+// One cell of the view grid (26 bytes).
+struct RenderCellRecord {
+  static constexpr int32_t kCreatureSlots = 2;
+
+  uint16_t floorDefinition;      // 0: no floor drawn
+  uint16_t lowerObject;          // floor to middle height
+  uint16_t lowerDecorationSet;
+  uint16_t groundItemSet;
+  uint16_t spritePicture;        // the cell's free sprite; 0: none
+  uint16_t spritePalette;
+  uint16_t spriteX;              // 1/64 world unit along world x
+  uint16_t spriteZ;              // along world y
+  uint16_t spriteHeight;         // above the floor, a fraction of the level height
+  uint16_t creatures[kCreatureSlots];
+  uint16_t lowerLight;
+  uint16_t spare;
+};
+
+static_assert(sizeof(RenderCellRecord) == 26);
+static_assert(offsetof(RenderCellRecord, floorDefinition) == 0);
+static_assert(offsetof(RenderCellRecord, lowerObject) == 2);
+static_assert(offsetof(RenderCellRecord, lowerDecorationSet) == 4);
+static_assert(offsetof(RenderCellRecord, groundItemSet) == 6);
+static_assert(offsetof(RenderCellRecord, spritePicture) == 8);
+static_assert(offsetof(RenderCellRecord, spritePalette) == 10);
+static_assert(offsetof(RenderCellRecord, spriteX) == 12);
+static_assert(offsetof(RenderCellRecord, spriteZ) == 14);
+static_assert(offsetof(RenderCellRecord, spriteHeight) == 16);
+static_assert(offsetof(RenderCellRecord, creatures) == 18);
+static_assert(offsetof(RenderCellRecord, lowerLight) == 22);
+static_assert(offsetof(RenderCellRecord, spare) == 24);
+
+// The upper band of a cell, middle height to ceiling (6 bytes), indexed as the cells.
+struct RenderCellExtra {
+  uint16_t upperObject;
+  uint16_t upperDecorationSet;
+  uint16_t upperLight;
+};
+
+static_assert(sizeof(RenderCellExtra) == 6);
+static_assert(offsetof(RenderCellExtra, upperObject) == 0);
+static_assert(offsetof(RenderCellExtra, upperDecorationSet) == 2);
+static_assert(offsetof(RenderCellExtra, upperLight) == 4);
+
+// How a cell's floor is drawn (20 bytes).
+struct RenderFloorDefinition {
+  static constexpr uint8_t kPit = 0x01;
+
+  uint16_t pictureA;
+  uint16_t pictureB;  // drawn where mask D is set
+  uint16_t pictureC;  // drawn where mask E is set
+  uint16_t paletteA;
+  uint16_t paletteB;
+  uint16_t paletteC;
+  uint8_t flags;
+  uint8_t spare;
+  uint16_t maskD;
+  uint16_t maskE;
+  uint16_t unused;
+};
+
+static_assert(sizeof(RenderFloorDefinition) == 20);
+static_assert(offsetof(RenderFloorDefinition, pictureA) == 0);
+static_assert(offsetof(RenderFloorDefinition, pictureB) == 2);
+static_assert(offsetof(RenderFloorDefinition, pictureC) == 4);
+static_assert(offsetof(RenderFloorDefinition, paletteA) == 6);
+static_assert(offsetof(RenderFloorDefinition, paletteB) == 8);
+static_assert(offsetof(RenderFloorDefinition, paletteC) == 10);
+static_assert(offsetof(RenderFloorDefinition, flags) == 12);
+static_assert(offsetof(RenderFloorDefinition, spare) == 13);
+static_assert(offsetof(RenderFloorDefinition, maskD) == 14);
+static_assert(offsetof(RenderFloorDefinition, maskE) == 16);
+static_assert(offsetof(RenderFloorDefinition, unused) == 18);

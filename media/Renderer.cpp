@@ -50,12 +50,11 @@ constexpr CAxisHeading kAxisHeadings[] = {
 }  // namespace
 
 CRenderer::CRenderer() : m_camera(), m_corners(), m_backdrop(), m_sky(), m_fogColour(0), m_rain() {
-  m_pools.positionCount = 0;
-  m_pools.texCoordCount = 0;
-  m_pools.lightCount = 0;
-  m_polygons.count = 0;
+  ResetPolygons();
   m_clip.inputCount = 0;
   m_occlusion.spanCount = 0;
+  m_occlusion.spanLimit = COcclusionState::kSpans;
+  m_occlusion.enabled = true;
 }
 
 void CRenderer::SetupCamera() {

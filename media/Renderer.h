@@ -1,11 +1,16 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
+#include "media/RenderFill.h"
 #include "media/RenderPolygon.h"
 #include "media/RenderSurface.h"
 #include "media/ViewRecord.h"
 
+class CPicture;
+class CRandom;
 struct CGlyphRun;
 
 // The renderer's parameter table. The first words are constants; the derived ones are
@@ -97,19 +102,24 @@ struct CSkyScroll {
   int32_t splitX;  // screen x (1/16 pixel) where the wrapped piece starts; W * 16 when none
 };
 
-// Per-frame vertex storage; each counter is reset at the start of a frame.
+// Per-frame vertex storage; each counter is reset at the start of a frame. The pools
+// grow when a frame needs more, up to what the polygons' 16-bit indices can address,
+// and keep their size for the frames after.
 struct CVertexPools {
-  RenderVertex positions[kRenderVertexPoolSize];
-  RenderTexCoord texCoords[kRenderVertexPoolSize];
-  uint16_t lights[kRenderVertexPoolSize];
+  std::vector<RenderVertex> positions;
+  std::vector<RenderTexCoord> texCoords;
+  std::vector<uint16_t> lights;
   int32_t positionCount;
   int32_t texCoordCount;
   int32_t lightCount;
 };
 
+// The polygons and keys of a frame. There is always a record at index count, which the
+// emitters fill before they add the polygon; once the list is full it stays a scratch
+// record that is never added.
 struct CPolygonList {
-  RenderPolygon polygons[kRenderPolygonPoolSize];
-  PolygonSortKey keys[kRenderPolygonPoolSize];
+  std::vector<RenderPolygon> polygons;
+  std::vector<PolygonSortKey> keys;
   int32_t count;
 };
 
@@ -134,14 +144,31 @@ struct COccluderSpan {
   int32_t bottomRight;
 };
 
+// The column tables have one entry per column of the view, however wide; the span
+// table's size can be set (tests compare a full table with a larger one).
 struct COcclusionState {
-  static constexpr int32_t kColumns = 800;  // the widest view
   static constexpr int32_t kSpans = 50;
-  int16_t lowerColumns[kColumns];  // span number per column, -1 for none
-  int16_t upperColumns[kColumns];
-  COccluderSpan spans[kSpans];
+  std::vector<int16_t> lowerColumns;  // span number per column, -1 for none
+  std::vector<int16_t> upperColumns;
+  std::vector<COccluderSpan> spans;
   int32_t spanCount;
+  int32_t spanLimit;
+  bool enabled;  // off: every resolved polygon is drawn (tests)
 };
+
+// The pictures of a polygon as its filler reads them, resolved once a frame before the
+// occlusion pass; a polygon whose pictures cannot be drawn is neither filled nor an
+// occluder.
+struct CResolvedPolygon {
+  bool drawable;
+  CTextureRef pictures[3];  // A, B, C
+  CMaskRef masks[2];        // D, E
+};
+
+// The engine's quicksort order of two PolygonSortKey entries: classes 0, 6, 1, 2, 5, then
+// 3 and 4 together; within them the larger far depth, then the larger near depth, first.
+// Not a strict weak ordering, so only QuickSort's own sequence gives the drawing order.
+int32_t ComparePolygonKeys(const void* a, const void* b);
 
 // One streak of rain, 16.16: length in rows, position in view pixels, speeds per second.
 struct CRainParticle {
@@ -166,6 +193,23 @@ struct CRainState {
   int32_t fallFactor;  // 16.16
   uint16_t colour;
 };
+
+// Cell corners by compass: offsets (0, 0), (1, 0), (1, 1) and (0, 1) from the cell.
+enum : int32_t { kCellCornerNW, kCellCornerNE, kCellCornerSE, kCellCornerSW };
+
+// Receives the cells of the visibility walk.
+class CCellVisitor {
+ public:
+  virtual ~CCellVisitor() = default;
+  virtual void VisitCell(int32_t column, int32_t row) = 0;
+};
+
+// The visibility walk: every cell of 1024 world units that the triangle (eye, far left,
+// far right, in the view triangle's winding) touches, once each, rows from north to
+// south and each row from west to east. It scan-converts the triangle conservatively:
+// a cell the triangle comes within one unit of may be visited too. Made for triangles
+// without an obtuse angle, as every view triangle is.
+void WalkTriangleCells(const CWorldPoint* triangle, CCellVisitor* visitor);
 
 // The software renderer of the first-person view. All arithmetic is integer fixed
 // point. Every frame starts with SetupCamera and SetupView; the emitters then take cell
@@ -202,6 +246,30 @@ class CRenderer {
   RenderVertex TransformPoint(int32_t dx, int32_t dy, int32_t px, int32_t h, int32_t pz);
   // A view-space point with depth above 0 on screen: x and y in 1/16 pixel, z the depth.
   RenderVertex ProjectPoint(const RenderVertex& point) const;
+
+  // Cells and their surfaces. Every index read from the render tables is checked: a
+  // cell, object, decoration set or floor definition out of range reads as none.
+  // The view triangle's cells through EmitCell.
+  void EmitVisibleCells();
+  // The cell routine: a grid cell's eleven emitters in order; a cell outside the grid
+  // shows fog-coloured floor and ceiling.
+  void EmitCell(int32_t column, int32_t row);
+  // Floor, pit walls and pit bottom.
+  void EmitFloor(int32_t column, int32_t row);
+  // The map ceiling, the underside of an upper block or of an upper shape object.
+  void EmitCeiling(int32_t column, int32_t row);
+  void EmitOutsideCell(int32_t column, int32_t row);
+  // The faces of solid blocks that border an open band, lit and decorated from the
+  // cell in front of each.
+  void EmitBlockWalls(int32_t column, int32_t row);
+  // The scene content of a cell.
+  void EmitShapes(int32_t column, int32_t row);
+  void EmitLowerObject(int32_t column, int32_t row);
+  void EmitUpperPanel(int32_t column, int32_t row);
+  void EmitDecorations(int32_t column, int32_t row, int32_t band);  // 0 lower, 1 upper
+  void EmitCreatures(int32_t column, int32_t row);
+  void EmitGroundItems(int32_t column, int32_t row);
+  void EmitCellSprite(int32_t column, int32_t row);
 
   const CRendererParameters& GetParameters() const { return m_params; }
   const CCameraState& GetCamera() const { return m_camera; }
@@ -258,6 +326,98 @@ class CRenderer {
   // gives bars only.
   void SnapshotView(uint16_t* destination, int32_t dw, int32_t dh, uint16_t barColour);
 
+  // --- Clipping -------------------------------------------------------------------------
+  // An emitter writes up to 4 view-space vertices into ClipInput (with their texture
+  // coordinates and light factors where the clipper takes them), clips, and on a result
+  // of 3 or more finds the polygon in StagedVertices, ClipTexCoords and ClipLightFactors.
+  // Each clipper returns the number of staged vertices; below 3 nothing is left.
+  RenderVertex* ClipInput() { return m_clip.input; }
+  RenderVertex* StagedVertices() { return m_clip.screen[0]; }
+  RenderTexCoord* ClipTexCoords() { return m_clip.texCoords[0]; }
+  int32_t* ClipLightFactors() { return m_clip.lightFactors[0]; }  // 16.16
+  // Positions only; for solid polygons.
+  int32_t ClipPolygon(int32_t count);
+  // Texture coordinates perspective-correct at the screen edges.
+  int32_t ClipTexturedPolygon(int32_t count);
+  // Texture coordinates linear on screen at the screen edges.
+  int32_t ClipTexturedPolygonAffine(int32_t count);
+  // Perspective-correct coordinates and linear light factors; pit walls.
+  int32_t ClipLitPolygon(int32_t count);
+  // The staged vertices are already on screen: the four view edges only, coordinates
+  // and light factors linear on screen.
+  int32_t ClipScreenPolygon(int32_t count);
+
+  // --- Polygons and light ---------------------------------------------------------------
+  // The record the next added polygon takes; emitters set its flags and pictures first.
+  RenderPolygon& NextPolygon() { return m_polygons.polygons[static_cast<size_t>(m_polygons.count)]; }
+  // The staged polygon with the depth light rule on the emitter's light value.
+  void AddPolygon(int32_t count, uint8_t type, uint16_t light, int8_t sortClass);
+  // The same with each vertex's staged light factor applied; pit walls.
+  void AddPolygonWithFactors(int32_t count, uint8_t type, uint16_t light, int8_t sortClass);
+  // A solid polygon in the fog colour: positions only; flags and type become 0.
+  void AddSolidPolygon(int32_t count, int8_t sortClass);
+  // The backdrop lies beyond the far plane, where the depth rule has no meaning: the
+  // staged light-factor list holds each vertex's light value as it stands.
+  void AddPolygonWithLights(int32_t count, uint8_t type, int8_t sortClass);
+  // Empties the pools and the polygon list.
+  void ResetPolygons();
+  const CPolygonList& GetPolygons() const { return m_polygons; }
+  const CVertexPools& GetPools() const { return m_pools; }
+
+  // A picture and palette of the view record's tables, or a held picture, as the
+  // fillers read it. False, with an empty reference, for id 0, an id past its table,
+  // an empty slot, or a picture that cannot be drawn with those colours.
+  bool ResolvePicture(uint16_t picture, uint16_t palette, CTextureRef* texture) const;
+  bool ResolveMask(uint16_t picture, CMaskRef* mask) const;
+  bool ResolveHeldPicture(const CPicture* picture, CTextureRef* texture) const;
+
+  // --- Frame composition ----------------------------------------------------------------
+  // One first-person frame into the view: set-up, backdrop, cells, sort, occlusion, fill,
+  // rain and overlay.
+  void RenderFrame();
+  // The frame's steps after emission, in their order; RenderFrame runs them.
+  void SortPolygons();
+  void ResolvePolygons();
+  void RunOcclusion();
+  void FillVisiblePolygons();
+  // Test switches: occlusion off draws every resolved polygon; the span table's size
+  // (at least 1).
+  void SetOcclusion(bool enabled) { m_occlusion.enabled = enabled; }
+  void SetOccluderSpanLimit(int32_t limit);
+  const COcclusionState& GetOcclusion() const { return m_occlusion; }
+
+  // ---- Backdrop, rain and first-person overlay.
+  // The backdrop's pieces, each one polygon of sort class 0 lying behind everything
+  // else, cut to the view: the sky band, its fade into the fog colour and the ground
+  // below; the second pieces of a band that wraps; or one plain fog-coloured band.
+  void EmitSkyBand();
+  void EmitSkyFade();
+  void EmitGroundBand();
+  void EmitSkyBandWrap();
+  void EmitSkyFadeWrap();
+  void EmitPlainBackdrop();
+  // What the player holds, at the view's bottom corners, transparent; cut to the
+  // pictures and to the view.
+  void DrawOverlay();
+  // Rain. The random generator that places streaks; without one every draw gives 0.
+  void SetRandom(CRandom* random) { m_random = random; }
+  // count streaks (taken within 0 to 1000), all placed anew. Direction in 16.16
+  // degrees, lengths in pixels and speeds in pixels per second (16.16), for the
+  // reference width.
+  void StartRain(int32_t count, int32_t direction, int32_t lengthMin, int32_t lengthMax, int32_t speedMin,
+                 int32_t speedMax, uint16_t colour);
+  // As StartRain, but the streaks already falling stay; fewer are let run out of the view.
+  void SetRain(int32_t count, int32_t direction, int32_t lengthMin, int32_t lengthMax, int32_t speedMin,
+               int32_t speedMax, uint16_t colour);
+  void SetRainParameters(int32_t direction, int32_t lengthMin, int32_t lengthMax, int32_t speedMin,
+                         int32_t speedMax, uint16_t colour);
+  // Moves every streak by elapsed seconds (16.16); those that left the view come back
+  // at its top or windward side, or go when the count is to fall.
+  void StepRain(int32_t elapsed);
+  // Nine tenths of the streaks before the overlay, the rest after it.
+  void DrawRain(bool beforeOverlay);
+  const CRainState& GetRain() const { return m_rain; }
+
  private:
   // Steps of SetupCamera and SetupView, which give them the far distance and the scale.
   void ComputeBackdropRows();
@@ -267,6 +427,51 @@ class CRenderer {
   CViewCorner Rotate(int32_t rx, int32_t ry) const;
   CViewCorner ComputeCorner(int32_t dx, int32_t dy) const;
   void ClearCornerCache();
+
+  // The render tables as the cell emitters read them. Outside the grid or the table,
+  // a cell reads as an empty one and an index as none (null).
+  bool IsGridCell(int32_t column, int32_t row) const;
+  const RenderCellRecord& GetCellRecord(int32_t column, int32_t row) const;
+  const RenderCellExtra& GetCellExtra(int32_t column, int32_t row) const;
+  const RenderFloorDefinition* GetFloorDefinition(uint32_t index) const;  // 0 is a definition
+  const RenderObjectRecord* GetObjectRecord(uint32_t index) const;        // 0 is none
+  const RenderDecorationSet* GetDecorationSet(uint32_t index) const;      // 0 is none
+  // Bit 0: the lower band holds a block; bit 1: the upper band does.
+  int32_t ClassifyBands(int32_t column, int32_t row) const;
+  bool IsPitCell(int32_t column, int32_t row) const;
+  // Clip input vertex k: a corner of the cell at offset (dx, dy) at a height.
+  void InputCellCorner(int32_t k, int32_t dx, int32_t dy, int32_t corner, int32_t height);
+  // The four corners of the cell, in the order given, at one height.
+  void InputCellQuad(int32_t dx, int32_t dy, const int32_t* corners, int32_t height);
+  // An upright face from the first to the second corner, top to bottom, for a picture
+  // of w x h whose rows run down the face.
+  void InputUprightFace(int32_t dx, int32_t dy, int32_t first, int32_t second, int32_t top, int32_t bottom,
+                        int32_t w, int32_t h);
+  // A textured horizontal quad of the cell (corners NW, SW, SE, NE), type 6.
+  void EmitPlane(int32_t dx, int32_t dy, int32_t height, uint16_t picture, uint16_t palette, uint16_t light,
+                 int8_t sortClass);
+  // The staged polygon runs clockwise on screen (or is edge-on).
+  bool IsStagedFrontFacing() const;
+  // The width and height a picture resolves to; 0 x 0 when it does not resolve.
+  void GetResolvedSize(uint16_t picture, uint16_t palette, int32_t* w, int32_t* h) const;
+
+  // Clipping and polygon steps (pipeline).
+  int32_t ClipViewSpace(int32_t count, bool texCoords, bool factors, bool perspective);
+  int32_t ClipScreenEdges(int32_t count, bool texCoords, bool factors, bool perspective);
+  // Room in the pools for a polygon of count vertices; false when the list is full.
+  bool ReservePolygon(int32_t count, bool attributes);
+  // Copies the staged positions and writes the record and key at the polygon count,
+  // the lights excluded; the caller then advances the counters with FinishPolygon.
+  void StorePolygon(int32_t count, uint8_t type, int8_t sortClass, bool attributes);
+  void FinishPolygon(int32_t count, bool attributes);
+  // The linear light rule's ratio for a depth, 1024 at the fog start.
+  int64_t LightRatio(int32_t depth) const;
+  // Occlusion steps: box x0, y0, x1, y1 in pixels; each returns whether the polygon
+  // is visible, the upper add whether it merged onto a lower span.
+  bool TestOccluders(const std::vector<int16_t>& table, const int32_t box[4]) const;
+  bool AddLowerOccluder(const COccluderSpan& span);
+  bool AddUpperOccluder(const COccluderSpan& span, bool* visible);
+  bool ResolvePolygon(const RenderPolygon& polygon, CResolvedPolygon* resolved) const;
 
   CRendererParameters m_params;
   CCameraState m_camera;
@@ -282,5 +487,19 @@ class CRenderer {
   CClipBuffers m_clip;
   COcclusionState m_occlusion;
   CRainState m_rain;
+  std::vector<CResolvedPolygon> m_resolved;  // by polygon index
+
+  // ---- Backdrop, rain and first-person overlay.
+  void SpawnRainParticle(CRainParticle* particle);
+  void RespawnRainParticle(CRainParticle* particle);
+  int32_t RainLength();
+  void SetRainSpeeds(CRainParticle* particle);
+  void DrawOverlayPart(const CTextureRef& picture, int64_t x, int64_t y, int64_t sx, int64_t sy, int64_t w,
+                       int64_t h, bool mirrored);
+  CRandom* m_random = nullptr;  // not owned
 };
+
+// a + random(32768) * (b - a) / 32767: a to b, the product in 64 bits so that any range
+// of 32-bit values is spread evenly. a without a generator.
+int32_t RandomInRange(CRandom* random, int32_t a, int32_t b);
 

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+class CPalette;
+class CPicture;
+
 // The render tables' records; their layouts belong to the emitters that read them.
 struct RenderCellRecord;       // 26 bytes a cell
 struct RenderCellExtra;        // 6 bytes a cell: the upper band
@@ -26,9 +29,12 @@ struct ViewRecord {
   uint32_t cellRecordCount = 0;
   const RenderCellExtra* extraCellRecords = nullptr;  // indexed as the cell records
   uint32_t extraCellRecordCount = 0;
-  const uint8_t* const* pictures = nullptr;  // picture records by picture id
+  // The store's pictures and palettes by id rather than bare records and colour tables:
+  // each knows its record's size and keeps its measured reach, so that a picture is
+  // checked once instead of at every polygon.
+  const CPicture* const* pictures = nullptr;  // by picture id; null: an empty slot
   uint32_t pictureCount = 0;
-  const uint16_t* const* colourTables = nullptr;  // RGB565 colours by palette id
+  const CPalette* const* colourTables = nullptr;  // RGB565 colours by palette id
   uint32_t colourTableCount = 0;
   const int8_t* pictureAnchorRows = nullptr;  // by picture id: the row on the ground point
   uint32_t pictureAnchorRowCount = 0;
@@ -81,6 +87,6 @@ struct ViewRecord {
   int32_t surfaceHeight = 0;
   int32_t surfacePitch = 0;        // pixels per row
   int32_t surfaceOrientation = 0;  // 0, 1 or 2 as in RenderSurface
-  const uint8_t* heldPicture1 = nullptr;  // picture records drawn by flagged uprights
-  const uint8_t* heldPicture2 = nullptr;
+  const CPicture* heldPicture1 = nullptr;  // drawn by flagged uprights
+  const CPicture* heldPicture2 = nullptr;
 };
