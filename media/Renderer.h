@@ -221,6 +221,76 @@ class CCellVisitor {
 // without an obtuse angle, as every view triangle is.
 void WalkTriangleCells(const CWorldPoint* triangle, CCellVisitor* visitor);
 
+// ---- Roof shapes, upper panels and lower-band objects.
+
+// The shape catalogue, generated once from the families of roof slopes, corner pieces,
+// slopes with corner pieces and ramps: shapes 0 to 59, each a list of faces over its own
+// points. Points are cell-local (x from the cell's west edge, height above the base, z
+// from its north edge); every face vertex names a point of its shape and carries its
+// texture coordinates in 1/16 texel.
+struct CShapePoint {
+  int16_t x;
+  int16_t height;
+  int16_t z;
+};
+struct CShapeVertex {
+  uint8_t point;  // within the shape's points
+  int16_t u;
+  int16_t v;
+};
+struct CShapeFace {
+  uint16_t firstVertex;
+  uint8_t vertexCount;  // 3 or 4
+};
+struct CShapeEntry {
+  uint16_t firstPoint;
+  uint8_t pointCount;
+  uint16_t firstFace;
+  uint8_t faceCount;
+};
+struct CShapeCatalogue {
+  static constexpr int32_t kShapeCount = 60;
+  static constexpr int32_t kMaxShapePoints = 16;
+  static constexpr int32_t kPointCapacity = 480;
+  static constexpr int32_t kFaceCapacity = 176;
+  static constexpr int32_t kVertexCapacity = 584;
+  CShapeEntry shapes[kShapeCount];
+  CShapePoint points[kPointCapacity];
+  CShapeFace faces[kFaceCapacity];
+  CShapeVertex vertices[kVertexCapacity];
+  int32_t pointCount;
+  int32_t faceCount;
+  int32_t vertexCount;
+};
+const CShapeCatalogue& GetShapeCatalogue();
+
+// An upright face of a cell from its first to its second end (cell-local x and z), its
+// top to its bottom (heights relative to the eye), with the texture coordinates at its
+// ends and at its top and bottom. Clipped in the order first end top, second end top,
+// second end bottom, first end bottom.
+struct CCellFace {
+  int32_t x1;
+  int32_t z1;
+  int32_t x2;
+  int32_t z2;
+  int32_t top;
+  int32_t bottom;
+  int32_t u1;
+  int32_t u2;
+  int32_t vTop;
+  int32_t vBottom;
+};
+
+// A cell as the lower-object emitters see it: its place in the grid, its offset from the
+// eye cell and the light of its lower band.
+struct CObjectCell {
+  int32_t column;
+  int32_t row;
+  int32_t dx;
+  int32_t dy;
+  uint16_t light;
+};
+
 // The software renderer of the first-person view. All arithmetic is integer fixed
 // point. Every frame starts with SetupCamera and SetupView; the emitters then take cell
 // corners and points through GetCorner, TransformPoint and ProjectPoint.
@@ -463,6 +533,30 @@ class CRenderer {
   void DrawRain(bool beforeOverlay);
   const CRainState& GetRain() const { return m_rain; }
 
+  // ---- Roof shapes, upper panels and lower-band objects.
+  // EmitLowerObject hands the cell's lower object to the emitter of its render kind;
+  // kinds drawn elsewhere and unknown kinds draw nothing here. Every picture that does
+  // not resolve, or has no pixels, draws nothing, since the faces are sized by it.
+  // Kinds 1 and 7: one upright picture with up to five pictures attached to it.
+  void EmitStandingObject(const CObjectCell& cell, const RenderObjectRecord& object);
+  // Kind 3: the frame, cut at the middle height, its sub-pictures and the door leaf.
+  void EmitDoorFrame(const CObjectCell& cell, const RenderObjectRecord& object);
+  // Kind 4: four pictures at the corners of a square that follows the heading.
+  void EmitPillar(const CObjectCell& cell, const RenderObjectRecord& object);
+  // One of the pillar's pictures standing on the point (x, floor, z), uncut.
+  void EmitEdgePicture(const CObjectCell& cell, int32_t x, int32_t z, uint16_t picture, uint16_t palette,
+                       bool mirrored);
+  // Kind 5: up to six upright pictures on the floor.
+  void EmitPictureGroup(const CObjectCell& cell, const RenderObjectRecord& object);
+  // Kind 9: a face on two opposite cell edges, each with its sub-pictures.
+  void EmitGateFaces(const CObjectCell& cell, const RenderObjectRecord& object);
+  // Kind 10: one face across the cell, turned toward the viewer.
+  void EmitScreenFace(const CObjectCell& cell, const RenderObjectRecord& object);
+  // Kind 12: one upright picture above the floor.
+  void EmitRaisedPicture(const CObjectCell& cell, const RenderObjectRecord& object);
+  // Kind 13: up to six upright pictures at one common height.
+  void EmitRaisedGroup(const CObjectCell& cell, const RenderObjectRecord& object);
+
  private:
   // Steps of SetupCamera and SetupView, which give them the far distance and the scale.
   void ComputeBackdropRows();
@@ -606,6 +700,23 @@ class CRenderer {
   void DrawOverlayPart(const CTextureRef& picture, int64_t x, int64_t y, int64_t sx, int64_t sy, int64_t w,
                        int64_t h, bool mirrored);
   CRandom* m_random = nullptr;  // not owned
+
+  // ---- Roof shapes, upper panels and lower-band objects.
+  static bool IsRenderKind(const RenderObjectRecord* object, uint8_t kind);
+  // The face's corners through the point transform, with its texture coordinates, clipped
+  // and added with flags 0 or those given; the new polygon's key, or null when nothing
+  // was added.
+  PolygonSortKey* AddCellFace(int32_t dx, int32_t dy, const CCellFace& face, uint16_t picture, uint16_t palette,
+                              uint8_t flags, uint16_t light, int8_t sortClass);
+  // The greatest depth of the face's corners: the far depth of its key.
+  int32_t GetFaceFarDepth(int32_t dx, int32_t dy, const CCellFace& face);
+  // A face cut at the middle height when it crosses it: the lower part in the lower band,
+  // the upper part (or a face wholly above) in the upper band; every part's key gets the
+  // far depth given.
+  void AddCutFace(const CObjectCell& cell, const CCellFace& face, uint16_t picture, uint16_t palette, uint8_t flags,
+                  uint16_t light, int32_t farDepth);
+  // Kinds 5 and 13: each picture of the group standing at one height.
+  void EmitUprightGroup(const CObjectCell& cell, const RenderObjectRecord& object, int32_t height);
 };
 
 // The screen rectangle (left, top, right, bottom; 1/16 pixel) of a w x h picture centred
