@@ -379,4 +379,37 @@ TEST(DecorationTest, PileSideViewShowsOnlyOnItsSide) {
   }
 }
 
+TEST(DecorationTest, WallWordsWithoutTheirFlagPlaceDecorationsFourToSeven) {
+  struct CCase {
+    const char* what;
+    uint16_t word;
+    uint16_t picture;
+    size_t polygons;
+  };
+  // On the grid a unit finer: z index 30 is 1023, 2027 deep from (2, 4) rather than
+  // the 2026 of decorations 0 to 3.
+  const CCase cases[] = {
+      {"a placement", DecorationPlacement(15, 30, 0), kUpright, 1},
+      {"a wall decoration flag", static_cast<uint16_t>(0x8000 | DecorationPlacement(15, 30, 0)), kUpright, 0},
+      {"no picture", DecorationPlacement(15, 30, 0), 0, 0},
+  };
+  for (const CCase& c : cases) {
+    for (int32_t wall = 0; wall < 4; ++wall) {
+      CUprightView scene;
+      RenderDecorationSet& set = scene.Decorate(0, 0, 0, 0);
+      set.lineFlags[wall] = c.word;
+      set.linePictures[wall] = c.picture;
+      set.linePalettes[wall] = 3;
+      scene.SetColourTable(3, std::vector<uint16_t>(1, 0x0F0F));
+      const std::vector<CEmittedPolygon> polygons = scene.EmitDecorations(0);
+      ASSERT_EQ(polygons.size(), c.polygons) << c.what << " " << wall;
+      if (c.polygons == 0) continue;
+      EXPECT_EQ(polygons[0].polygon.type, kPolygonUpright) << c.what;
+      EXPECT_EQ(polygons[0].polygon.pictureA, kUpright) << c.what;
+      EXPECT_EQ(polygons[0].polygon.paletteA, 3) << c.what;
+      EXPECT_EQ(polygons[0].key.farDepth, 2027) << c.what;
+    }
+  }
+}
+
 }  // namespace
