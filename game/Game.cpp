@@ -7,6 +7,7 @@
 #include "core/Pdb.h"
 #include "core/Random.h"
 #include "core/Text.h"
+#include "game/ScriptInterpreter.h"
 #include "media/DatabaseLink.h"
 #include "media/Display.h"
 #include "media/Picture.h"
@@ -185,6 +186,8 @@ void CGame::Init(int32_t /*unused*/) {
   StartCatalogues();
   g_mapObjectCatalogue = &m_mapObjectCatalogue;
   g_pictureStore = &m_pictureStore;
+  m_scriptInterpreter = new CScriptInterpreter;
+  m_scriptInterpreter->Init(this);
   m_scriptStore.Init(this);
   m_scriptStore.SetInterpreter(m_scriptInterpreter);
 
@@ -252,6 +255,9 @@ void CGame::Shutdown() {
   delete m_layoutTable;
   m_layoutTable = nullptr;
   DeleteInterfacePictures();
+  m_scriptStore.SetInterpreter(nullptr);
+  delete m_scriptInterpreter;
+  m_scriptInterpreter = nullptr;
   delete m_random;
   m_random = nullptr;
   delete m_databaseLink;

@@ -37,7 +37,7 @@ class CFileAccess;
 class CGameViewServices;
 class CPlayerServices;
 class CScriptRunnerServices;
-class IScriptInterpreter;
+class CScriptInterpreter;
 class CSoundManager;
 class CPdbDatabase;
 class CPicture;
@@ -102,9 +102,8 @@ class CGame {
   CDeviceDisplay* m_display;
   CDatabaseLink* m_databaseLink;
   CTextRenderer* m_textRenderer;
-  // The script interpreter the script store runs scripts with; not owned here until the
-  // interpreter is built.
-  IScriptInterpreter* m_scriptInterpreter;
+  // Runs every script of every world; the script store runs scripts with it.
+  CScriptInterpreter* m_scriptInterpreter;
   // The script runner's services for the conditions; not owned here until the runner is
   // built.
   CScriptRunnerServices* m_scriptRunner;

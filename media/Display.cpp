@@ -67,6 +67,8 @@ void CDisplay::ResetClip() {
   view->viewWidth = kScreenWidth;
   if (!m_renderer) return;
   m_renderer->SetViewRecord(view);
+  // The rain is placed by the game's own generator.
+  m_renderer->SetRandom(m_game->m_random);
   m_renderer->SetupCamera();
 }
 

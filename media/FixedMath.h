@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 
 // Angles in 16.16 fixed-point radians.
 constexpr int32_t kFixedPi = 205887;
@@ -17,3 +19,10 @@ int32_t FixedCos(int32_t a);
 // A 16.16 degree value in 16.16 radians: ((d >> 12) * 12867) / 180, 12867 being
 // pi * 4096. Exact for every 32-bit d.
 int32_t FixedDegreesToRadians(int32_t degrees);
+
+// A value formed in 64 bits brought back into 32, saturating: extreme inputs give
+// extreme results instead of wrapped ones.
+inline int32_t SaturateToInt32(int64_t value) {
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}

@@ -2,15 +2,15 @@
 // viewer; flat ones lie against a cell edge and turn to a side view at grazing angles;
 // piles of item pictures lie on top of them.
 #include <algorithm>
-#include <limits>
 
+#include "media/FixedMath.h"
 #include "media/RenderRecords.h"
 #include "media/Renderer.h"
 
 namespace {
 
 constexpr int64_t kDegree = 1 << 16;
-constexpr uint16_t kTurnsToSide = 0x8000;    // of a placement word
+constexpr uint16_t kTurnsToSide = 0x8000;     // of a placement word
 constexpr uint16_t kWallDecoration = 0x8000;  // of a wall word: not a placement
 constexpr uint16_t kGlow = 0x8000;            // of the first pile word
 constexpr uint16_t kPileSet = 0x7FFF;
@@ -19,20 +19,13 @@ constexpr uint16_t kPileSet = 0x7FFF;
 constexpr int32_t kEyeAboveBase = 518;
 constexpr int64_t kGrazing = 60 * kDegree;
 
-int32_t Narrow(int64_t value) {
-  return static_cast<int32_t>(
-      std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
 // The three 5-bit fields of a placement word, less one.
 struct CPlacement {
   int32_t ix;
   int32_t iz;
   int32_t ih;
 };
-CPlacement ReadPlacement(uint16_t word) {
-  return {(word & 31) - 1, ((word >> 5) & 31) - 1, ((word >> 10) & 31) - 1};
-}
+CPlacement ReadPlacement(uint16_t word) { return {(word & 31) - 1, ((word >> 5) & 31) - 1, ((word >> 10) & 31) - 1}; }
 
 // Which upright decorations are mirrored, by the heading: from a heading on (whole
 // degrees) until the next rule's, by x or by z against a threshold. Headings below the
@@ -61,13 +54,13 @@ bool IsMirrored(uint32_t heading, int32_t x, int32_t z) {
 
 // The four cell edges a flat decoration can lie on, west, east, north and south.
 struct CDecorationEdge {
-  bool alongX;        // the edge runs along x (north and south)
-  int32_t across;     // the edge's coordinate across it
-  int32_t inward;     // +1 or -1: into the cell
-  int32_t facing;     // heading (degrees) that sees the edge face on
-  bool wrap;          // the angle loses 360 above 270 degrees
-  int32_t flipLow;    // the decoration is seen flipped with the heading strictly between
-  int32_t flipHigh;   // these (degrees), or for flipBetween false outside them
+  bool alongX;       // the edge runs along x (north and south)
+  int32_t across;    // the edge's coordinate across it
+  int32_t inward;    // +1 or -1: into the cell
+  int32_t facing;    // heading (degrees) that sees the edge face on
+  bool wrap;         // the angle loses 360 above 270 degrees
+  int32_t flipLow;   // the decoration is seen flipped with the heading strictly between
+  int32_t flipHigh;  // these (degrees), or for flipBetween false outside them
   bool flipBetween;
   bool sideAtFlip;    // the side view stands at p + J, else p + K
   int32_t firstSign;  // the front view's first end lies at p + firstSign * X
@@ -88,8 +81,8 @@ const CDecorationEdge* FindEdge(const CPlacement& at) {
 
 // A point on the edge's plane (inward 0) or inside the cell, by its lateral position.
 void EdgePoint(const CDecorationEdge& edge, int64_t lateral, int64_t inward, int32_t* x, int32_t* z) {
-  const int32_t along = Narrow(lateral);
-  const int32_t across = Narrow(edge.across + edge.inward * inward);
+  const int32_t along = SaturateToInt32(lateral);
+  const int32_t across = SaturateToInt32(edge.across + edge.inward * inward);
   *x = edge.alongX ? along : across;
   *z = edge.alongX ? across : along;
 }
@@ -98,7 +91,8 @@ void EdgePoint(const CDecorationEdge& edge, int64_t lateral, int64_t inward, int
 int64_t RowsToHeight(int64_t rows) { return rows * 731 / 240; }
 
 // The part of a face at or above (keepAbove) or at or below a height: one plane of
-// Sutherland-Hodgman on the corners' heights, coordinates along the edges.
+// Sutherland-Hodgman on the corners' heights, coordinates along the edges. An edge is
+// always cut from its upper corner, so that both parts meet at the same point.
 int32_t SplitAtHeight(const CDecorationCorner* in, int32_t count, int32_t height, bool keepAbove,
                       CDecorationCorner* out) {
   auto side = [&](const CDecorationCorner& c) {
@@ -115,13 +109,12 @@ int32_t SplitAtHeight(const CDecorationCorner* in, int32_t count, int32_t height
     const int64_t sq = side(cq);
     if (sp >= 0) out[n++] = cp;
     if ((sp > 0 && sq < 0) || (sp < 0 && sq > 0)) {
-      // From the outside corner toward the inside one.
-      const CDecorationCorner& o = sp < 0 ? cp : cq;
-      const CDecorationCorner& i = sp < 0 ? cq : cp;
-      const int64_t num = static_cast<int64_t>(height) - o.height;
-      const int64_t den = static_cast<int64_t>(i.height) - o.height;
-      out[n++] = {lerp(o.x, i.x, num, den), height, lerp(o.z, i.z, num, den), lerp(o.u, i.u, num, den),
-                  lerp(o.v, i.v, num, den)};
+      const CDecorationCorner& a = cp.height > cq.height ? cp : cq;
+      const CDecorationCorner& b = cp.height > cq.height ? cq : cp;
+      const int64_t num = static_cast<int64_t>(a.height) - height;
+      const int64_t den = static_cast<int64_t>(a.height) - b.height;
+      out[n++] = {lerp(a.x, b.x, num, den), height, lerp(a.z, b.z, num, den), lerp(a.u, b.u, num, den),
+                  lerp(a.v, b.v, num, den)};
     }
   }
   return n;
@@ -137,10 +130,9 @@ void CRenderer::EmitDecorations(int32_t column, int32_t row, int32_t band) {
   const bool upper = band != 0;
   const RenderDecorationSet* set = GetDecorationSet(upper ? extra.upperDecorationSet : cell.lowerDecorationSet);
   if (!set) return;
-  const CDecorationBand where = upper ? CDecorationBand{true, p.middleHeight, extra.upperLight, cell.lowerLight,
-                                                         kSortUpperBand, 6}
-                                      : CDecorationBand{false, p.floorHeight, cell.lowerLight, cell.lowerLight,
-                                                         kSortLowerBand, 5};
+  const CDecorationBand where =
+      upper ? CDecorationBand{true, p.middleHeight, extra.upperLight, cell.lowerLight, kSortUpperBand, 6}
+            : CDecorationBand{false, p.floorHeight, cell.lowerLight, cell.lowerLight, kSortLowerBand, 5};
   const int32_t dx = column - m_camera.eyeCell.x;
   const int32_t dy = row - m_camera.eyeCell.y;
 
@@ -166,8 +158,8 @@ void CRenderer::EmitDecorations(int32_t column, int32_t row, int32_t band) {
   }
 }
 
-void CRenderer::EmitUprightDecoration(int32_t dx, int32_t dy, int32_t x, int32_t height, int32_t z,
-                                      uint16_t picture, uint16_t palette, const CDecorationBand& band) {
+void CRenderer::EmitUprightDecoration(int32_t dx, int32_t dy, int32_t x, int32_t height, int32_t z, uint16_t picture,
+                                      uint16_t palette, const CDecorationBand& band) {
   RenderVertex point;
   if (!ProjectUprightPoint(dx, dy, x, band.base + height, z, &point)) return;
   CTextureRef texture;
@@ -224,9 +216,9 @@ void CRenderer::EmitFlatDecoration(int32_t dx, int32_t dy, const RenderDecoratio
   auto corner = [&](int32_t index, int64_t along, int64_t inward, int64_t height, int64_t u, int64_t v) {
     CDecorationCorner& c = face.corners[index];
     EdgePoint(*edge, along, inward, &c.x, &c.z);
-    c.height = Narrow(height);
-    c.u = Narrow(u);
-    c.v = Narrow(v);
+    c.height = SaturateToInt32(height);
+    c.u = SaturateToInt32(u);
+    c.v = SaturateToInt32(v);
   };
 
   if ((set.positions[k] & kTurnsToSide) && grazing) {
@@ -314,7 +306,7 @@ void CRenderer::EmitFlatDecoration(int32_t dx, int32_t dy, const RenderDecoratio
   }
   EmitDecorationFace(dx, dy, face, band);
   if (pile != 0 && frontShown) {
-    EmitDecorationPicture(dx, dy, x, Narrow(base + y + RowsToHeight(frontAnchor)), z, pile, band.lowerLight);
+    EmitDecorationPicture(dx, dy, x, SaturateToInt32(base + y + RowsToHeight(frontAnchor)), z, pile, band.lowerLight);
   }
 }
 

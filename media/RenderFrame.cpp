@@ -441,5 +441,6 @@ void CRenderer::RenderFrame() {
 
   const bool rain = (view->flags & kViewRain) != 0;
   if (rain) DrawRain(true);
+  DrawOverlay();
   if (rain && !(view->flags & kViewNoLateRain)) DrawRain(false);
 }

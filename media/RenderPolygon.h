@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-// Per-frame pool sizes.
+// Per-frame pool sizes at the start; the pools grow when a frame needs more.
 constexpr int32_t kRenderVertexPoolSize = 1200;
 constexpr int32_t kRenderPolygonPoolSize = 300;
 

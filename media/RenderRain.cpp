@@ -39,7 +39,9 @@ int32_t RandomInRange(CRandom* random, int32_t a, int32_t b) {
 
 void CRenderer::SetRainParameters(int32_t direction, int32_t lengthMin, int32_t lengthMax, int32_t speedMin,
                                   int32_t speedMax, uint16_t colour) {
-  const auto [w, h] = RainExtent(m_params.viewRecord);
+  const CRainExtent extent = RainExtent(m_params.viewRecord);
+  const int64_t w = extent.width;
+  const int64_t h = extent.height;
   const int64_t reference = m_params.referenceWidth;
   CRainState& rain = m_rain;
   rain.colour = colour;

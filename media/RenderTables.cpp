@@ -57,6 +57,14 @@ constexpr CFloorCase kFloorCases[5] = {
 
 bool IsKind(const RenderObjectRecord* object, uint8_t kind) { return object && GetRenderKind(*object) == kind; }
 
+// Picture B or C of a floor polygon from its source: the definition's, the overlay's
+// own picture, or none.
+void TakeFloorPicture(uint8_t source, uint16_t floorPicture, uint16_t floorPalette, const RenderObjectRecord* overlay,
+                      uint16_t* picture, uint16_t* palette) {
+  *picture = source == kFromFloor ? floorPicture : (source == kFromOverlay ? overlay->pictures[0] : 0);
+  *palette = source == kFromFloor ? floorPalette : (source == kFromOverlay ? overlay->palettes[0] : 0);
+}
+
 // A picture of w x h over four vertices: with u running from the first vertex toward
 // the fourth (down a wall, or north to south on a ceiling), else toward the second.
 void SetQuadCoords(RenderTexCoord* coords, int32_t w, int32_t h, bool uTowardFourth) {
@@ -228,22 +236,8 @@ void CRenderer::EmitFloor(int32_t column, int32_t row) {
   polygon.flags = 0;
   polygon.pictureA = floor->pictureA;
   polygon.paletteA = floor->paletteA;
-  polygon.pictureB = polygon.paletteB = 0;
-  polygon.pictureC = polygon.paletteC = 0;
-  if (floorCase.pictureB == kFromFloor) {
-    polygon.pictureB = floor->pictureB;
-    polygon.paletteB = floor->paletteB;
-  } else if (floorCase.pictureB == kFromOverlay) {
-    polygon.pictureB = lower->pictures[0];
-    polygon.paletteB = lower->palettes[0];
-  }
-  if (floorCase.pictureC == kFromFloor) {
-    polygon.pictureC = floor->pictureC;
-    polygon.paletteC = floor->paletteC;
-  } else if (floorCase.pictureC == kFromOverlay) {
-    polygon.pictureC = lower->pictures[0];
-    polygon.paletteC = lower->palettes[0];
-  }
+  TakeFloorPicture(floorCase.pictureB, floor->pictureB, floor->paletteB, lower, &polygon.pictureB, &polygon.paletteB);
+  TakeFloorPicture(floorCase.pictureC, floor->pictureC, floor->paletteC, lower, &polygon.pictureC, &polygon.paletteC);
   polygon.maskD = floorCase.masks >= 1 ? floor->maskD : 0;
   polygon.maskE = floorCase.masks >= 2 ? floor->maskE : 0;
   AddPolygon(count, floorCase.type, cell.lowerLight, kSortFloor);

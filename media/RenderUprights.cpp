@@ -2,17 +2,12 @@
 // at the middle height so that each part sorts with its band. Creatures with their hit
 // pictures, the items lying on a cell's floor and the cell's free sprite are drawn so.
 #include <algorithm>
-#include <limits>
 
+#include "media/FixedMath.h"
 #include "media/RenderRecords.h"
 #include "media/Renderer.h"
 
 namespace {
-
-int32_t Narrow(int64_t value) {
-  return static_cast<int32_t>(
-      std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
 
 // The ten places of a ground item set inside the cell (world units), and the box
 // around them.
@@ -38,23 +33,24 @@ constexpr uint32_t kDegree = 1u << 16;
 void CentredUprightRect(const RenderVertex& point, int32_t scale, int32_t w, int32_t h, int32_t anchor,
                         int32_t rect[4]) {
   const int64_t s = scale;
-  rect[0] = Narrow(point.x - ((s * w) >> 7));
-  rect[1] = Narrow(point.y - ((static_cast<int64_t>(h - anchor) * s) >> 6));
-  rect[2] = Narrow(point.x + ((s * w) >> 7));
-  rect[3] = Narrow(point.y + ((s * anchor) >> 6));
+  rect[0] = SaturateToInt32(point.x - ((s * w) >> 7));
+  rect[1] = SaturateToInt32(point.y - ((static_cast<int64_t>(h - anchor) * s) >> 6));
+  rect[2] = SaturateToInt32(point.x + ((s * w) >> 7));
+  rect[3] = SaturateToInt32(point.y + ((s * anchor) >> 6));
 }
 
 int32_t CRenderer::ProjectedPictureScale(int32_t addend, int32_t depth) const {
   const ViewRecord* view = m_params.viewRecord;
   if (!view || depth <= 0) return 0;
-  const int64_t scale = (static_cast<int64_t>(addend) * 1024 + static_cast<int64_t>(m_params.projectionDistance) * 1024) / depth;
-  return Narrow(scale * std::max(view->viewWidth, 0) / m_params.referenceWidth);
+  const int64_t scale =
+      (static_cast<int64_t>(addend) * 1024 + static_cast<int64_t>(m_params.projectionDistance) * 1024) / depth;
+  return SaturateToInt32(scale * std::max(view->viewWidth, 0) / m_params.referenceWidth);
 }
 
 int32_t CRenderer::MiddleHeightRow(int32_t depth) const {
   if (depth <= 0) return 0;
   const int64_t a = m_params.projectionScale / depth;
-  return Narrow((-(a * m_params.middleHeight) >> 15) - m_camera.yBias);
+  return SaturateToInt32((-(a * m_params.middleHeight) >> 15) - m_camera.yBias);
 }
 
 int32_t CRenderer::GetAnchorRow(uint16_t picture) const {
@@ -113,10 +109,10 @@ void CRenderer::EmitUprightRect(const int32_t rect[4], int32_t depth, int32_t u0
   const int32_t right = rect[2];
   const int32_t bottom = rect[3];
   const int32_t mid = MiddleHeightRow(depth);
-  const int32_t upperDepth = Narrow(static_cast<int64_t>(depth) - style.upperLift);
+  const int32_t upperDepth = SaturateToInt32(static_cast<int64_t>(depth) - style.upperLift);
   if (style.cut && top < mid && mid < bottom) {
     // The texture rows run on across the cut.
-    const int32_t vm = Narrow((static_cast<int64_t>(mid) - top) * vEnd / (static_cast<int64_t>(bottom) - top));
+    const int32_t vm = SaturateToInt32((static_cast<int64_t>(mid) - top) * vEnd / (static_cast<int64_t>(bottom) - top));
     AddUprightRect(left, mid, right, bottom, depth, u0, u1, vm, vEnd, style, style.sortClass);
     AddUprightRect(left, top, right, mid, upperDepth, u0, u1, 0, vm, style, kSortUpperBand);
     return;
@@ -142,14 +138,14 @@ bool CRenderer::EmitUprightPicture(int32_t dx, int32_t dy, int32_t x, int32_t he
   // The rows above and below the point.
   const int64_t above = topAnchored ? anchor : h - anchor;
   const int64_t below = topAnchored ? h - anchor : anchor;
-  const int32_t left = Narrow(point.x - ((s * w) >> 7));
-  const int32_t rect[4] = {left, Narrow(point.y - ((above * s) >> 6)), Narrow(left + ((s * w) >> 6)),
-                           Narrow(point.y + ((below * s) >> 6))};
+  const int32_t left = SaturateToInt32(point.x - ((s * w) >> 7));
+  const int32_t rect[4] = {left, SaturateToInt32(point.y - ((above * s) >> 6)), SaturateToInt32(left + ((s * w) >> 6)),
+                           SaturateToInt32(point.y + ((below * s) >> 6))};
   *placement = {point.z, static_cast<int32_t>(s), rect[0], rect[1], rect[2], rect[3]};
   if (!drawable) return true;
-  const CUprightStyle style = {picture, palette, static_cast<uint8_t>(glow ? kPolygonBlendWhite : 0), light, kSortLowerBand,
-                               !unsplit, 0};
-  EmitUprightRect(rect, point.z, 0, Narrow(w * 16), Narrow(h * 16), style);
+  const CUprightStyle style = {
+      picture, palette, static_cast<uint8_t>(glow ? kPolygonBlendWhite : 0), light, kSortLowerBand, !unsplit, 0};
+  EmitUprightRect(rect, point.z, 0, SaturateToInt32(w * 16), SaturateToInt32(h * 16), style);
   return true;
 }
 
@@ -161,12 +157,12 @@ void CRenderer::EmitAttachedPicture(int32_t baseLeft, int32_t baseTop, int32_t x
   const int64_t s = baseScale;
   const int64_t w = texture.width;
   const int64_t h = texture.height;
-  const int32_t rect[4] = {Narrow(baseLeft + ((xOffset * s) >> 6)), Narrow(baseTop + ((yOffset * s) >> 6)),
-                           Narrow(baseLeft + ((s * (xOffset + w)) >> 6)),
-                           Narrow(baseTop + ((s * (yOffset + h)) >> 6))};
-  const CUprightStyle style = {picture, palette, static_cast<uint8_t>(glow ? kPolygonBlendWhite : 0), light, kSortLowerBand,
-                               !unsplit, 0};
-  EmitUprightRect(rect, depth, 0, Narrow(w * 16), Narrow(h * 16), style);
+  const int32_t rect[4] = {
+      SaturateToInt32(baseLeft + ((xOffset * s) >> 6)), SaturateToInt32(baseTop + ((yOffset * s) >> 6)),
+      SaturateToInt32(baseLeft + ((s * (xOffset + w)) >> 6)), SaturateToInt32(baseTop + ((s * (yOffset + h)) >> 6))};
+  const CUprightStyle style = {
+      picture, palette, static_cast<uint8_t>(glow ? kPolygonBlendWhite : 0), light, kSortLowerBand, !unsplit, 0};
+  EmitUprightRect(rect, depth, 0, SaturateToInt32(w * 16), SaturateToInt32(h * 16), style);
 }
 
 void CRenderer::EmitCellSprite(int32_t column, int32_t row) {
@@ -221,10 +217,10 @@ void CRenderer::EmitCreatures(int32_t column, int32_t row) {
     const int64_t k = static_cast<int64_t>(creature->hitSize) * s / 100;
     const int64_t halfWidth = (k * hit.width) >> 7;
     const int64_t halfHeight = (k * hit.height) >> 7;
-    const int32_t hitRect[4] = {Narrow(centreX - halfWidth), Narrow(centreY - halfHeight), Narrow(centreX + halfWidth),
-                                Narrow(centreY + halfHeight)};
-    const CUprightStyle hitStyle = {0, 0, second ? kPolygonHeldPicture2 : kPolygonHeldPicture1, cell.lowerLight,
-                                    kSortLowerBand, true, 0};
+    const int32_t hitRect[4] = {SaturateToInt32(centreX - halfWidth), SaturateToInt32(centreY - halfHeight),
+                                SaturateToInt32(centreX + halfWidth), SaturateToInt32(centreY + halfHeight)};
+    const CUprightStyle hitStyle = {
+        0, 0, second ? kPolygonHeldPicture2 : kPolygonHeldPicture1, cell.lowerLight, kSortLowerBand, true, 0};
     EmitUprightRect(hitRect, point.z - 1, 0, hit.width * 16, hit.height * 16, hitStyle);
   }
 }
@@ -310,8 +306,8 @@ void CRenderer::ShiftGroundItems(int32_t column, int32_t row, int32_t* t, int32_
       }
     }
   }
-  *t = Narrow(shiftX);
-  *o = Narrow(shiftZ);
+  *t = SaturateToInt32(shiftX);
+  *o = SaturateToInt32(shiftZ);
 }
 
 void CRenderer::EmitGroundItems(int32_t column, int32_t row) {
@@ -338,12 +334,12 @@ void CRenderer::EmitGroundItems(int32_t column, int32_t row) {
     const int64_t x = kHalfWidth + ((kx * (place.x - kHalfWidth - kItemBoxX)) >> 16) + kItemBoxX + t;
     const int64_t z = kHalfDepth + (((place.z - kHalfDepth - kItemBoxZ) * kz) >> 16) + kItemBoxZ + o;
     RenderVertex point;
-    if (!ProjectUprightPoint(dx, dy, Narrow(x), m_params.floorHeight, Narrow(z), &point)) continue;
+    if (!ProjectUprightPoint(dx, dy, SaturateToInt32(x), m_params.floorHeight, SaturateToInt32(z), &point)) continue;
     CTextureRef texture;
     if (!ResolvePicture(picture, 0, &texture)) continue;
     int32_t rect[4];
-    CentredUprightRect(point, ProjectedPictureScale(0, point.z), texture.width, texture.height,
-                       GetAnchorRow(picture), rect);
+    CentredUprightRect(point, ProjectedPictureScale(0, point.z), texture.width, texture.height, GetAnchorRow(picture),
+                       rect);
     const CUprightStyle style = {picture, 0, 0, cell.lowerLight, kSortLowerBand, false, 0};
     EmitUprightRect(rect, point.z, 0, texture.width * 16, texture.height * 16, style);
   }

@@ -43,8 +43,8 @@ struct CCellEdgeStepper {
       error -= dy;
     }
   }
-  // The cell of the crossing, moved one cell on when the exact crossing lies within
-  // a unit past a cell edge.
+  // The cell of the crossing. A truncated crossing on the unit beside a cell edge, with
+  // a remainder, counts across that edge, so that a cell the edge grazes is visited.
   int32_t Cell() const {
     int64_t adjust = 0;
     if (error != 0) {

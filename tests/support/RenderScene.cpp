@@ -21,7 +21,7 @@ constexpr CScenePicture kScenePictures[] = {
     {kScenePictureFloorC, 256, 32, false},    {kScenePictureCeiling, 256, 16, false},
     {kScenePictureUnderside, 256, 8, false},  {kScenePictureWall, 48, 32, false},
     {kScenePictureUpperWall, 40, 24, false},  {kScenePicturePit, 24, 40, false},
-    {kScenePictureDecoration, 40, 16, false}, {kScenePictureMaskD, 256, 32, true},
+    {kScenePictureDecoration, 48, 40, false}, {kScenePictureMaskD, 256, 32, true},
     {kScenePictureMaskE, 256, 32, true},
 };
 
@@ -59,6 +59,14 @@ std::vector<uint8_t> MaskPicture(const CScenePicture& picture) {
   return MaskRecordBytes(picture.width, picture.height, [&](int32_t x, int32_t y) {
     return leftHalf ? x < picture.width / 2 : y < picture.height / 2;
   });
+}
+
+// The sky strip in 16 x 16 bands of colours above every coded one.
+std::vector<uint8_t> SkyPicture() {
+  std::vector<uint16_t> colours(256);
+  for (size_t i = 0; i < colours.size(); ++i) colours[i] = static_cast<uint16_t>(0xA000 + i);
+  return PalRecordBytes(
+      760, 110, [](int32_t u, int32_t v) { return static_cast<uint8_t>((u / 48) * 16 + v / 7); }, colours);
 }
 
 RenderObjectRecord BlockObject(uint16_t face) {
@@ -137,9 +145,11 @@ CRenderScene::CRenderScene(const std::vector<std::string>& map)
   for (const CScenePicture& picture : kScenePictures) {
     SetPicture(picture.id, picture.mask ? MaskPicture(picture) : CodedPicture(picture));
   }
+  SetPicture(kScenePictureSky, SkyPicture());
 
   view.flags = 0;
   view.ceilingPicture = kScenePictureCeiling;
+  view.skyPicture = kScenePictureSky;
   view.fogColour = kFogColour;
   SetDistances(3, 8);
   SetView(0, 0, kSurfaceWidth, kSurfaceHeight);

@@ -23,10 +23,11 @@ enum : uint16_t {
   kScenePictureWall = 6,        // 48 x 32, the lower block
   kScenePictureUpperWall = 7,   // 40 x 24, the upper block
   kScenePicturePit = 8,         // 24 x 40, the pit's picture A
-  kScenePictureDecoration = 9,  // 40 x 16, for wall decorations
+  kScenePictureDecoration = 9,  // 48 x 40, on lower walls (their row length, as high)
   kScenePictureMaskD = 10,      // BIT 256 x 32: the left half of each row
   kScenePictureMaskE = 11,      // BIT 256 x 32: the top half of the rows
-  kScenePictureCount = 12,      // id 0 stays empty
+  kScenePictureSky = 12,        // PAL 760 x 110, the sky strip; in bands, not decoded
+  kScenePictureCount = 13,      // id 0 stays empty
 };
 
 // The scene's floor definitions (0 is an empty definition, as neighbours of cells
@@ -61,7 +62,8 @@ std::vector<CEmittedPolygon> CollectPolygons(const CRenderer& renderer);
 //   '.'  floor                       ' '  nothing (no floor definition)
 //   'o'  pit                         '#'  a block in both bands
 //   'l'  a block in the lower band   'u'  a block in the upper band, over a floor
-// The view is roofed with the scene's ceiling picture unless SetOpenSky is called.
+// The view is roofed with the scene's ceiling picture unless SetOpenSky is called; the
+// sky is the scene's sky strip.
 // Tables are plain vectors that tests may change; Attach points the view record at
 // them again (Prepare calls it).
 class CRenderScene {

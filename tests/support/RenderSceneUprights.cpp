@@ -42,6 +42,5 @@ uint16_t AddGroundItemSet(CRenderScene* scene, const CGroundItems& pictures) {
 }
 
 uint16_t DecorationPlacement(int32_t ix, int32_t iz, int32_t ih, bool turns) {
-  return static_cast<uint16_t>(((ix + 1) & 31) | ((iz + 1) & 31) << 5 | ((ih + 1) & 31) << 10 |
-                               (turns ? 0x8000 : 0));
+  return static_cast<uint16_t>(((ix + 1) & 31) | ((iz + 1) & 31) << 5 | ((ih + 1) & 31) << 10 | (turns ? 0x8000 : 0));
 }

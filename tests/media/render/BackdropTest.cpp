@@ -1,49 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "media/Renderer.h"
+#include "support/RenderScene.h"
 #include "tests/media/render/PipelineFixture.h"
 
 namespace {
 
 constexpr int32_t kDegree = 1 << 16;
-
-// One polygon of the frame's list as the fillers will read it.
-struct CListedPolygon {
-  uint8_t type;
-  uint8_t flags;
-  int8_t sortClass;
-  int32_t farDepth;
-  int32_t nearDepth;
-  uint16_t picture;
-  uint16_t palette;
-  std::vector<RenderVertex> vertices;
-  std::vector<RenderTexCoord> coords;  // textured pieces only
-  std::vector<uint16_t> lights;
-};
-
-std::vector<CListedPolygon> Listed(const CRenderer& renderer) {
-  const CPolygonList& list = renderer.GetPolygons();
-  const CVertexPools& pools = renderer.GetPools();
-  std::vector<CListedPolygon> out;
-  for (int32_t i = 0; i < list.count; ++i) {
-    const RenderPolygon& p = list.polygons[static_cast<size_t>(i)];
-    const PolygonSortKey& key = list.keys[static_cast<size_t>(i)];
-    CListedPolygon listed = {p.type, p.flags, key.sortClass, key.farDepth, key.nearDepth, p.pictureA, p.paletteA,
-                             {}, {}, {}};
-    for (int32_t k = 0; k < p.vertexCount; ++k) {
-      listed.vertices.push_back(pools.positions[static_cast<size_t>(p.firstVertex + k)]);
-      if (p.type != kPolygonSolid) {
-        listed.coords.push_back(pools.texCoords[static_cast<size_t>(p.firstTexCoord + k)]);
-        listed.lights.push_back(pools.lights[static_cast<size_t>(p.firstLight + k)]);
-      }
-    }
-    out.push_back(listed);
-  }
-  return out;
-}
 
 // The pipeline's view (380 x 320, far plane 9193) with a sky strip. Looking north with
 // the sky at angle 0 the strip starts at s = 330 * 16 * 380 / 60 mod 12160 = 9120 and
@@ -106,22 +73,22 @@ TEST(BackdropTest, EachPieceIsOnePolygonBehindTheFarPlaneWithItsOwnLights) {
     SCOPED_TRACE(c.name);
     CBackdropView f(c.skyDegrees);
     (f.R().*c.emit)();
-    const std::vector<CListedPolygon> listed = Listed(f.R());
+    const std::vector<CEmittedPolygon> listed = CollectPolygons(f.R());
     ASSERT_EQ(listed.size(), 1u);
-    const CListedPolygon& p = listed[0];
-    EXPECT_EQ(p.type, c.type);
-    EXPECT_EQ(p.flags, 0);
-    EXPECT_EQ(p.sortClass, kSortBackdrop);
-    EXPECT_EQ(p.farDepth, 9203);
-    EXPECT_EQ(p.nearDepth, 9203);
+    const CEmittedPolygon& p = listed[0];
+    EXPECT_EQ(p.polygon.type, c.type);
+    EXPECT_EQ(p.polygon.flags, 0);
+    EXPECT_EQ(p.key.sortClass, kSortBackdrop);
+    EXPECT_EQ(p.key.farDepth, 9203);
+    EXPECT_EQ(p.key.nearDepth, 9203);
     std::vector<RenderVertex> expected = c.vertices;
     for (RenderVertex& v : expected) v.z = 9203;
     EXPECT_EQ(p.vertices, expected);
     EXPECT_EQ(p.coords, c.coords);
     EXPECT_EQ(p.lights, c.lights);
     if (c.type == kPolygonSkyBand) {
-      EXPECT_EQ(p.picture, 7);
-      EXPECT_EQ(p.palette, 3);
+      EXPECT_EQ(p.polygon.pictureA, 7);
+      EXPECT_EQ(p.polygon.paletteA, 3);
     }
   }
 }
@@ -160,7 +127,7 @@ TEST(BackdropTest, PiecesAreCutAtTheViewsBottomEdge) {
     SCOPED_TRACE(c.name);
     f.R().ResetPolygons();
     (f.R().*c.emit)();
-    const std::vector<CListedPolygon> listed = Listed(f.R());
+    const std::vector<CEmittedPolygon> listed = CollectPolygons(f.R());
     if (c.vertices.empty()) {
       EXPECT_TRUE(listed.empty());
       continue;
@@ -196,7 +163,7 @@ TEST(BackdropTest, PiecesStayInsideTheView) {
                         &CRenderer::EmitSkyBandWrap, &CRenderer::EmitSkyFadeWrap, &CRenderer::EmitPlainBackdrop}) {
       (f.R().*emit)();
     }
-    for (const CListedPolygon& p : Listed(f.R())) {
+    for (const CEmittedPolygon& p : CollectPolygons(f.R())) {
       for (const RenderVertex& v : p.vertices) {
         EXPECT_GE(v.x, 0);
         EXPECT_LE(v.x, c.width * 16);
@@ -204,6 +171,34 @@ TEST(BackdropTest, PiecesStayInsideTheView) {
         EXPECT_LE(v.y, c.height * 16);
       }
     }
+  }
+}
+
+// A frame's backdrop: three pieces under an open sky, five when the strip wraps (the
+// sky at the heading wraps by 3040, at 30 degrees from it not at all), one under a roof.
+TEST(BackdropTest, AFrameStartsWithItsBackdropPieces) {
+  struct CCase {
+    bool openSky;
+    int32_t skyDegrees;
+    std::vector<uint8_t> types;
+  };
+  const CCase cases[] = {
+      {true, 30, {kPolygonSkyBand, kPolygonSkyBand, kPolygonSolid}},
+      {true, 0, {kPolygonSkyBand, kPolygonSkyBand, kPolygonSolid, kPolygonSkyBand, kPolygonSkyBand}},
+      {false, 0, {kPolygonSolid}},
+  };
+  for (const CCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.openSky ? "open sky at " : "roofed at ") << c.skyDegrees);
+    CRenderScene scene({".....", ".....", ".....", ".....", "....."});
+    scene.SetOpenSky(c.openSky);
+    scene.view.skyAngle = c.skyDegrees * kDegree;
+    scene.Attach();
+    scene.renderer->RenderFrame();
+    std::vector<uint8_t> types;
+    for (const CEmittedPolygon& p : CollectPolygons(*scene.renderer)) {
+      if (p.key.sortClass == kSortBackdrop) types.push_back(p.polygon.type);
+    }
+    EXPECT_EQ(types, c.types);
   }
 }
 

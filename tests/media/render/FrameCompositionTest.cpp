@@ -155,7 +155,7 @@ TEST(FrameCompositionTest, FullSpanTableTestsWallsInsteadOfRegisteringThem) {
   }
 }
 
-// The view is wider than the 800 columns the tables once had.
+// A view wider than 800 columns.
 TEST(FrameCompositionTest, ColumnTablesCoverTheWholeView) {
   COcclusionScene f(1000);
   ASSERT_EQ(f.R().GetCamera().rightEdge, 16000);
@@ -182,9 +182,9 @@ TEST(FrameCompositionTest, OcclusionOffShowsEveryResolvedPolygon) {
 }
 
 // A wall whose picture cannot be resolved is neither filled nor an occluder, so what
-// lies behind it stays visible. Picture ids past the scene's: 12 an empty slot, 13 a
-// one-bit mask, 14 PAL indices up to 200 with 16 colours, 15 PAL where the wall is VQ16;
-// the table has 16 entries.
+// lies behind it stays visible. Picture ids past the scene's: an empty slot, a one-bit
+// mask, PAL indices up to 200 with 16 colours, PAL where the wall is VQ16; then the end
+// of the table.
 TEST(FrameCompositionTest, UnresolvedWallIsNeitherFilledNorAnOccluder) {
   struct Case {
     const char* what;
@@ -194,25 +194,31 @@ TEST(FrameCompositionTest, UnresolvedWallIsNeitherFilledNorAnOccluder) {
     uint16_t paletteA;
     uint8_t flags;
   };
+  constexpr uint16_t kEmpty = kScenePictureCount;
+  constexpr uint16_t kMask = kEmpty + 1;
+  constexpr uint16_t kShortPalette = kEmpty + 2;
+  constexpr uint16_t kOtherEncoding = kEmpty + 3;
+  constexpr uint16_t kPastTable = kEmpty + 4;
   const Case cases[] = {
       {"picture id 0", kPolygonWall, 0, 0, 0, 0},
-      {"an id past the table", kPolygonWall, 16, 0, 0, 0},
-      {"an empty slot", kPolygonWall, 12, 0, 0, 0},
+      {"an id past the table", kPolygonWall, kPastTable, 0, 0, 0},
+      {"an empty slot", kPolygonWall, kEmpty, 0, 0, 0},
       {"a palette id past the palette table", kPolygonWall, kScenePictureWall, 0, 3, 0},
-      {"a one-bit mask as a wall picture", kPolygonWall, 13, 0, 0, 0},
-      {"PAL indices past the picture's colours", kPolygonWall, 14, 0, 0, 0},
-      {"a decoration the wall filler refuses", kPolygonWallDecorated, kScenePictureWall, 15, 0, 0},
-      {"a decoration id past the table", kPolygonWallDecorated, kScenePictureWall, 16, 0, 0},
+      {"a one-bit mask as a wall picture", kPolygonWall, kMask, 0, 0, 0},
+      {"PAL indices past the picture's colours", kPolygonWall, kShortPalette, 0, 0, 0},
+      {"a decoration the wall filler refuses", kPolygonWallDecorated, kScenePictureWall, kOtherEncoding, 0, 0},
+      {"a decoration id past the table", kPolygonWallDecorated, kScenePictureWall, kPastTable, 0, 0},
       {"a missing held picture", kPolygonUpright, kScenePictureWall, 0, 0, kPolygonHeldPicture1},
   };
   for (const Case& c : cases) {
     COcclusionScene f;
-    f.SetPicture(12, {});
-    f.SetPicture(13, MaskRecordBytes(16, 16, [](int32_t, int32_t) { return true; }));
-    f.SetPicture(14, PalRecordBytes(16, 16, [](int32_t, int32_t) { return 200; }, std::vector<uint16_t>(16, 1)));
-    f.SetPicture(15, PalRecordBytes(48, 32, [](int32_t, int32_t) { return 1; }, std::vector<uint16_t>(4, 1)));
+    f.SetPicture(kEmpty, {});
+    f.SetPicture(kMask, MaskRecordBytes(16, 16, [](int32_t, int32_t) { return true; }));
+    f.SetPicture(kShortPalette,
+                 PalRecordBytes(16, 16, [](int32_t, int32_t) { return 200; }, std::vector<uint16_t>(16, 1)));
+    f.SetPicture(kOtherEncoding, PalRecordBytes(48, 32, [](int32_t, int32_t) { return 1; }, std::vector<uint16_t>(4, 1)));
     f.Setup();
-    ASSERT_EQ(f.view.pictureCount, 16u);
+    ASSERT_EQ(f.view.pictureCount, kPastTable);
 
     RenderPolygon& p = f.R().NextPolygon();
     p = RenderPolygon();
@@ -241,7 +247,7 @@ TEST(FrameCompositionTest, UnresolvedWallIsNeitherFilledNorAnOccluder) {
 TEST(FrameCompositionTest, ResolvingPictures) {
   COcclusionScene f;
   // 6 x 6 VQ8 with the picture's own colours: 8 + 9 codes + 1 pad byte = 18.
-  const uint16_t vq = 12;
+  const uint16_t vq = kScenePictureCount;
   f.SetPicture(vq, BlockRecordBytes(1, 6, 6, [](int32_t x, int32_t y) { return static_cast<uint32_t>(x + 3 * y); },
                                     std::vector<ColourQuad>(9, ColourQuad{1, 2, 3, 4})));
   f.SetColourTable(2, std::vector<uint16_t>(40, 0));

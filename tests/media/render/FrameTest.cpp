@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "media/Renderer.h"
-#include "support/PictureRecords.h"
+#include "platform/DisplayKit.h"
 #include "support/RenderScene.h"
 
 namespace {
@@ -44,6 +45,19 @@ uint16_t PixelAt(const CRenderScene& scene, int32_t x, int32_t y) {
   return scene.surface[static_cast<size_t>(scene.view.viewY + y) * scene.view.surfacePitch + scene.view.viewX + x];
 }
 
+// Once a test has failed, the surface as it stands goes to a PNG beside the test's
+// temporary files, named by the test and a case.
+void SaveIfFailed(const CRenderScene& scene, const std::string& what) {
+  if (!::testing::Test::HasFailure()) return;
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = ::testing::TempDir() + test->name() + "-" + what + ".png";
+  for (char& c : name) c = (c == ' ' || c == ':') ? '_' : c;
+  const ViewRecord& v = scene.view;
+  if (PlatformSavePng565(name.c_str(), scene.surface.data(), v.surfacePitch, v.surfaceWidth, v.surfaceHeight)) {
+    std::printf("frame saved as %s\n", name.c_str());
+  }
+}
+
 void RenderOnSentinel(CRenderScene* scene) {
   scene->Attach();
   std::fill(scene->surface.begin(), scene->surface.end(), kSentinel);
@@ -60,6 +74,8 @@ TEST(FrameTest, ClosedRoomCoversEveryPixelAtAnyHeading) {
     const std::vector<uint16_t> pixels = ViewPixels(scene);
     const int64_t left = std::count(pixels.begin(), pixels.end(), kSentinel);
     EXPECT_EQ(left, 0) << "heading " << heading / 65536.0;
+    SaveIfFailed(scene, std::to_string(heading));
+    if (HasFailure()) return;
   }
 }
 
@@ -71,8 +87,6 @@ TEST(FrameTest, GuardBandAroundTheViewIsNeverWritten) {
   const int32_t x0 = 37;
   const int32_t y0 = 21;
   scene.SetView(x0, y0, 300, 250, 400, 300);
-  scene.SetPicture(kScenePictureCount, NoiseRecordBytes(0, 760, 110, 5));
-  scene.view.skyPicture = kScenePictureCount;
   for (const bool sky : {false, true}) {
     scene.SetOpenSky(sky);
     for (const uint32_t heading : Headings(sky ? 5 : 6, 12)) {
@@ -90,6 +104,8 @@ TEST(FrameTest, GuardBandAroundTheViewIsNeverWritten) {
       }
       EXPECT_EQ(written, 0) << "sky " << sky << " heading " << heading / 65536.0;
       EXPECT_GT(inside, 300 * 250 / 2) << "sky " << sky << " heading " << heading / 65536.0;
+      SaveIfFailed(scene, std::to_string(sky) + "-" + std::to_string(heading));
+      if (HasFailure()) return;
     }
   }
 }
@@ -126,6 +142,11 @@ TEST(FrameTest, OcclusionAndTheSpanTableSizeLeaveTheImageUnchanged) {
       RenderOnSentinel(&scene);
       EXPECT_TRUE(ViewPixels(scene) == expected) << s.what << " heading " << heading / 65536.0;
       EXPECT_LE(scene.renderer->GetOcclusion().spanCount, s.spans) << s.what;
+      SaveIfFailed(scene, std::string(s.what) + "-" + std::to_string(heading));
+      if (HasFailure()) {
+        SaveIfFailed(reference, "reference-" + std::to_string(heading));
+        return;
+      }
     }
   }
 }
@@ -157,10 +178,11 @@ TEST(FrameTest, WallTwoCellsAheadCoversTheColumnsAndRowsWorkedOutByHand) {
       const uint16_t picture = pictureAt(x, y);
       const bool isWall = picture == kScenePictureWall || picture == kScenePictureUpperWall;
       if (inside) {
-        ASSERT_EQ(picture, expected) << x << ", " << y;
+        EXPECT_EQ(picture, expected) << x << ", " << y;
       } else {
-        ASSERT_FALSE(isWall) << x << ", " << y;
+        EXPECT_FALSE(isWall) << x << ", " << y;
       }
+      if (HasFailure()) return SaveIfFailed(scene, "wall");
     }
   }
 }
@@ -180,9 +202,10 @@ TEST(FrameTest, FarViewOverTheWholeGridKeepsTheNearestRows) {
     uint16_t picture = 0;
     int32_t u = 0;
     int32_t v = 0;
-    ASSERT_TRUE(DecodeSceneTexel(PixelAt(scene, x, 319), &picture, &u, &v)) << x;
+    EXPECT_TRUE(DecodeSceneTexel(PixelAt(scene, x, 319), &picture, &u, &v)) << x;
     EXPECT_EQ(picture, kScenePictureFloor) << x;
   }
+  SaveIfFailed(scene, "north");
 }
 
 TEST(FrameTest, EmptyFrameSetsTheStartedFlagAndDrawsOnlyTheBackdrop) {
