@@ -1,5 +1,6 @@
 // Whole frames at a 480 x 320 view over 360 headings: an open surface scene with a
-// wrapping sky, and a dense roofed dungeon. Per frame: the median and p99 time, the
+// wrapping sky, a dense roofed dungeon, and the same dungeon furnished with doors,
+// decorations, piles and creatures in most cells. Per frame: the median and p99 time, the
 // overdraw (pixels of the filled polygons per view pixel), the pool and span
 // high-water marks, and the median beside a memset of the view's bytes in the same run.
 // The goal: a median under 2 ms on one core.
@@ -15,6 +16,7 @@
 
 #include "media/Renderer.h"
 #include "support/RenderScene.h"
+#include "support/RenderSceneObjects.h"
 
 namespace {
 
@@ -65,6 +67,7 @@ struct CFrameStats {
 
 CFrameStats g_surface;
 CFrameStats g_dungeon;
+CFrameStats g_furnished;
 std::vector<double> g_memsetMs;
 
 // The pixels a convex polygon covers, from its area in sixteenths.
@@ -126,6 +129,15 @@ void BM_FrameDungeon(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameDungeon)->Unit(benchmark::kMillisecond);
 
+void BM_FrameFurnishedDungeon(benchmark::State& state) {
+  CRenderScene scene(DungeonMap());
+  scene.SetDistances(4, 8);
+  FurnishScene(&scene);
+  scene.PlacePlayer(17, 17, 512, 512, 0);
+  RunFrames(state, scene, &g_furnished);
+}
+BENCHMARK(BM_FrameFurnishedDungeon)->Unit(benchmark::kMillisecond);
+
 void BM_MemsetView(benchmark::State& state) {
   std::vector<uint16_t> view(static_cast<size_t>(kWidth) * kHeight);
   uint8_t value = 0;
@@ -165,6 +177,7 @@ int main(int argc, char** argv) {
   const double memsetMs = Percentile(g_memsetMs, 0.5);
   PrintStats("Open surface with a wrapping sky", g_surface, memsetMs);
   PrintStats("Dense roofed dungeon", g_dungeon, memsetMs);
+  PrintStats("The dungeon furnished: doors, decorations, piles and creatures", g_furnished, memsetMs);
   benchmark::Shutdown();
   return 0;
 }

@@ -53,3 +53,17 @@ std::vector<RenderVertex> ProjectCellPoints(CRenderer* renderer, int32_t dx, int
                                             const std::vector<CCellPoint>& points);
 // The depth rule's light for a vertex at a depth.
 uint16_t DepthRuleLight(const CRenderer& renderer, uint16_t light, int32_t depth);
+
+// The pictures a furnished scene gives its contents, from this id on (tests pick theirs
+// below it): a door's frame, leaves and sub-pictures, uprights, roofs 256 wide as the
+// shape faces' filler reads them, panels, screens, gates, creatures, items and
+// decorations, each of one colour of its own (RenderSceneUprights).
+constexpr uint16_t kFurnishingPictures = 200;
+
+// Every open floor cell of the scene gets, by a hash of its place: an object of one of
+// the lower-band kinds (doors most often, in every opening mode), a decoration set of
+// upright, flat and piled decorations (some glowing, some with decorations 4 to 7),
+// creatures with and without hit pictures, and in some cells ground items, a sprite, a
+// panel or shape object above, an upper decoration set; some lower and upper blocks get
+// roofs. The view's held pictures are set.
+void FurnishScene(CRenderScene* scene);

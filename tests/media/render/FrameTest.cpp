@@ -1,67 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "FrameChecks.h"
 #include "media/Renderer.h"
-#include "platform/DisplayKit.h"
 #include "support/RenderScene.h"
 
 namespace {
 
-constexpr uint32_t kDegree = 1u << 16;
-// No scene texel and no blend of one toward the fog colour gives it: red at full needs
-// a level near 0, blue at 0 a level near 32.
-constexpr uint16_t kSentinel = 0xFFE0;
-
-// Headings at random, whole and fractional, the axis ones among them.
-std::vector<uint32_t> Headings(uint32_t seed, int32_t count) {
-  std::vector<uint32_t> headings = {0, 90 * kDegree, 180 * kDegree, 270 * kDegree};
-  std::mt19937 random(seed);
-  while (static_cast<int32_t>(headings.size()) < count) headings.push_back(random() % (360 * kDegree));
-  return headings;
-}
-
 void SetAllLights(CRenderScene* scene, uint16_t light) {
   for (RenderCellRecord& cell : scene->cells) cell.lowerLight = light;
   for (RenderCellExtra& extra : scene->extras) extra.upperLight = light;
-}
-
-// The view's pixels, row by row.
-std::vector<uint16_t> ViewPixels(const CRenderScene& scene) {
-  std::vector<uint16_t> out;
-  const ViewRecord& v = scene.view;
-  for (int32_t y = 0; y < v.viewHeight; ++y) {
-    const uint16_t* row = scene.surface.data() + static_cast<size_t>(v.viewY + y) * v.surfacePitch + v.viewX;
-    out.insert(out.end(), row, row + v.viewWidth);
-  }
-  return out;
-}
-
-uint16_t PixelAt(const CRenderScene& scene, int32_t x, int32_t y) {
-  return scene.surface[static_cast<size_t>(scene.view.viewY + y) * scene.view.surfacePitch + scene.view.viewX + x];
-}
-
-// Once a test has failed, the surface as it stands goes to a PNG beside the test's
-// temporary files, named by the test and a case.
-void SaveIfFailed(const CRenderScene& scene, const std::string& what) {
-  if (!::testing::Test::HasFailure()) return;
-  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = ::testing::TempDir() + test->name() + "-" + what + ".png";
-  for (char& c : name) c = (c == ' ' || c == ':') ? '_' : c;
-  const ViewRecord& v = scene.view;
-  if (PlatformSavePng565(name.c_str(), scene.surface.data(), v.surfacePitch, v.surfaceWidth, v.surfaceHeight)) {
-    std::printf("frame saved as %s\n", name.c_str());
-  }
-}
-
-void RenderOnSentinel(CRenderScene* scene) {
-  scene->Attach();
-  std::fill(scene->surface.begin(), scene->surface.end(), kSentinel);
-  scene->renderer->RenderFrame();
 }
 
 // A closed, roofed room: floor, ceiling and walls leave no pixel of the view unwritten.
@@ -71,9 +22,7 @@ TEST(FrameTest, ClosedRoomCoversEveryPixelAtAnyHeading) {
   for (const uint32_t heading : Headings(11, 24)) {
     scene.PlacePlayer(2, 2, 512, 512, heading);
     RenderOnSentinel(&scene);
-    const std::vector<uint16_t> pixels = ViewPixels(scene);
-    const int64_t left = std::count(pixels.begin(), pixels.end(), kSentinel);
-    EXPECT_EQ(left, 0) << "heading " << heading / 65536.0;
+    EXPECT_EQ(CountSentinels(scene), 0) << "heading " << heading / 65536.0;
     SaveIfFailed(scene, std::to_string(heading));
     if (HasFailure()) return;
   }
@@ -84,24 +33,15 @@ TEST(FrameTest, ClosedRoomCoversEveryPixelAtAnyHeading) {
 TEST(FrameTest, GuardBandAroundTheViewIsNeverWritten) {
   CRenderScene scene({"...........", "..#..o..l..", ".....u.....", "..o.....#..", "...........", ".....#.....",
                       "..u........"});
-  const int32_t x0 = 37;
-  const int32_t y0 = 21;
-  scene.SetView(x0, y0, 300, 250, 400, 300);
+  scene.SetView(37, 21, 300, 250, 400, 300);
   for (const bool sky : {false, true}) {
     scene.SetOpenSky(sky);
     for (const uint32_t heading : Headings(sky ? 5 : 6, 12)) {
       scene.PlacePlayer(5, 4, 300, 700, heading);
       RenderOnSentinel(&scene);
-      int64_t written = 0;
-      int64_t inside = 0;
-      for (int32_t y = 0; y < scene.view.surfaceHeight; ++y) {
-        for (int32_t x = 0; x < scene.view.surfaceWidth; ++x) {
-          const bool inView = x >= x0 && x < x0 + 300 && y >= y0 && y < y0 + 250;
-          const bool changed = scene.surface[static_cast<size_t>(y) * scene.view.surfacePitch + x] != kSentinel;
-          if (!inView && changed) ++written;
-          if (inView && changed) ++inside;
-        }
-      }
+      int64_t written;
+      int64_t inside;
+      CountWrites(scene, &written, &inside);
       EXPECT_EQ(written, 0) << "sky " << sky << " heading " << heading / 65536.0;
       EXPECT_GT(inside, 300 * 250 / 2) << "sky " << sky << " heading " << heading / 65536.0;
       SaveIfFailed(scene, std::to_string(sky) + "-" + std::to_string(heading));
