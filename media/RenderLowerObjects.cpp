@@ -2,6 +2,7 @@
 // hanging or in groups, pillars, door frames with their leaves, gates and screens.
 #include <cstdlib>
 #include <iterator>
+#include <utility>
 
 #include "media/RenderRecords.h"
 #include "media/Renderer.h"
@@ -53,48 +54,33 @@ constexpr CPillarMirror kPillarMirrors[4] = {
 
 int32_t Sign(int32_t v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
 
-// A face across the cell: the line it stands on (x = at, running along z, or z = at,
-// running along x) and a piece of it between two places along that line.
+// A face across the cell: the line it stands on, x = at running along z or z = at
+// running along x. Its pieces are built along x (x1 and x2 the places along the line)
+// and put onto the line at the end.
 struct CFaceLine {
   bool alongZ;
   int32_t at;
 };
-struct CFacePiece {
-  int32_t a1;  // first end, along the line
-  int32_t a2;
-  int32_t top;
-  int32_t bottom;
-  int32_t u1;
-  int32_t u2;
-  int32_t vTop;
-  int32_t vBottom;
-};
 
-CCellFace ToCellFace(const CFaceLine& line, const CFacePiece& piece) {
-  CCellFace face;
-  face.x1 = line.alongZ ? line.at : piece.a1;
-  face.z1 = line.alongZ ? piece.a1 : line.at;
-  face.x2 = line.alongZ ? line.at : piece.a2;
-  face.z2 = line.alongZ ? piece.a2 : line.at;
-  face.top = piece.top;
-  face.bottom = piece.bottom;
-  face.u1 = piece.u1;
-  face.u2 = piece.u2;
-  face.vTop = piece.vTop;
-  face.vBottom = piece.vBottom;
-  return face;
+CCellFace OnLine(const CFaceLine& line, CCellFace piece) {
+  piece.z1 = piece.z2 = line.at;
+  if (line.alongZ) {
+    std::swap(piece.x1, piece.z1);
+    std::swap(piece.x2, piece.z2);
+  }
+  return piece;
 }
 
 // The whole picture of w x h over a piece from a1 to a2 and top to bottom.
-CFacePiece WholePicture(int32_t a1, int32_t a2, int32_t top, int32_t bottom, int32_t w, int32_t h) {
-  return {a1, a2, top, bottom, 0, w * 16, 0, h * 16};
+CCellFace WholePicture(int32_t a1, int32_t a2, int32_t top, int32_t bottom, int32_t w, int32_t h) {
+  return {a1, 0, a2, 0, top, bottom, 0, w * 16, 0, h * 16};
 }
 
 // A sub-picture of w x h at offsets (ox, oy) in pixels of a main picture of mw x mh that
 // covers a face from top to bottom: a column of the main picture is 1024 / mw units
 // along the face from the piece's first end, a row the face's height / mh.
-CFacePiece PlaceSubPicture(int32_t first, int32_t direction, int32_t top, int32_t bottom, int32_t mw, int32_t mh,
-                           int32_t ox, int32_t oy, int32_t w, int32_t h) {
+CCellFace PlaceSubPicture(int32_t first, int32_t direction, int32_t top, int32_t bottom, int32_t mw, int32_t mh,
+                          int32_t ox, int32_t oy, int32_t w, int32_t h) {
   const int64_t span = static_cast<int64_t>(top) - bottom;
   const int32_t a1 = first + direction * static_cast<int32_t>(static_cast<int64_t>(ox) * 1024 / mw);
   const int32_t a2 = first + direction * static_cast<int32_t>((static_cast<int64_t>(ox) + w) * 1024 / mw);
@@ -103,48 +89,48 @@ CFacePiece PlaceSubPicture(int32_t first, int32_t direction, int32_t top, int32_
   return WholePicture(a1, a2, subTop, subBottom, w, h);
 }
 
-// The leaf and its second part opened by amount a (1 to 62) in a mode; w and h are the
-// leaf picture's.
-void OpenLeaf(int32_t mode, int32_t a, bool ownSecond, int32_t w, int32_t h, CFacePiece* leaf, CFacePiece* second) {
+// The leaf and its second part, pieces along x, opened by amount a (1 to 62) in a mode;
+// w and h are the leaf picture's.
+void OpenLeaf(int32_t mode, int32_t a, bool ownSecond, int32_t w, int32_t h, CCellFace* leaf, CCellFace* second) {
   // Faces of tall or narrow frames reach far; the products are taken in 64 bits.
   const int64_t height = static_cast<int64_t>(leaf->top) - leaf->bottom;
-  const int32_t direction = leaf->a2 >= leaf->a1 ? 1 : -1;
-  const int32_t slide = static_cast<int32_t>(std::abs(static_cast<int64_t>(leaf->a2) - leaf->a1) * a / kFullyOpen);
+  const int32_t direction = leaf->x2 >= leaf->x1 ? 1 : -1;
+  const int32_t slide = static_cast<int32_t>(std::abs(static_cast<int64_t>(leaf->x2) - leaf->x1) * a / kFullyOpen);
   const int32_t drop = static_cast<int32_t>(height * a / kFullyOpen);
   switch (mode) {
     case kLeafSinks:
-      for (CFacePiece* part : {leaf, second}) {
+      for (CCellFace* part : {leaf, second}) {
         part->top -= drop;
         part->vBottom -= h * 16 * a / kFullyOpen;
       }
       break;
     case kLeafRises:
-      for (CFacePiece* part : {leaf, second}) {
+      for (CCellFace* part : {leaf, second}) {
         part->bottom += drop;
         part->vTop += h * 16 * a / kFullyOpen;
       }
       break;
     case kLeafSlides:
-      for (CFacePiece* part : {leaf, second}) {
-        part->a2 -= direction * slide;
+      for (CCellFace* part : {leaf, second}) {
+        part->x2 -= direction * slide;
         part->u1 += w * 16 * a / kFullyOpen;
       }
       break;
     default:
       if (ownSecond) {
         // The two leaves slide apart.
-        leaf->a2 -= direction * slide;
+        leaf->x2 -= direction * slide;
         leaf->u1 += w * 16 * a / kFullyOpen;
-        second->a1 += direction * slide;
+        second->x1 += direction * slide;
         second->u2 -= w * 16 * a / kFullyOpen;
       } else {
         // The leaf's two halves slide apart.
-        const int32_t m = (leaf->a1 + leaf->a2) >> 1;
-        const int32_t e = static_cast<int32_t>((static_cast<int64_t>(m) - leaf->a1) * a / kFullyOpen);
-        leaf->a2 = m - e;
+        const int32_t m = (leaf->x1 + leaf->x2) >> 1;
+        const int32_t e = static_cast<int32_t>((static_cast<int64_t>(m) - leaf->x1) * a / kFullyOpen);
+        leaf->x2 = m - e;
         leaf->u2 = w * 8;
         leaf->u1 += w * 8 * a / kFullyOpen;
-        second->a1 = m + e;
+        second->x1 = m + e;
         second->u1 = w * 8;
         second->u2 -= w * 8 * a / kFullyOpen;
       }
@@ -238,19 +224,16 @@ void CRenderer::EmitDoorFrame(const CObjectCell& cell, const RenderObjectRecord&
   const int32_t first = increasing ? 1 : 1023;
   const int32_t direction = increasing ? 1 : -1;
 
-  const CFacePiece framePiece = WholePicture(first, 1024 - first, top, floor, wF, hF);
-  const CCellFace frameFace = ToCellFace(line, framePiece);
+  const CCellFace frameFace = OnLine(line, WholePicture(first, 1024 - first, top, floor, wF, hF));
   const int32_t k = GetFaceFarDepth(cell.dx, cell.dy, frameFace) - kFrameKeyLift;
   AddCutFace(cell, frameFace, object.pictures[3], object.palettes[3], 0, cell.light, k);
 
   auto subPicture = [&](int32_t layer, int32_t keyOffset) {
     CTextureRef sub;
     if (!ResolvePicture(object.pictures[layer], object.palettes[layer], &sub)) return;
-    const CFacePiece piece =
-        PlaceSubPicture(first, direction, top, floor, wF, hF, static_cast<int16_t>(object.x[layer]),
-                        static_cast<int16_t>(object.y[layer]), sub.width, sub.height);
-    AddCutFace(cell, ToCellFace(line, piece), object.pictures[layer], object.palettes[layer], 0, cell.light,
-               k + keyOffset);
+    const CCellFace piece = PlaceSubPicture(first, direction, top, floor, wF, hF, static_cast<int16_t>(object.x[layer]),
+                                            static_cast<int16_t>(object.y[layer]), sub.width, sub.height);
+    AddCutFace(cell, OnLine(line, piece), object.pictures[layer], object.palettes[layer], 0, cell.light, k + keyOffset);
   };
   subPicture(0, kBehindFrame);
 
@@ -261,16 +244,16 @@ void CRenderer::EmitDoorFrame(const CObjectCell& cell, const RenderObjectRecord&
       ResolvePicture(object.pictures[1], object.palettes[1], &leafPicture)) {
     const int32_t w = leafPicture.width;
     const int32_t h = leafPicture.height;
-    CFacePiece leaf = PlaceSubPicture(first, direction, top, floor, wF, hF, static_cast<int16_t>(object.x[1]),
-                                      static_cast<int16_t>(object.y[1]), w, h);
+    CCellFace leaf = PlaceSubPicture(first, direction, top, floor, wF, hF, static_cast<int16_t>(object.x[1]),
+                                     static_cast<int16_t>(object.y[1]), w, h);
     const bool ownSecond = object.pictures[2] != 0;
-    CFacePiece second = leaf;
+    CCellFace second = leaf;
     if (amount > 0) OpenLeaf(mode, amount, ownSecond, w, h, &leaf, &second);
     // A white leaf blends toward white at light 0.
     const bool white = (object.extra & 1) != 0;
     const uint8_t flags = white ? kPolygonBlendWhite : 0;
     const uint16_t light = white ? 0 : cell.light;
-    AddCutFace(cell, ToCellFace(line, leaf), object.pictures[1], object.palettes[1], flags, light, k + kLeafKey);
+    AddCutFace(cell, OnLine(line, leaf), object.pictures[1], object.palettes[1], flags, light, k + kLeafKey);
 
     if (mode == kLeafSplits || ownSecond) {
       const uint16_t picture = ownSecond ? object.pictures[2] : object.pictures[1];
@@ -282,7 +265,7 @@ void CRenderer::EmitDoorFrame(const CObjectCell& cell, const RenderObjectRecord&
         second.u2 = ClampTo(second.u2, secondPicture.width * 16);
         second.vTop = ClampTo(second.vTop, secondPicture.height * 16);
         second.vBottom = ClampTo(second.vBottom, secondPicture.height * 16);
-        AddCutFace(cell, ToCellFace(line, second), picture, palette, flags, light, k + kSecondLeafKey);
+        AddCutFace(cell, OnLine(line, second), picture, palette, flags, light, k + kSecondLeafKey);
       }
     }
   }
@@ -315,7 +298,7 @@ void CRenderer::EmitGateFaces(const CObjectCell& cell, const RenderObjectRecord&
   for (int32_t n = 0; n < 2; ++n) {
     const int32_t first = firsts[n];
     const int32_t direction = n == 0 ? 1 : -1;
-    const CCellFace face = ToCellFace(lines[n], WholePicture(first, firsts[1 - n], top, bottom, w, h));
+    const CCellFace face = OnLine(lines[n], WholePicture(first, firsts[1 - n], top, bottom, w, h));
     const int32_t k = GetFaceFarDepth(cell.dx, cell.dy, face) - kGateKeyLift;
     PolygonSortKey* key =
         AddCellFace(cell.dx, cell.dy, face, object.pictures[0], object.palettes[0], 0, cell.light, kSortLowerBand);
@@ -326,11 +309,11 @@ void CRenderer::EmitGateFaces(const CObjectCell& cell, const RenderObjectRecord&
     for (int32_t layer = 1; layer <= 2; ++layer) {
       CTextureRef sub;
       if (!ResolvePicture(object.pictures[layer], object.palettes[layer], &sub)) continue;
-      const CFacePiece piece =
+      const CCellFace piece =
           PlaceSubPicture(first, direction, top, bottom, w, h, static_cast<int16_t>(object.x[layer]),
                           static_cast<int16_t>(object.y[layer]), sub.width, sub.height);
-      key = AddCellFace(cell.dx, cell.dy, ToCellFace(lines[n], piece), object.pictures[layer],
-                        object.palettes[layer], 0, cell.light, kSortLowerBand);
+      key = AddCellFace(cell.dx, cell.dy, OnLine(lines[n], piece), object.pictures[layer], object.palettes[layer], 0,
+                        cell.light, kSortLowerBand);
       if (key) key->farDepth = k - 1;
     }
   }
@@ -343,8 +326,8 @@ void CRenderer::EmitScreenFace(const CObjectCell& cell, const RenderObjectRecord
   if (!view || !ResolvePicture(object.pictures[0], object.palettes[0], &picture)) return;
   const int32_t w = picture.width;
   const int32_t h = picture.height;
-  const int32_t top = p.floorHeight + static_cast<int32_t>(static_cast<int64_t>(h) * p.levelHeight *
-                                                           p.distanceUnit / (w * p.pictureRowsPerLevel));
+  const int32_t top = p.floorHeight + static_cast<int32_t>(static_cast<int64_t>(h) * p.levelHeight * p.distanceUnit /
+                                                           (w * p.pictureRowsPerLevel));
   const uint32_t heading = view->heading;
   const int32_t viewClass = p.viewClass;
   CFaceLine line;
@@ -358,11 +341,11 @@ void CRenderer::EmitScreenFace(const CObjectCell& cell, const RenderObjectRecord
   } else {
     line = {true, 512 - ((p.rightY * kScreenSetOff) >> 10)};
     const bool westOfEye = cell.dx < 0 || (cell.dx == 0 && (m_camera.eye.x & 1023) >= 512);
-    reversed = heading <= 180 * kDegree &&
-               (!(viewClass == kViewClassNorth || viewClass == kViewClassSouth) || westOfEye);
+    reversed =
+        heading <= 180 * kDegree && (!(viewClass == kViewClassNorth || viewClass == kViewClassSouth) || westOfEye);
   }
   const int32_t first = reversed ? 1023 : 1;
-  const CCellFace face = ToCellFace(line, WholePicture(first, 1024 - first, top, p.floorHeight, w, h));
+  const CCellFace face = OnLine(line, WholePicture(first, 1024 - first, top, p.floorHeight, w, h));
   PolygonSortKey* key =
       AddCellFace(cell.dx, cell.dy, face, object.pictures[0], object.palettes[0], 0, cell.light, kSortLowerBand);
   if (key) key->farDepth -= kScreenKeyLift;
@@ -377,8 +360,9 @@ void CRenderer::EmitPillar(const CObjectCell& cell, const RenderObjectRecord& ob
   const int32_t r = w * 512 / unit;
   // The square follows the heading: whole degrees of the 16.16 differences.
   const int64_t heading = view->heading;
-  const int64_t b = heading < 90 * kDegree ? heading : heading >= 270 * kDegree ? heading - 360 * kDegree
-                                                                               : 180 * kDegree - heading;
+  const int64_t b = heading < 90 * kDegree     ? heading
+                    : heading >= 270 * kDegree ? heading - 360 * kDegree
+                                               : 180 * kDegree - heading;
   const int64_t e = heading >= 180 * kDegree ? heading - 270 * kDegree : 90 * kDegree - heading;
   const int32_t shiftX = static_cast<int32_t>((b >> 16) * (w * 512) / (unit * 90));
   const int32_t shiftZ = static_cast<int32_t>((e >> 16) * (w * 512) / (unit * 90));
@@ -396,8 +380,7 @@ void CRenderer::EmitPillar(const CObjectCell& cell, const RenderObjectRecord& ob
   const int32_t sign = Sign(rule.byDy ? cell.dy : cell.dx);
   const uint8_t mirrored = sign == rule.allSign ? 0b1111 : sign == 0 ? rule.whenLevel : 0;
   for (int32_t k = 0; k < 4; ++k) {
-    EmitEdgePicture(cell, corners[k][0], corners[k][1], object.pictures[0], object.palettes[0],
-                    (mirrored >> k) & 1);
+    EmitEdgePicture(cell, corners[k][0], corners[k][1], object.pictures[0], object.palettes[0], (mirrored >> k) & 1);
   }
 }
 
@@ -422,12 +405,12 @@ void CRenderer::EmitStandingObject(const CObjectCell& cell, const RenderObjectRe
   const RenderObjectRecord* upper = GetObjectRecord(GetCellExtra(cell.column, cell.row).upperObject);
   // Kind 7 hangs from under an upper block, or from the ceiling.
   const bool hanging = GetRenderKind(object) == 7;
-  const int32_t height = hanging ? (bands & 2 ? p.middleHeight : p.ceilingHeight)
-                                 : p.floorHeight + ((object.extra * p.levelHeight) >> 16);
+  const int32_t height =
+      hanging ? (bands & 2 ? p.middleHeight : p.ceilingHeight) : p.floorHeight + ((object.extra * p.levelHeight) >> 16);
   const bool unsplit = (bands & 2) != 0 || IsRenderKind(upper, kRenderKindShape);
   CUprightPlacement placement;
-  if (!EmitUprightPicture(cell.dx, cell.dy, object.x[0] >> 6, height, object.y[0] >> 6, kStandingAddend, hanging,
-                          false, unsplit, object.pictures[0], object.palettes[0], cell.light, &placement)) {
+  if (!EmitUprightPicture(cell.dx, cell.dy, object.x[0] >> 6, height, object.y[0] >> 6, kStandingAddend, hanging, false,
+                          unsplit, object.pictures[0], object.palettes[0], cell.light, &placement)) {
     return;
   }
   for (int32_t n = 1; n <= kAttachmentCount; ++n) {
@@ -459,6 +442,6 @@ void CRenderer::EmitUprightGroup(const CObjectCell& cell, const RenderObjectReco
 void CRenderer::EmitRaisedPicture(const CObjectCell& cell, const RenderObjectRecord& object) {
   const int32_t height = m_params.floorHeight + ((object.extra * m_params.levelHeight) >> 16);
   CUprightPlacement placement;
-  EmitUprightPicture(cell.dx, cell.dy, object.x[0] >> 6, height, object.y[0] >> 6, kRaisedAddend, false, false,
-                     false, object.pictures[0], object.palettes[0], cell.light, &placement);
+  EmitUprightPicture(cell.dx, cell.dy, object.x[0] >> 6, height, object.y[0] >> 6, kRaisedAddend, false, false, false,
+                     object.pictures[0], object.palettes[0], cell.light, &placement);
 }

@@ -23,8 +23,8 @@ constexpr int16_t kMitreFar = 2877;   // on the side of B1
 constexpr int32_t kSideBits[4] = {1, 8, 4, 2};  // north, east, south, west
 
 // The faces of slopes 1 to 15 in drawing order, by side.
-constexpr const char* kSlopeOrder[16] = {"",   "N",   "W",   "NW",  "S",   "NS",  "WS",  "NWS",
-                                         "E",  "EN",  "WE",  "ENW", "SE",  "SEN", "WSE", "NESW"};
+constexpr const char* kSlopeOrder[16] = {"",  "N",  "W",  "NW",  "S",  "NS",  "WS",  "NWS",
+                                         "E", "EN", "WE", "ENW", "SE", "SEN", "WSE", "NESW"};
 
 // Corner pieces in their order NW, SW, SE, NE and their bits in the shape number less 16.
 constexpr int32_t kPieceCorners[4] = {kNW, kSW, kSE, kNE};
@@ -37,9 +37,9 @@ struct CSlopeWithPieces {
   int32_t pieces[2];
 };
 constexpr CSlopeWithPieces kSlopesWithPieces[16] = {
-    {12, 1, {kNW}}, {1, 1, {kSE}},       {1, 1, {kSW}}, {1, 2, {kSE, kSW}}, {9, 1, {kSW}}, {2, 1, {kNE}},
+    {12, 1, {kNW}}, {1, 1, {kSE}},      {1, 1, {kSW}}, {1, 2, {kSE, kSW}}, {9, 1, {kSW}}, {2, 1, {kNE}},
     {2, 1, {kSE}},  {2, 2, {kSE, kNE}}, {3, 1, {kSE}}, {4, 1, {kNW}},      {4, 1, {kNE}}, {4, 2, {kNE, kNW}},
-    {6, 1, {kNE}},  {8, 1, {kSW}},       {8, 1, {kNW}}, {8, 2, {kSW, kNW}},
+    {6, 1, {kNE}},  {8, 1, {kSW}},      {8, 1, {kNW}}, {8, 2, {kSW, kNW}},
 };
 
 // Ramps: shapes 48 to 51 rise toward the edge starting at these corners, 52 to 55 have
@@ -176,8 +176,8 @@ class CShapeBuilder {
       Begin(56 + k);
       const CFacePoint first[3] = {RampCorner(l + 1, kRampHeight, 0, 0), RampCorner(l + 2, kRampHeight, kFullU, 0),
                                    RampCorner(l, 0, 0, kFullU)};
-      const CFacePoint second[3] = {RampCorner(l + 2, kRampHeight, 0, 0),
-                                    RampCorner(l + 3, kRampHeight, kFullU, 0), RampCorner(l, 0, kFullU, kFullU)};
+      const CFacePoint second[3] = {RampCorner(l + 2, kRampHeight, 0, 0), RampCorner(l + 3, kRampHeight, kFullU, 0),
+                                    RampCorner(l, 0, kFullU, kFullU)};
       Face(first, 3);
       Face(second, 3);
     }
@@ -331,8 +331,8 @@ void CRenderer::EmitUpperPanel(int32_t column, int32_t row) {
   const int32_t d = p.distanceUnit * p.projectionDistance / w - p.projectionDistance;
   const int32_t bottom = p.middleHeight;
   // Within 32 bits for any picture: the divisor is at least 240.
-  const int32_t top = p.middleHeight + static_cast<int32_t>(static_cast<int64_t>(h) * p.levelHeight *
-                                                            p.distanceUnit / (w * p.pictureRowsPerLevel));
+  const int32_t top = p.middleHeight + static_cast<int32_t>(static_cast<int64_t>(h) * p.levelHeight * p.distanceUnit /
+                                                            (w * p.pictureRowsPerLevel));
   const int32_t dx = column - m_camera.eyeCell.x;
   const int32_t dy = row - m_camera.eyeCell.y;
   const bool northSouth = IsGridCell(column, row - 1) && IsGridCell(column, row + 1) &&

@@ -4,8 +4,7 @@
 
 #include "support/RenderSceneUprights.h"
 
-RenderObjectRecord SceneObject(uint8_t kind, uint8_t high, std::initializer_list<CObjectLayer> layers,
-                               uint16_t extra) {
+RenderObjectRecord SceneObject(uint8_t kind, uint8_t high, std::initializer_list<CObjectLayer> layers, uint16_t extra) {
   RenderObjectRecord object{};
   object.kind = static_cast<uint16_t>(kind | high << 8);
   for (const CObjectLayer& layer : layers) {
@@ -71,10 +70,10 @@ struct CFurnishingPicture {
   int8_t anchor;
 };
 constexpr CFurnishingPicture kFurnishing[] = {
-    {kFrame, 336, 288, 0},  {kLeaf, 168, 192, 0},    {kSecondLeaf, 120, 160, 0}, {kSubPicture, 48, 48, 0},
-    {kUpright, 48, 96, 6},  {kSmall, 16, 16, 0},     {kRoof, 256, 128, 0},       {kPanel, 336, 40, 0},
-    {kScreen, 336, 120, 0}, {kGate, 168, 200, 8},    {kCreature, 64, 128, 4},    {kHit, 32, 32, 0},
-    {kItem, 12, 12, 2},     {kFront, 48, 32, 4},     {kSide, 16, 32, 0},
+    {kFrame, 336, 288, 0},  {kLeaf, 168, 192, 0}, {kSecondLeaf, 120, 160, 0}, {kSubPicture, 48, 48, 0},
+    {kUpright, 48, 96, 6},  {kSmall, 16, 16, 0},  {kRoof, 256, 128, 0},       {kPanel, 336, 40, 0},
+    {kScreen, 336, 120, 0}, {kGate, 168, 200, 8}, {kCreature, 64, 128, 4},    {kHit, 32, 32, 0},
+    {kItem, 12, 12, 2},     {kFront, 48, 32, 4},  {kSide, 16, 32, 0},
 };
 static_assert(std::size(kFurnishing) == kFurnishingEnd - kFurnishingPictures);
 
@@ -91,7 +90,12 @@ const int32_t kCentre = ObjectPosition(512);
 RenderObjectRecord LowerObject(uint32_t h) {
   const uint16_t at = static_cast<uint16_t>(ObjectPosition(200 + h % 600));
   switch (h % 16) {
-    case 0: case 1: case 2: case 3: case 4: case 5: {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5: {
       // Every opening mode and amount; some with a second leaf, some white.
       const int32_t mode = (h >> 4) & 3;
       const int32_t amount = (h >> 6) % 64;
@@ -136,7 +140,12 @@ RenderDecorationSet Decorations(uint32_t h, uint16_t pile, bool upper) {
   const int32_t along = 5 + static_cast<int32_t>(h >> 3) % 20;
   set.positions[0] = DecorationPlacement(8 + static_cast<int32_t>(h >> 5) % 14, 10, upper ? 2 : 0);
   set.pictures[0] = kUpright;
-  set.positions[1] = DecorationPlacement(edge == 1 ? 30 : edge == 3 ? 0 : along, edge == 0 ? 0 : edge == 2 ? 30 : along,
+  set.positions[1] = DecorationPlacement(edge == 1   ? 30
+                                         : edge == 3 ? 0
+                                                     : along,
+                                         edge == 0   ? 0
+                                         : edge == 2 ? 30
+                                                     : along,
                                          6, (h >> 2) & 1);
   set.pictures[1] = kFront;
   set.secondPictures[1] = kSide;
@@ -164,12 +173,12 @@ void FurnishScene(CRenderScene* scene) {
   const CGroundItems items = {kItem, kItem, kSmall, kItem, 0, kItem, kItem, kSmall, kItem, kItem};
   const uint16_t itemSet = AddGroundItemSet(scene, items);
   const uint16_t pileSet = AddGroundItemSet(scene, {kItem, kSmall, kItem});
-  const uint16_t roofedLower = scene->AddObject(SceneObject(
-      kRenderKindBlock, 15, {{0, kScenePictureWall, 0, 0, 0}, {1, kRoof, 0, 0, 0}, {2, kScenePictureUnderside, 0, 0, 0}}));
-  const uint16_t roofedUpper = scene->AddObject(SceneObject(kRenderKindBlock, 5,
-                                                            {{0, kScenePictureUpperWall, 0, 0, 0},
-                                                             {1, kRoof, 0, 0, 0},
-                                                             {2, kScenePictureUnderside, 0, 0, 0}}));
+  const uint16_t roofedLower = scene->AddObject(
+      SceneObject(kRenderKindBlock, 15,
+                  {{0, kScenePictureWall, 0, 0, 0}, {1, kRoof, 0, 0, 0}, {2, kScenePictureUnderside, 0, 0, 0}}));
+  const uint16_t roofedUpper = scene->AddObject(
+      SceneObject(kRenderKindBlock, 5,
+                  {{0, kScenePictureUpperWall, 0, 0, 0}, {1, kRoof, 0, 0, 0}, {2, kScenePictureUnderside, 0, 0, 0}}));
   for (int32_t row = 0; row < scene->Height(); ++row) {
     for (int32_t column = 0; column < scene->Width(); ++column) {
       RenderCellRecord& cell = scene->Cell(column, row);
@@ -185,7 +194,8 @@ void FurnishScene(CRenderScene* scene) {
       if (h % 8 != 0) PlaceLowerObject(scene, column, row, LowerObject(g));
       cell.lowerDecorationSet = scene->AddDecorationSet(Decorations(g >> 3, pileSet, false));
       if (extra.upperObject == 0) {
-        if (g % 7 == 0) PlaceUpperObject(scene, column, row, SceneObject(kRenderKindUpperPanel, 0, {{0, kPanel, 0, 0, 0}}));
+        if (g % 7 == 0)
+          PlaceUpperObject(scene, column, row, SceneObject(kRenderKindUpperPanel, 0, {{0, kPanel, 0, 0, 0}}));
         if (g % 7 == 3) {
           PlaceUpperObject(scene, column, row,
                            SceneObject(kRenderKindShape, static_cast<uint8_t>(h % 60),

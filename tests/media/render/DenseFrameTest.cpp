@@ -13,10 +13,6 @@ namespace {
 // Whole frames of furnished scenes, where every cell holds objects, decorations and
 // creatures: what holds for bare walls and floors holds with all of them.
 
-const std::vector<std::string> kDungeon = {
-    "###########", "#..#...l..#", "#.##.u.#..#", "#....#..o.#", "##.#...#..#", "#..l.#....#",
-    "#.#...u.#.#", "#...#..#..#", "#.o..l...##", "#..#...u..#", "###########"};
-
 TEST(DenseFrameTest, FurnishedClosedRoomCoversEveryPixel) {
   CRenderScene scene({"#######", "#.....#", "#.....#", "#.....#", "#.....#", "#.....#", "#######"});
   scene.SetView(0, 0, 380, 320);
@@ -27,72 +23,19 @@ TEST(DenseFrameTest, FurnishedClosedRoomCoversEveryPixel) {
     const RenderObjectRecord& object = scene.objects[cell.lowerObject];
     if (GetRenderKind(object) == kRenderKindShape) cell.lowerObject = 0;
   }
-  for (const uint32_t heading : Headings(31, 16)) {
-    scene.PlacePlayer(3, 3, 400, 600, heading);
-    RenderOnSentinel(&scene);
-    EXPECT_EQ(CountSentinels(scene), 0) << "heading " << heading / 65536.0;
-    SaveIfFailed(scene, std::to_string(heading));
-    if (HasFailure()) return;
-  }
+  ExpectEveryPixelWritten(&scene, Headings(31, 16), 3, 3, 400, 600);
 }
 
-TEST(DenseFrameTest, FurnishedFramesNeverWriteOutsideTheView) {
-  CRenderScene scene({"...........", "..#..o..l..", ".....u.....", "..o.....#..", "...........", ".....#.....",
-                      "..u........"});
-  scene.SetView(37, 21, 300, 250, 400, 300);
-  FurnishScene(&scene);
-  for (const bool sky : {false, true}) {
-    scene.SetOpenSky(sky);
-    for (const uint32_t heading : Headings(sky ? 15 : 16, 12)) {
-      scene.PlacePlayer(5, 4, 300, 700, heading);
-      RenderOnSentinel(&scene);
-      int64_t outside;
-      int64_t inside;
-      CountWrites(scene, &outside, &inside);
-      EXPECT_EQ(outside, 0) << "sky " << sky << " heading " << heading / 65536.0;
-      EXPECT_GT(inside, 300 * 250 / 2) << "sky " << sky << " heading " << heading / 65536.0;
-      SaveIfFailed(scene, std::to_string(sky) + "-" + std::to_string(heading));
-      if (HasFailure()) return;
-    }
-  }
-}
+TEST(DenseFrameTest, FurnishedFramesNeverWriteOutsideTheView) { ExpectGuardBandUntouched(15, FurnishScene); }
 
 TEST(DenseFrameTest, FurnishedImageIsTheSameWithAndWithoutOcclusion) {
-  struct CSetting {
-    const char* what;
-    bool occlusion;
-    int32_t spans;
-  };
-  const CSetting settings[] = {{"no occlusion", false, 50}, {"3 spans", true, 3}, {"1000 spans", true, 1000}};
-  for (const uint32_t heading : Headings(41, 10)) {
-    CRenderScene reference(kDungeon);
-    reference.SetView(0, 0, 380, 320);
-    FurnishScene(&reference);
-    reference.PlacePlayer(5, 5, 400, 600, heading);
-    RenderOnSentinel(&reference);
-    const std::vector<uint16_t> expected = ViewPixels(reference);
-    for (const CSetting& s : settings) {
-      CRenderScene scene(kDungeon);
-      scene.SetView(0, 0, 380, 320);
-      FurnishScene(&scene);
-      scene.PlacePlayer(5, 5, 400, 600, heading);
-      scene.renderer->SetOcclusion(s.occlusion);
-      scene.renderer->SetOccluderSpanLimit(s.spans);
-      RenderOnSentinel(&scene);
-      EXPECT_TRUE(ViewPixels(scene) == expected) << s.what << " heading " << heading / 65536.0;
-      SaveIfFailed(scene, std::string(s.what) + "-" + std::to_string(heading));
-      if (HasFailure()) {
-        SaveIfFailed(reference, "reference-" + std::to_string(heading));
-        return;
-      }
-    }
-  }
+  ExpectImageUnchangedByOcclusion(Headings(41, 10), FurnishScene, [](const CRenderScene&) {});
 }
 
 TEST(DenseFrameTest, FurnishedDungeonShowsEveryKindOfContent) {
   // Over a turn, every furnishing picture and every polygon type of the scene's content
   // is filled somewhere, the hit pictures among them.
-  CRenderScene scene(kDungeon);
+  CRenderScene scene(kOcclusionDungeon);
   scene.SetView(0, 0, 380, 320);
   FurnishScene(&scene);
   std::set<uint16_t> pictures;
@@ -111,8 +54,8 @@ TEST(DenseFrameTest, FurnishedDungeonShowsEveryKindOfContent) {
       hit = hit || (p.type == kPolygonUpright && (p.flags & kPolygonHeldPicture1));
     }
   }
-  for (uint8_t type : {kPolygonFloorOverlaid, kPolygonShapeFace, kPolygonUpright, kPolygonFaceAffine,
-                       kPolygonFacePerspective}) {
+  for (uint8_t type :
+       {kPolygonFloorOverlaid, kPolygonShapeFace, kPolygonUpright, kPolygonFaceAffine, kPolygonFacePerspective}) {
     EXPECT_TRUE(types.count(type)) << "type " << static_cast<int>(type);
   }
   EXPECT_TRUE(pictures.count(kScenePictureFloorB));  // the floor overlays

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -79,4 +80,86 @@ inline void RenderOnSentinel(CRenderScene* scene) {
   scene->Attach();
   std::fill(scene->surface.begin(), scene->surface.end(), kSentinel);
   scene->renderer->RenderFrame();
+}
+
+// Frames of a closed, roofed scene from a place at each heading leave no pixel of the
+// view unwritten.
+inline void ExpectEveryPixelWritten(CRenderScene* scene, const std::vector<uint32_t>& headings, int32_t column,
+                                    int32_t row, int32_t unitsX, int32_t unitsY) {
+  for (const uint32_t heading : headings) {
+    scene->PlacePlayer(column, row, unitsX, unitsY, heading);
+    RenderOnSentinel(scene);
+    EXPECT_EQ(CountSentinels(*scene), 0) << "heading " << heading / 65536.0;
+    SaveIfFailed(*scene, std::to_string(heading));
+    if (::testing::Test::HasFailure()) return;
+  }
+}
+
+// The maps the whole-frame checks draw: open ground with blocks and pits around (5, 4),
+// and a walled dungeon around (5, 5).
+inline const std::vector<std::string> kGuardBandMap = {"...........", "..#..o..l..", ".....u.....", "..o.....#..",
+                                                       "...........", ".....#.....", "..u........"};
+inline const std::vector<std::string> kOcclusionDungeon = {"###########", "#..#...l..#", "#.##.u.#..#", "#....#..o.#",
+                                                           "##.#...#..#", "#..l.#....#", "#.#...u.#.#", "#...#..#..#",
+                                                           "#.o..l...##", "#..#...u..#", "###########"};
+
+// The guard-band map in a 300 x 250 view at (37, 21) of a 400 x 300 surface, roofed and
+// open, at headings from the seed and the seed + 1: the frame, its backdrop and the far
+// fog write more than half the view and nothing outside it.
+inline void ExpectGuardBandUntouched(uint32_t seed, const std::function<void(CRenderScene*)>& setup) {
+  CRenderScene scene(kGuardBandMap);
+  scene.SetView(37, 21, 300, 250, 400, 300);
+  setup(&scene);
+  for (const bool sky : {false, true}) {
+    scene.SetOpenSky(sky);
+    for (const uint32_t heading : Headings(sky ? seed : seed + 1, 12)) {
+      scene.PlacePlayer(5, 4, 300, 700, heading);
+      RenderOnSentinel(&scene);
+      int64_t outside;
+      int64_t inside;
+      CountWrites(scene, &outside, &inside);
+      EXPECT_EQ(outside, 0) << "sky " << sky << " heading " << heading / 65536.0;
+      EXPECT_GT(inside, 300 * 250 / 2) << "sky " << sky << " heading " << heading / 65536.0;
+      SaveIfFailed(scene, std::to_string(sky) + "-" + std::to_string(heading));
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
+}
+
+// The dungeon at each heading, drawn with occlusion off and with span tables of 3 and
+// 1000, gives the image of the default frame; check looks at each default frame.
+inline void ExpectImageUnchangedByOcclusion(const std::vector<uint32_t>& headings,
+                                            const std::function<void(CRenderScene*)>& setup,
+                                            const std::function<void(const CRenderScene&)>& check) {
+  struct CSetting {
+    const char* what;
+    bool occlusion;
+    int32_t spans;
+  };
+  const CSetting settings[] = {{"no occlusion", false, 50}, {"3 spans", true, 3}, {"1000 spans", true, 1000}};
+  for (const uint32_t heading : headings) {
+    CRenderScene reference(kOcclusionDungeon);
+    reference.SetView(0, 0, 380, 320);
+    setup(&reference);
+    reference.PlacePlayer(5, 5, 400, 600, heading);
+    RenderOnSentinel(&reference);
+    const std::vector<uint16_t> expected = ViewPixels(reference);
+    check(reference);
+    for (const CSetting& s : settings) {
+      CRenderScene scene(kOcclusionDungeon);
+      scene.SetView(0, 0, 380, 320);
+      setup(&scene);
+      scene.PlacePlayer(5, 5, 400, 600, heading);
+      scene.renderer->SetOcclusion(s.occlusion);
+      scene.renderer->SetOccluderSpanLimit(s.spans);
+      RenderOnSentinel(&scene);
+      EXPECT_TRUE(ViewPixels(scene) == expected) << s.what << " heading " << heading / 65536.0;
+      EXPECT_LE(scene.renderer->GetOcclusion().spanCount, s.spans) << s.what;
+      SaveIfFailed(scene, std::string(s.what) + "-" + std::to_string(heading));
+      if (::testing::Test::HasFailure()) {
+        SaveIfFailed(reference, "reference-" + std::to_string(heading));
+        return;
+      }
+    }
+  }
 }

@@ -19,76 +19,29 @@ void SetAllLights(CRenderScene* scene, uint16_t light) {
 TEST(FrameTest, ClosedRoomCoversEveryPixelAtAnyHeading) {
   CRenderScene scene({"#####", "#...#", "#...#", "#...#", "#####"});
   scene.SetView(0, 0, 380, 320);
-  for (const uint32_t heading : Headings(11, 24)) {
-    scene.PlacePlayer(2, 2, 512, 512, heading);
-    RenderOnSentinel(&scene);
-    EXPECT_EQ(CountSentinels(scene), 0) << "heading " << heading / 65536.0;
-    SaveIfFailed(scene, std::to_string(heading));
-    if (HasFailure()) return;
-  }
+  ExpectEveryPixelWritten(&scene, Headings(11, 24), 2, 2, 512, 512);
 }
 
 // A view inside a larger surface: the frame, its backdrop and the far fog never write
 // outside the view's rectangle.
 TEST(FrameTest, GuardBandAroundTheViewIsNeverWritten) {
-  CRenderScene scene({"...........", "..#..o..l..", ".....u.....", "..o.....#..", "...........", ".....#.....",
-                      "..u........"});
-  scene.SetView(37, 21, 300, 250, 400, 300);
-  for (const bool sky : {false, true}) {
-    scene.SetOpenSky(sky);
-    for (const uint32_t heading : Headings(sky ? 5 : 6, 12)) {
-      scene.PlacePlayer(5, 4, 300, 700, heading);
-      RenderOnSentinel(&scene);
-      int64_t written;
-      int64_t inside;
-      CountWrites(scene, &written, &inside);
-      EXPECT_EQ(written, 0) << "sky " << sky << " heading " << heading / 65536.0;
-      EXPECT_GT(inside, 300 * 250 / 2) << "sky " << sky << " heading " << heading / 65536.0;
-      SaveIfFailed(scene, std::to_string(sky) + "-" + std::to_string(heading));
-      if (HasFailure()) return;
-    }
-  }
+  ExpectGuardBandUntouched(5, [](CRenderScene*) {});
 }
 
 // Occlusion only leaves out what nearer walls paint over, and a full span table only
 // leaves out less.
 TEST(FrameTest, OcclusionAndTheSpanTableSizeLeaveTheImageUnchanged) {
-  const std::vector<std::string> dungeon = {
-      "###########", "#..#...l..#", "#.##.u.#..#", "#....#..o.#", "##.#...#..#", "#..l.#....#",
-      "#.#...u.#.#", "#...#..#..#", "#.o..l...##", "#..#...u..#", "###########"};
-  struct Setting {
-    const char* what;
-    bool occlusion;
-    int32_t spans;
-  };
-  const Setting settings[] = {{"no occlusion", false, 50}, {"3 spans", true, 3}, {"1000 spans", true, 1000}};
-  for (const uint32_t heading : Headings(21, 16)) {
-    CRenderScene reference(dungeon);
-    reference.SetView(0, 0, 380, 320);
-    reference.PlacePlayer(5, 5, 400, 600, heading);
-    RenderOnSentinel(&reference);
-    const std::vector<uint16_t> expected = ViewPixels(reference);
-    EXPECT_GT(reference.renderer->GetOcclusion().spanCount, 3) << heading / 65536.0;
-    const CPolygonList& list = reference.renderer->GetPolygons();
-    int32_t hidden = 0;
-    for (int32_t i = 0; i < list.count; ++i) hidden += (list.polygons[static_cast<size_t>(i)].flags & kPolygonVisible) == 0;
-    EXPECT_GT(hidden, 0) << heading / 65536.0;
-    for (const Setting& s : settings) {
-      CRenderScene scene(dungeon);
-      scene.SetView(0, 0, 380, 320);
-      scene.PlacePlayer(5, 5, 400, 600, heading);
-      scene.renderer->SetOcclusion(s.occlusion);
-      scene.renderer->SetOccluderSpanLimit(s.spans);
-      RenderOnSentinel(&scene);
-      EXPECT_TRUE(ViewPixels(scene) == expected) << s.what << " heading " << heading / 65536.0;
-      EXPECT_LE(scene.renderer->GetOcclusion().spanCount, s.spans) << s.what;
-      SaveIfFailed(scene, std::string(s.what) + "-" + std::to_string(heading));
-      if (HasFailure()) {
-        SaveIfFailed(reference, "reference-" + std::to_string(heading));
-        return;
-      }
-    }
-  }
+  ExpectImageUnchangedByOcclusion(
+      Headings(21, 16), [](CRenderScene*) {},
+      [](const CRenderScene& reference) {
+        const uint32_t heading = reference.view.heading;
+        EXPECT_GT(reference.renderer->GetOcclusion().spanCount, 3) << heading / 65536.0;
+        const CPolygonList& list = reference.renderer->GetPolygons();
+        int32_t hidden = 0;
+        for (int32_t i = 0; i < list.count; ++i)
+          hidden += (list.polygons[static_cast<size_t>(i)].flags & kPolygonVisible) == 0;
+        EXPECT_GT(hidden, 0) << heading / 65536.0;
+      });
 }
 
 // A block two cells ahead at heading 0, the player in the middle of his cell. The eye

@@ -60,17 +60,19 @@ struct CDoorView : CRenderScene {
 // A door in cell (2, 2): the frame, and the leaf at (84, 48) of the frame's pixels.
 RenderObjectRecord Door(int32_t mode, int32_t amount, uint16_t frame, uint16_t leaf, uint16_t second,
                         uint16_t extra = 0) {
-  return SceneObject(3, DoorBits(mode, amount),
-                     {{3, frame, 7, 0, 0}, {1, leaf, 8, 84, 48}, {2, second, static_cast<uint16_t>(second ? 9 : 0), 0, 0}}, extra);
+  return SceneObject(
+      3, DoorBits(mode, amount),
+      {{3, frame, 7, 0, 0}, {1, leaf, 8, 84, 48}, {2, second, static_cast<uint16_t>(second ? 9 : 0), 0, 0}}, extra);
 }
 
 void ExpectPiece(CRenderer* r, const CEmittedPolygon& p, const CPiece& piece, const std::string& what) {
   ASSERT_EQ(p.vertices.size(), 4u) << what;
   EXPECT_EQ(p.polygon.type, kPolygonFacePerspective) << what;
-  const std::vector<RenderVertex> corners = ProjectCellPoints(
-      r, 0, -2,
-      {{piece.a1, piece.top, 1024}, {piece.a2, piece.top, 1024}, {piece.a2, piece.bottom, 1024},
-       {piece.a1, piece.bottom, 1024}});
+  const std::vector<RenderVertex> corners = ProjectCellPoints(r, 0, -2,
+                                                              {{piece.a1, piece.top, 1024},
+                                                               {piece.a2, piece.top, 1024},
+                                                               {piece.a2, piece.bottom, 1024},
+                                                               {piece.a1, piece.bottom, 1024}});
   const RenderTexCoord coords[4] = {
       {piece.u1, piece.vTop}, {piece.u2, piece.vTop}, {piece.u2, piece.vBottom}, {piece.u1, piece.vBottom}};
   for (size_t k = 0; k < 4; ++k) {
@@ -89,7 +91,7 @@ TEST(LowerObjectDoorTest, LeafByOpeningModeAndAmount) {
   struct CCase {
     int32_t mode;
     int32_t amount;
-    bool second;                  // a second leaf picture of the leaf's size
+    bool second;                 // a second leaf picture of the leaf's size
     std::vector<CPiece> pieces;  // the leaf, then the second part
   };
   auto sinking = [](int32_t top, int32_t v) { return CPiece{257, 769, top, -518, 0, 2688, 0, v}; };
@@ -196,12 +198,11 @@ TEST(LowerObjectDoorTest, FrameAndSubPicturesCutAtTheMiddleHeight) {
   // wholly above the middle height; one from 299 to -6 crosses it, v at the cut
   // 86 * 1600 / 305; one from -250 down lies wholly below.
   CDoorView scene;
-  PlaceLowerObject(&scene, 2, 2,
-                   SceneObject(3, 0,
-                               {{3, kTallFrame, 0, 0, 0},
-                                {0, kSubAbove, 0, 0, 0},
-                                {4, kSubAcross, 0, 100, 20},
-                                {5, kSub, 0, 200, 200}}));
+  PlaceLowerObject(
+      &scene, 2, 2,
+      SceneObject(
+          3, 0,
+          {{3, kTallFrame, 0, 0, 0}, {0, kSubAbove, 0, 0, 0}, {4, kSubAcross, 0, 100, 20}, {5, kSub, 0, 200, 200}}));
   const std::vector<CEmittedPolygon> polygons = scene.Emit();
   struct CExpected {
     CPiece piece;
@@ -235,14 +236,38 @@ TEST(LowerObjectDoorTest, FrameOrientationAndDirection) {
   };
   const std::vector<std::string> between = {".....", "..l..", ".....", "..l..", "....."};
   const CCase cases[] = {
-      {"between lower blocks, west of the eye", between, 2, 2, 4, 2, 90 * kDegree,
+      {"between lower blocks, west of the eye",
+       between,
+       2,
+       2,
+       4,
+       2,
+       90 * kDegree,
        {{1024, 213, 1023}, {1024, 213, 1}, {1024, -518, 1}, {1024, -518, 1023}}},
-      {"between lower blocks, east of the eye", between, 2, 2, 0, 2, 270 * kDegree,
+      {"between lower blocks, east of the eye",
+       between,
+       2,
+       2,
+       0,
+       2,
+       270 * kDegree,
        {{0, 213, 1}, {0, 213, 1023}, {0, -518, 1023}, {0, -518, 1}}},
-      {"east-west, south of the eye", {".....", ".....", ".....", ".....", "....."}, 2, 2, 2, 0, 180 * kDegree,
+      {"east-west, south of the eye",
+       {".....", ".....", ".....", ".....", "....."},
+       2,
+       2,
+       2,
+       0,
+       180 * kDegree,
        {{1023, 213, 0}, {1, 213, 0}, {1, -518, 0}, {1023, -518, 0}}},
-      {"on the south border, a lower block north of it", {".....", ".....", "..l..", "....."}, 2, 3, 2, 0,
-       180 * kDegree, {{1023, 213, 0}, {1, 213, 0}, {1, -518, 0}, {1023, -518, 0}}},
+      {"on the south border, a lower block north of it",
+       {".....", ".....", "..l..", "....."},
+       2,
+       3,
+       2,
+       0,
+       180 * kDegree,
+       {{1023, 213, 0}, {1, 213, 0}, {1, -518, 0}, {1023, -518, 0}}},
   };
   for (const CCase& c : cases) {
     CDoorView scene(c.map);
@@ -251,8 +276,8 @@ TEST(LowerObjectDoorTest, FrameOrientationAndDirection) {
     const std::vector<CEmittedPolygon> polygons = scene.Emit(c.column, c.row);
     ASSERT_EQ(polygons.size(), 1u) << c.what;
     const CCameraState& camera = scene.renderer->GetCamera();
-    const std::vector<RenderVertex> corners = ProjectCellPoints(
-        scene.renderer.get(), c.column - camera.eyeCell.x, c.row - camera.eyeCell.y, c.corners);
+    const std::vector<RenderVertex> corners =
+        ProjectCellPoints(scene.renderer.get(), c.column - camera.eyeCell.x, c.row - camera.eyeCell.y, c.corners);
     ASSERT_EQ(polygons[0].vertices.size(), 4u) << c.what;
     for (size_t k = 0; k < 4; ++k) {
       EXPECT_EQ(polygons[0].vertices[k].x, corners[k].x) << c.what << " " << k;

@@ -83,8 +83,8 @@ TEST(LowerObjectTest, DispatchByRenderKind) {
     }
     object.pictures[3] = kScreen;  // a door's frame
     PlaceLowerObject(&scene, 4, 4, object);
-    const bool draws = kind == 1 || kind == 3 || kind == 4 || kind == 5 || kind == 7 || kind == 9 ||
-                       kind == 10 || kind == 12 || kind == 13;
+    const bool draws = kind == 1 || kind == 3 || kind == 4 || kind == 5 || kind == 7 || kind == 9 || kind == 10 ||
+                       kind == 12 || kind == 13;
     EXPECT_EQ(!scene.Emit(4, 4).empty(), draws) << kind;
   }
   // An object index past the table is none.
@@ -114,27 +114,53 @@ TEST(LowerObjectTest, UprightKindsAsUprightPictures) {
   const int32_t at = ObjectPosition(512);
   const int32_t off = ObjectPosition(300);
   const CCase cases[] = {
-      {"kind 1 on the floor", false, false, SceneObject(1, 0, {{0, kPicture, 0, at, off}}), {{0, 0, 512, false, false}}},
+      {"kind 1 on the floor",
+       false,
+       false,
+       SceneObject(1, 0, {{0, kPicture, 0, at, off}}),
+       {{0, 0, 512, false, false}}},
       // 0x8000 of the level height: 365 above the floor.
-      {"kind 1 raised", false, false, SceneObject(1, 0, {{0, kPicture, 0, at, off}}, 0x8000),
+      {"kind 1 raised",
+       false,
+       false,
+       SceneObject(1, 0, {{0, kPicture, 0, at, off}}, 0x8000),
        {{0, 365, 512, false, false}}},
-      {"kind 1 under an upper shape object: uncut", false, true, SceneObject(1, 0, {{0, kPicture, 0, at, off}}),
+      {"kind 1 under an upper shape object: uncut",
+       false,
+       true,
+       SceneObject(1, 0, {{0, kPicture, 0, at, off}}),
        {{0, 0, 512, false, true}}},
-      {"kind 7 hangs from the ceiling", false, false, SceneObject(7, 0, {{0, kPicture, 0, at, off}}),
+      {"kind 7 hangs from the ceiling",
+       false,
+       false,
+       SceneObject(7, 0, {{0, kPicture, 0, at, off}}),
        {{0, 944 + 518, 512, true, false}}},
-      {"kind 7 hangs from under an upper block, in one piece", true, false,
-       SceneObject(7, 0, {{0, kPicture, 0, at, off}}), {{0, 213 + 518, 512, true, true}}},
-      {"kind 5: each picture on the floor", false, false,
+      {"kind 7 hangs from under an upper block, in one piece",
+       true,
+       false,
+       SceneObject(7, 0, {{0, kPicture, 0, at, off}}),
+       {{0, 213 + 518, 512, true, true}}},
+      {"kind 5: each picture on the floor",
+       false,
+       false,
        SceneObject(5, 0, {{0, kPicture, 0, at, off}, {2, kSmall, 0, off, at}, {5, kPicture, 0, 0, 0}}),
        {{0, 0, 512, false, false}, {2, 0, 512, false, false}, {5, 0, 512, false, false}}},
-      {"kind 13: the group raised", false, false,
+      {"kind 13: the group raised",
+       false,
+       false,
        SceneObject(13, 0, {{1, kPicture, 0, at, off}, {4, kSmall, 0, off, at}}, 0x4000),
        {{1, 182, 512, false, false}, {4, 182, 512, false, false}}},
       // The common height is signed: -0x4000 is a quarter level below the floor.
-      {"kind 13 lowered", false, false, SceneObject(13, 0, {{1, kPicture, 0, at, off}}, 0xC000),
+      {"kind 13 lowered",
+       false,
+       false,
+       SceneObject(13, 0, {{1, kPicture, 0, at, off}}, 0xC000),
        {{1, -183, 512, false, false}}},
-      {"kind 12 at its height, scaled by 1024 more", false, false,
-       SceneObject(12, 0, {{0, kPicture, 0, at, off}}, 0x2000), {{0, 91, 1024, false, false}}},
+      {"kind 12 at its height, scaled by 1024 more",
+       false,
+       false,
+       SceneObject(12, 0, {{0, kPicture, 0, at, off}}, 0x2000),
+       {{0, 91, 1024, false, false}}},
   };
   for (const CCase& c : cases) {
     CObjectView scene;
@@ -176,8 +202,8 @@ TEST(LowerObjectTest, AttachmentsHangFromTheStandingPicture) {
   expected.PlacePlayer(4, 7, 512, 512, 0);
   CRenderer& r = expected.Prepare();
   CRenderer::CUprightPlacement base;
-  ASSERT_TRUE(r.EmitUprightPicture(0, -3, 512, -518, 512, 512, false, false, false, kPicture, 0, kSceneLowerLight,
-                                   &base));
+  ASSERT_TRUE(
+      r.EmitUprightPicture(0, -3, 512, -518, 512, 512, false, false, false, kPicture, 0, kSceneLowerLight, &base));
   r.EmitAttachedPicture(base.left, base.top, 4, 10, base.scale, base.depth - 1, false, false, kSmall, 0,
                         kSceneLowerLight);
   r.EmitAttachedPicture(base.left, base.top, -8, -20, base.scale, base.depth - 1, false, false, kSmall, 0,
@@ -216,12 +242,11 @@ TEST(LowerObjectTest, PillarCornersFollowTheHeading) {
     const std::vector<CEmittedPolygon> polygons = scene.Emit(4, 4);
     ASSERT_EQ(polygons.size(), 4u) << c.heading;
     const CViewCorner offset = scene.Offset(4, 4);
-    const std::vector<RenderVertex> points = ProjectCellPoints(
-        scene.renderer.get(), offset.x, offset.depth,
-        {{73 + c.shiftX, -518, 73 + c.shiftZ},
-         {951 + c.shiftX, -518, 73 + c.shiftZ},
-         {951 + c.shiftX, -518, 951 + c.shiftZ},
-         {73 + c.shiftX, -518, 951 + c.shiftZ}});
+    const std::vector<RenderVertex> points = ProjectCellPoints(scene.renderer.get(), offset.x, offset.depth,
+                                                               {{73 + c.shiftX, -518, 73 + c.shiftZ},
+                                                                {951 + c.shiftX, -518, 73 + c.shiftZ},
+                                                                {951 + c.shiftX, -518, 951 + c.shiftZ},
+                                                                {73 + c.shiftX, -518, 951 + c.shiftZ}});
     for (size_t k = 0; k < 4; ++k) {
       const CEmittedPolygon& p = polygons[k];
       ASSERT_EQ(p.vertices.size(), 4u) << c.heading << " corner " << k;
@@ -345,7 +370,8 @@ TEST(LowerObjectTest, GateFacesOnOppositeEdgesWithTheirSubPictures) {
     std::vector<std::vector<CCellPoint>> faces;  // face 1, its sub-picture, face 2, its sub
   };
   const CCase cases[] = {
-      {"west and east edges", std::vector<std::string>(9, "........."),
+      {"west and east edges",
+       std::vector<std::string>(9, "........."),
        {{{0, -183, 256}, {0, -183, 768}, {0, -548, 768}, {0, -548, 256}},
         {{0, -201, 329}, {0, -201, 475}, {0, -274, 475}, {0, -274, 329}},
         {{1024, -183, 768}, {1024, -183, 256}, {1024, -548, 256}, {1024, -548, 768}},

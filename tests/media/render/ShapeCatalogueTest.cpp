@@ -58,9 +58,9 @@ TEST(ShapeCatalogueTest, FaceAndPointCounts) {
     int32_t points;  // shared between the faces that meet there
   };
   const CCase cases[] = {
-      {0, 0, 0},   {16, 0, 0},   {1, 1, 4},   {5, 2, 8},   {15, 4, 8},  {17, 2, 4},  {31, 8, 16},
-      {32, 4, 10},  // slopes S and E mitred at SE, then the NW piece
-      {35, 5, 12}, {47, 5, 12}, {48, 1, 4},  {52, 2, 4},  {59, 2, 4},
+      {0, 0, 0},   {16, 0, 0},  {1, 1, 4},   {5, 2, 8},  {15, 4, 8},
+      {17, 2, 4},  {31, 8, 16}, {32, 4, 10},  // slopes S and E mitred at SE, then the NW piece
+      {35, 5, 12}, {47, 5, 12}, {48, 1, 4},  {52, 2, 4}, {59, 2, 4},
   };
   const CShapeCatalogue& catalogue = GetShapeCatalogue();
   for (const CCase& c : cases) {
@@ -71,40 +71,25 @@ TEST(ShapeCatalogueTest, FaceAndPointCounts) {
 
 TEST(ShapeCatalogueTest, PointsAndCoordinatesOfTheFamilies) {
   // Two slopes, north and south, unmitred.
-  ExpectFaces(5, {
-                     {{0, 0, 0, 4096, 1999}, {1024, 0, 0, 0, 1999}, {1024, 396, 305, 0, 0}, {0, 396, 305, 4096, 0}},
-                     {{1024, 0, 1024, 4096, 1999},
-                      {0, 0, 1024, 0, 1999},
-                      {0, 396, 719, 0, 0},
-                      {1024, 396, 719, 4096, 0}},
-                 });
+  ExpectFaces(5,
+              {
+                  {{0, 0, 0, 4096, 1999}, {1024, 0, 0, 0, 1999}, {1024, 396, 305, 0, 0}, {0, 396, 305, 4096, 0}},
+                  {{1024, 0, 1024, 4096, 1999}, {0, 0, 1024, 0, 1999}, {0, 396, 719, 0, 0}, {1024, 396, 719, 4096, 0}},
+              });
   // All four mitred; their top edges enclose the square (305, 305) to (719, 719).
-  ExpectFaces(15, {
-                      {{0, 0, 0, 4096, 1999},
-                       {1024, 0, 0, 0, 1999},
-                       {719, 396, 305, 1219, 0},
-                       {305, 396, 305, 2877, 0}},
-                      {{1024, 0, 0, 4096, 1999},
-                       {1024, 0, 1024, 0, 1999},
-                       {719, 396, 719, 1219, 0},
-                       {719, 396, 305, 2877, 0}},
-                      {{1024, 0, 1024, 4096, 1999},
-                       {0, 0, 1024, 0, 1999},
-                       {305, 396, 719, 1219, 0},
-                       {719, 396, 719, 2877, 0}},
-                      {{0, 0, 1024, 4096, 1999},
-                       {0, 0, 0, 0, 1999},
-                       {305, 396, 305, 1219, 0},
-                       {305, 396, 719, 2877, 0}},
-                  });
+  ExpectFaces(
+      15, {
+              {{0, 0, 0, 4096, 1999}, {1024, 0, 0, 0, 1999}, {719, 396, 305, 1219, 0}, {305, 396, 305, 2877, 0}},
+              {{1024, 0, 0, 4096, 1999}, {1024, 0, 1024, 0, 1999}, {719, 396, 719, 1219, 0}, {719, 396, 305, 2877, 0}},
+              {{1024, 0, 1024, 4096, 1999}, {0, 0, 1024, 0, 1999}, {305, 396, 719, 1219, 0}, {719, 396, 719, 2877, 0}},
+              {{0, 0, 1024, 4096, 1999}, {0, 0, 0, 0, 1999}, {305, 396, 305, 1219, 0}, {305, 396, 719, 2877, 0}},
+          });
   // North and east: east first, then north, mitred at the north-east corner only.
-  ExpectFaces(9, {
-                     {{1024, 0, 0, 4096, 1999},
-                      {1024, 0, 1024, 0, 1999},
-                      {719, 396, 1024, 0, 0},
-                      {719, 396, 305, 2877, 0}},
-                     {{0, 0, 0, 4096, 1999}, {1024, 0, 0, 0, 1999}, {719, 396, 305, 1219, 0}, {0, 396, 305, 4096, 0}},
-                 });
+  ExpectFaces(
+      9, {
+             {{1024, 0, 0, 4096, 1999}, {1024, 0, 1024, 0, 1999}, {719, 396, 1024, 0, 0}, {719, 396, 305, 2877, 0}},
+             {{0, 0, 0, 4096, 1999}, {1024, 0, 0, 0, 1999}, {719, 396, 305, 1219, 0}, {0, 396, 305, 4096, 0}},
+         });
   // The north-west corner piece.
   ExpectFaces(17, {
                       {{0, 0, 0, 0, 1999}, {305, 396, 0, 0, 0}, {305, 396, 305, 1219, 0}},
@@ -134,9 +119,7 @@ TEST(ShapeCatalogueTest, SlopeFacesFollowTheOrderOfTheirShape) {
   // the north-east, S from the south-east, W from the south-west.
   const char* orders[16] = {"",  "N",  "W",  "NW",  "S",  "NS",  "WS",  "NWS",
                             "E", "EN", "WE", "ENW", "SE", "SEN", "WSE", "NESW"};
-  auto sideOf = [](const CPoint& b1) {
-    return b1.z == 0 ? (b1.x == 0 ? 'N' : 'E') : (b1.x == 0 ? 'W' : 'S');
-  };
+  auto sideOf = [](const CPoint& b1) { return b1.z == 0 ? (b1.x == 0 ? 'N' : 'E') : (b1.x == 0 ? 'W' : 'S'); };
   for (int32_t shape = 1; shape < 16; ++shape) {
     std::string sides;
     for (const CFace& face : FacesOf(shape)) sides += sideOf(face[0]);
@@ -150,7 +133,7 @@ TEST(ShapeCatalogueTest, SlopeFacesFollowTheOrderOfTheirShape) {
     std::vector<std::pair<int32_t, int32_t>> corners;
   };
   const CCase cases[] = {
-      {32, "SE", {{0, 0}}},      {35, "N", {{1024, 1024}, {0, 1024}}}, {39, "W", {{1024, 1024}, {1024, 0}}},
+      {32, "SE", {{0, 0}}},           {35, "N", {{1024, 1024}, {0, 1024}}}, {39, "W", {{1024, 1024}, {1024, 0}}},
       {43, "S", {{1024, 0}, {0, 0}}}, {47, "E", {{0, 1024}, {0, 0}}},
   };
   for (const CCase& c : cases) {

@@ -66,8 +66,8 @@ TEST(ShapeEmitTest, SourceByTheFirstCaseThatApplies) {
        kLowerLight, kSortUpperBand},
       {"a lower shape object", false, false, true, false, kRoofA, 0, kFloor, kRoofA, kPaletteA, kLowerLight,
        kSortLowerRoof},
-      {"a lower shape object under an upper block without a roof", false, true, true, false, kRoofA, 0, kFloor,
-       kRoofA, kPaletteA, kLowerLight, kSortLowerRoof},
+      {"a lower shape object under an upper block without a roof", false, true, true, false, kRoofA, 0, kFloor, kRoofA,
+       kPaletteA, kLowerLight, kSortLowerRoof},
       {"a roof on a tall block", false, true, false, false, 0, kRoofB, kCeiling, kRoofB, kPaletteB, kUpperLight,
        kSortUpperBand},
       {"a roof on a tall block over a roofed low one", true, true, false, false, kRoofA, kRoofB, kCeiling, kRoofB,
@@ -96,8 +96,7 @@ TEST(ShapeEmitTest, SourceByTheFirstCaseThatApplies) {
     EXPECT_EQ(p.key.nearDepth, 2026) << c.what;
     const int32_t base = c.base == kFloor ? -518 : c.base == kMiddle ? 213 : 944;
     const std::vector<RenderVertex> expected = ProjectCellPoints(
-        scene.renderer.get(), 0, -2,
-        {{0, base + 731, 0}, {1024, base + 731, 0}, {1024, base, 1024}, {0, base, 1024}});
+        scene.renderer.get(), 0, -2, {{0, base + 731, 0}, {1024, base + 731, 0}, {1024, base, 1024}, {0, base, 1024}});
     ASSERT_EQ(p.vertices.size(), 4u) << c.what;
     for (size_t k = 0; k < 4; ++k) {
       EXPECT_EQ(p.vertices[k].x, expected[k].x) << c.what << " " << k;
@@ -153,18 +152,60 @@ TEST(ShapeEmitTest, UpperPanelStandsWhereItLooksAsWideAsTheCell) {
   const std::vector<std::string> open = {".....", ".....", ".....", ".....", "....."};
   const std::vector<std::string> between = {".....", "..u..", ".....", "..u..", "....."};
   const CCase cases[] = {
-      {"east-west, north of the eye, 336 wide", open, 2, 4, 0, kWide, 0, -2,
+      {"east-west, north of the eye, 336 wide",
+       open,
+       2,
+       4,
+       0,
+       kWide,
+       0,
+       -2,
        {{0, 286, 1024}, {1024, 286, 1024}, {1024, 213, 1024}, {0, 213, 1024}}},
-      {"east-west, north of the eye, 168 wide", open, 2, 4, 0, kNarrow, 0, -2,
+      {"east-west, north of the eye, 168 wide",
+       open,
+       2,
+       4,
+       0,
+       kNarrow,
+       0,
+       -2,
        {{0, 359, 22}, {1024, 359, 22}, {1024, 213, 22}, {0, 213, 22}}},
-      {"east-west, south of the eye", open, 2, 0, 180 * kDegree, kNarrow, 0, 2,
+      {"east-west, south of the eye",
+       open,
+       2,
+       0,
+       180 * kDegree,
+       kNarrow,
+       0,
+       2,
        {{1024, 359, 1002}, {0, 359, 1002}, {0, 213, 1002}, {1024, 213, 1002}}},
-      {"north-south between upper blocks, west of the eye", between, 4, 2, 90 * kDegree, kNarrow, -2, 0,
+      {"north-south between upper blocks, west of the eye",
+       between,
+       4,
+       2,
+       90 * kDegree,
+       kNarrow,
+       -2,
+       0,
        {{22, 359, 1024}, {22, 359, 0}, {22, 213, 0}, {22, 213, 1024}}},
-      {"north-south between upper blocks, east of the eye", between, 0, 2, 270 * kDegree, kWide, 2, 0,
+      {"north-south between upper blocks, east of the eye",
+       between,
+       0,
+       2,
+       270 * kDegree,
+       kWide,
+       2,
+       0,
        {{0, 286, 0}, {0, 286, 1024}, {0, 213, 1024}, {0, 213, 0}}},
-      {"upper blocks on one side only", {".....", "..u..", ".....", ".....", "....."}, 4, 2, 90 * kDegree, kWide, -2,
-       0, {{1024, 286, 0}, {0, 286, 0}, {0, 213, 0}, {1024, 213, 0}}},
+      {"upper blocks on one side only",
+       {".....", "..u..", ".....", ".....", "....."},
+       4,
+       2,
+       90 * kDegree,
+       kWide,
+       -2,
+       0,
+       {{1024, 286, 0}, {0, 286, 0}, {0, 213, 0}, {1024, 213, 0}}},
   };
   for (const CCase& c : cases) {
     CRenderScene scene(c.map);
