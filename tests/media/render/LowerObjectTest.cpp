@@ -100,7 +100,7 @@ TEST(LowerObjectTest, UprightKindsAsUprightPictures) {
     bool upperBlock;
     bool upperShape;
     RenderObjectRecord object;
-    // The upright pictures the Part makes of it, in order: layer, height above the
+    // The upright pictures it is drawn as, in order: layer, height above the
     // floor, scale addend, top-anchored, unsplit.
     struct CUpright {
       int32_t layer;
