@@ -10,14 +10,6 @@
 
 namespace {
 
-// Streak values come from the game view's parameters and the view size; they are formed
-// in 64 bits and kept within 32, so that an extreme setting gives extreme streaks
-// instead of wrapped ones.
-int32_t FitInt32(int64_t value) {
-  return static_cast<int32_t>(
-      std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
 struct CRainExtent {
   int64_t width;
   int64_t height;
@@ -49,11 +41,11 @@ void CRenderer::SetRainParameters(int32_t direction, int32_t lengthMin, int32_t 
   const int32_t sn = FixedSin(radians);
   const int32_t cs = FixedCos(radians);
   rain.rowSlant = sn;
-  rain.drift = FitInt32(std::abs(static_cast<int64_t>(sn) * h) >> 16);
+  rain.drift = SaturateToInt32(std::abs(static_cast<int64_t>(sn) * h) >> 16);
   rain.fallFactor = cs;
   // A slanted streak of a given length reaches down by the cosine of its slant.
-  auto length = [&](int32_t pixels) { return FitInt32((cs >> 8) * ((pixels * w / reference) >> 8)); };
-  auto speed = [&](int32_t pixels) { return FitInt32(((pixels >> 8) * w / reference) * 256); };
+  auto length = [&](int32_t pixels) { return SaturateToInt32((cs >> 8) * ((pixels * w / reference) >> 8)); };
+  auto speed = [&](int32_t pixels) { return SaturateToInt32(((pixels >> 8) * w / reference) * 256); };
   rain.lengthMin = length(lengthMin);
   rain.lengthMax = length(lengthMax);
   rain.speedMin = speed(speedMin);
@@ -80,21 +72,21 @@ void CRenderer::SetRain(int32_t count, int32_t direction, int32_t lengthMin, int
 }
 
 int32_t CRenderer::RainLength() {
-  return FitInt32(int64_t{RandomInRange(m_random, m_rain.lengthMin >> 6, m_rain.lengthMax >> 6)} * 64);
+  return SaturateToInt32(int64_t{RandomInRange(m_random, m_rain.lengthMin >> 6, m_rain.lengthMax >> 6)} * 64);
 }
 
 void CRenderer::SetRainSpeeds(CRainParticle* particle) {
   const int64_t s = RandomInRange(m_random, m_rain.speedMin >> 8, m_rain.speedMax >> 8);
-  particle->xSpeed = FitInt32(s * (m_rain.rowSlant >> 8));
-  particle->ySpeed = FitInt32(s * (m_rain.fallFactor >> 8));
+  particle->xSpeed = SaturateToInt32(s * (m_rain.rowSlant >> 8));
+  particle->ySpeed = SaturateToInt32(s * (m_rain.fallFactor >> 8));
 }
 
 // Anywhere in the view, in steps of 1/32 pixel.
 void CRenderer::SpawnRainParticle(CRainParticle* particle) {
   const auto [w, h] = RainExtent(m_params.viewRecord);
   particle->length = RainLength();
-  particle->x = FitInt32(int64_t{RandomInRange(m_random, 0, FitInt32(w * 32 - 32))} * 2048);
-  particle->y = FitInt32(int64_t{RandomInRange(m_random, 0, FitInt32(h * 32 - 32))} * 2048);
+  particle->x = SaturateToInt32(int64_t{RandomInRange(m_random, 0, SaturateToInt32(w * 32 - 32))} * 2048);
+  particle->y = SaturateToInt32(int64_t{RandomInRange(m_random, 0, SaturateToInt32(h * 32 - 32))} * 2048);
   SetRainSpeeds(particle);
 }
 
@@ -103,9 +95,9 @@ void CRenderer::SpawnRainParticle(CRainParticle* particle) {
 void CRenderer::RespawnRainParticle(CRainParticle* particle) {
   const auto [w, h] = RainExtent(m_params.viewRecord);
   const int64_t right = w * 65536;
-  const int32_t inset = FitInt32(w * 32 / 20);
+  const int32_t inset = SaturateToInt32(w * 32 / 20);
   particle->length = RainLength();
-  int64_t x = int64_t{RandomInRange(m_random, 0, FitInt32((w + m_rain.drift) * 32 - 1))} * 2048;
+  int64_t x = int64_t{RandomInRange(m_random, 0, SaturateToInt32((w + m_rain.drift) * 32 - 1))} * 2048;
   int64_t y;
   if (x < right) {
     y = int64_t{RandomInRange(m_random, 0, inset)} * 2048;
@@ -118,8 +110,8 @@ void CRenderer::RespawnRainParticle(CRainParticle* particle) {
       x = int64_t{RandomInRange(m_random, 0, inset)} * 2048;
     }
   }
-  particle->x = FitInt32(x);
-  particle->y = FitInt32(y);
+  particle->x = SaturateToInt32(x);
+  particle->y = SaturateToInt32(y);
   SetRainSpeeds(particle);
 }
 
@@ -133,8 +125,8 @@ void CRenderer::StepRain(int32_t elapsed) {
   int32_t kept = 0;
   for (int32_t i = 0; i < count; ++i) {
     CRainParticle particle = rain.particles[i];
-    particle.y = FitInt32(particle.y + t * (particle.ySpeed >> 10));
-    particle.x = FitInt32(particle.x + t * (particle.xSpeed >> 10));
+    particle.y = SaturateToInt32(particle.y + t * (particle.ySpeed >> 10));
+    particle.x = SaturateToInt32(particle.x + t * (particle.xSpeed >> 10));
     const bool left = (particle.y >> 16) > h - 1 || particle.x < 0 || (particle.x >> 16) > w - 1;
     if (left) {
       if (rain.targetCount < rain.currentCount) {

@@ -13,11 +13,6 @@ constexpr int32_t kSkyStripUnits = 12160;
 // View sizes and distances come from the game view's settings and the world's data;
 // products of them are formed in 64 bits and brought back into range, so that extreme
 // values give extreme results instead of wrapped ones.
-int32_t ClampToInt32(int64_t value) {
-  return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
-}
-
 uint32_t SpreadColour(uint16_t colour) { return (colour * 0x10001u) & 0x7e0f81fu; }
 
 // The view's size; a view of no pixels draws nothing, and must not divide by its width.
@@ -80,17 +75,17 @@ void CRenderer::SetupCamera() {
   m_viewSurface.Set(origin, view->surfacePitch, view->surfaceOrientation);
   m_viewSurface.SetSize(static_cast<int32_t>(w), static_cast<int32_t>(h));
 
-  m_camera.xBias = ClampToInt32((-(p.referenceWidth >> 1) * w * 16) / p.referenceWidth);
-  m_camera.yBias = ClampToInt32((w * p.horizonRaise * 16) / p.referenceWidth - h * 8);
-  m_camera.rightEdge = ClampToInt32(w * 16);
-  m_camera.bottomEdge = ClampToInt32(h * 16);
+  m_camera.xBias = SaturateToInt32((-(p.referenceWidth >> 1) * w * 16) / p.referenceWidth);
+  m_camera.yBias = SaturateToInt32((w * p.horizonRaise * 16) / p.referenceWidth - h * 8);
+  m_camera.rightEdge = SaturateToInt32(w * 16);
+  m_camera.bottomEdge = SaturateToInt32(h * 16);
 
   // The drop from the horizon to the view's bottom edge on the projection plane.
   const int64_t drop =
       (p.levelHeight * p.horizonRaise + (p.levelHeight * h * p.referenceWidth / widthDivisor) / 2) /
       p.pictureRowsPerLevel;
-  p.visibleFloorDepth = ClampToInt32(d * (drop + p.floorHeight) / drop);
-  p.projectionScale = ClampToInt32(((w * d) << 10) / p.projectionWidth << 9);
+  p.visibleFloorDepth = SaturateToInt32(d * (drop + p.floorHeight) / drop);
+  p.projectionScale = SaturateToInt32(((w * d) << 10) / p.projectionWidth << 9);
 
   ComputeBackdropRows();
   m_fogColour = SpreadColour(view->fogColour);
@@ -103,19 +98,19 @@ void CRenderer::ComputeBackdropRows() {
   const auto [w, h, widthDivisor] = GetViewExtent(*view);
   const int64_t a = p.projectionScale / p.farDistance;
   const int32_t yBias = m_camera.yBias;
-  auto rowOf = [&](int32_t height) { return ClampToInt32((-(height * a) >> 15) - yBias); };
+  auto rowOf = [&](int32_t height) { return SaturateToInt32((-(height * a) >> 15) - yBias); };
 
   CBackdropRows& rows = m_backdrop;
   rows.ceilingRow = std::max(rowOf(p.ceilingHeight), 0);
   rows.floorRow = rowOf(p.floorHeight);
   const bool deep = (p.deepPits & 0xff) != 0;
-  rows.lowestRow = ClampToInt32(std::min<int64_t>(rowOf(deep ? p.deepBottom : p.shallowBottom), h * 16));
-  rows.bandTop = ClampToInt32(p.skyBandTop * 16 * w / p.referenceWidth);
-  rows.bandBottom = ClampToInt32(p.skyBandBottom * 16 * w / p.referenceWidth);
-  rows.bandHeight = ClampToInt32(static_cast<int64_t>(rows.floorRow) - rows.bandTop);
+  rows.lowestRow = SaturateToInt32(std::min<int64_t>(rowOf(deep ? p.deepBottom : p.shallowBottom), h * 16));
+  rows.bandTop = SaturateToInt32(p.skyBandTop * 16 * w / p.referenceWidth);
+  rows.bandBottom = SaturateToInt32(p.skyBandBottom * 16 * w / p.referenceWidth);
+  rows.bandHeight = SaturateToInt32(static_cast<int64_t>(rows.floorRow) - rows.bandTop);
   rows.bandVEnd = (p.skyBandBottom - p.skyBandTop) * 16;
   const int64_t shown = static_cast<int64_t>(std::min(rows.floorRow, rows.bandBottom)) - rows.bandTop;
-  rows.bandVStart = ClampToInt32(rows.bandVEnd - shown * p.referenceWidth / widthDivisor);
+  rows.bandVStart = SaturateToInt32(rows.bandVEnd - shown * p.referenceWidth / widthDivisor);
 }
 
 void CRenderer::SetupView() {
@@ -178,23 +173,23 @@ void CRenderer::ComputeSkyScroll() {
   m_sky.uStart = s;
   m_sky.uEnd = s + p.referenceWidth * 16;
   m_sky.wrap = 0;
-  m_sky.splitX = ClampToInt32(w * 16);
+  m_sky.splitX = SaturateToInt32(w * 16);
   if (m_sky.uEnd > kSkyStripUnits) {
     m_sky.wrap = m_sky.uEnd - kSkyStripUnits;
     m_sky.uEnd = kSkyStripUnits;
-    m_sky.splitX = ClampToInt32(w * 16 - m_sky.wrap * w / p.referenceWidth);
+    m_sky.splitX = SaturateToInt32(w * 16 - m_sky.wrap * w / p.referenceWidth);
   }
 }
 
 CViewCorner CRenderer::Rotate(int32_t rx, int32_t ry) const {
   const int64_t rightX = m_params.rightX;
   const int64_t rightY = m_params.rightY;
-  return {ClampToInt32((rightX * rx + rightY * ry) >> 10), ClampToInt32((rx * rightY - ry * rightX) >> 10)};
+  return {SaturateToInt32((rightX * rx + rightY * ry) >> 10), SaturateToInt32((rx * rightY - ry * rightX) >> 10)};
 }
 
 CViewCorner CRenderer::ComputeCorner(int32_t dx, int32_t dy) const {
-  return Rotate(ClampToInt32(1024 * static_cast<int64_t>(dx) - (m_camera.eye.x & 1023)),
-                ClampToInt32(1024 * static_cast<int64_t>(dy) - (m_camera.eye.y & 1023)));
+  return Rotate(SaturateToInt32(1024 * static_cast<int64_t>(dx) - (m_camera.eye.x & 1023)),
+                SaturateToInt32(1024 * static_cast<int64_t>(dy) - (m_camera.eye.y & 1023)));
 }
 
 void CRenderer::ClearCornerCache() {
@@ -217,21 +212,21 @@ CViewCorner CRenderer::GetCorner(int32_t dx, int32_t dy) {
 RenderVertex CRenderer::TransformPoint(int32_t dx, int32_t dy, int32_t px, int32_t h, int32_t pz) {
   if (m_params.viewClass == kViewClassFree) {
     const CViewCorner point =
-        Rotate(ClampToInt32(1024 * static_cast<int64_t>(dx) + px - (m_camera.eye.x & 1023)),
-               ClampToInt32(1024 * static_cast<int64_t>(dy) + pz - (m_camera.eye.y & 1023)));
+        Rotate(SaturateToInt32(1024 * static_cast<int64_t>(dx) + px - (m_camera.eye.x & 1023)),
+               SaturateToInt32(1024 * static_cast<int64_t>(dy) + pz - (m_camera.eye.y & 1023)));
     return {point.x, h, point.depth};
   }
   // Along an axis the turn is exact, so the point is the cached corner plus the turned
   // offset inside the cell.
   const CViewCorner corner = GetCorner(dx, dy);
   const CViewCorner offset = Rotate(px, pz);
-  return {ClampToInt32(static_cast<int64_t>(corner.x) + offset.x), h,
-          ClampToInt32(static_cast<int64_t>(corner.depth) + offset.depth)};
+  return {SaturateToInt32(static_cast<int64_t>(corner.x) + offset.x), h,
+          SaturateToInt32(static_cast<int64_t>(corner.depth) + offset.depth)};
 }
 
 RenderVertex CRenderer::ProjectPoint(const RenderVertex& point) const {
   // a * x passes 32 bits for points near the eye far to the side in a wide view.
   const int64_t a = m_params.projectionScale / point.z;
-  return {ClampToInt32(((a * point.x) >> 15) - m_camera.xBias), ClampToInt32((-(a * point.y) >> 15) - m_camera.yBias),
+  return {SaturateToInt32(((a * point.x) >> 15) - m_camera.xBias), SaturateToInt32((-(a * point.y) >> 15) - m_camera.yBias),
           point.z};
 }
