@@ -75,27 +75,18 @@ int32_t ReplaceInStr(CStr& str, const char* oldText, const char* newText, CountF
 
 }  // namespace
 
-CStr::CStr(uint16_t n) : m_text(nullptr), m_capacity(n ? n : 1), m_step(n ? n : kDefaultStep) {
-  m_text = AllocateText(m_capacity);
-  if (m_text) {
-    m_text[0] = 0;
-  } else {
-    m_capacity = 0;
-  }
+CStr::CStr(uint16_t n) : m_text(nullptr), m_capacity(0), m_step(n ? n : kDefaultStep), m_allocated(0) {
+  if (SetCapacity(n ? n : 1)) m_text[0] = 0;
 }
 
 CStr::CStr() : CStr(kDefaultStep) {}
 
-CStr::CStr(const char* text) : m_text(nullptr), m_capacity(0), m_step(kDefaultStep) {
-  uint16_t capacity = CapacityForText(TextLength(text));
-  m_text = AllocateText(capacity);
-  if (!m_text) return;
-  m_capacity = capacity;
-  m_text[0] = 0;
+CStr::CStr(const char* text) : m_text(nullptr), m_capacity(0), m_step(kDefaultStep), m_allocated(0) {
+  if (!SetCapacity(CapacityForText(TextLength(text)))) return;
   CopyTextN(m_text, text, m_capacity - 1);
 }
 
-CStr::CStr(const CStr& other) : m_text(nullptr), m_capacity(0), m_step(other.m_step) {
+CStr::CStr(const CStr& other) : m_text(nullptr), m_capacity(0), m_step(other.m_step), m_allocated(0) {
   AssignStr(other);
 }
 
@@ -120,52 +111,70 @@ void CStr::SetAt(int32_t position, char c) {
   m_text[position] = c;
 }
 
+bool CStr::SetCapacity(uint16_t capacity) {
+  if (capacity <= m_allocated) {
+    m_capacity = capacity;
+    return true;
+  }
+  char* buffer = AllocateText(capacity);
+  if (!buffer) return false;
+  buffer[0] = 0;
+  CopyTextN(buffer, m_text, capacity - 1);
+  FreeText(m_text);
+  m_text = buffer;
+  m_capacity = capacity;
+  m_allocated = capacity;
+  return true;
+}
+
 bool CStr::Reserve(int32_t n) {
   int64_t needed = static_cast<int64_t>(GetLength()) + (n > 0 ? n : 0) + 1;
   if (needed < m_capacity) return true;
   int64_t capacity = static_cast<int64_t>(m_step) * (needed / m_step + 1);
   if (capacity > kMaxCapacity) capacity = kMaxCapacity;
-  if (capacity > m_capacity) {
-    char* buffer = AllocateText(static_cast<uint32_t>(capacity));
-    if (!buffer) return false;
-    buffer[0] = 0;
-    CopyText(buffer, m_text);
-    FreeText(m_text);
-    m_text = buffer;
-    m_capacity = static_cast<uint16_t>(capacity);
-  }
+  if (capacity > m_capacity && !SetCapacity(static_cast<uint16_t>(capacity))) return false;
   return needed <= m_capacity;
 }
 
 void CStr::AssignChars(const char* text) {
   if (!text) return;
   int32_t length = TextLength(text);
-  if (length >= m_capacity) {
-    int32_t capacity = m_capacity;
-    while (capacity <= length && capacity < kMaxCapacity) capacity += m_step;
-    if (capacity > kMaxCapacity) capacity = kMaxCapacity;
-    char* buffer = AllocateText(static_cast<uint32_t>(capacity));
-    if (!buffer) return;
-    FreeText(m_text);
-    m_text = buffer;
-    m_capacity = static_cast<uint16_t>(capacity);
+  if (length < m_capacity) {
+    // Copied forwards, so a part of the own text may be given.
+    CopyTextN(m_text, text, length);
+    return;
   }
-  CopyTextN(m_text, text, m_capacity - 1);
+  int32_t capacity = m_capacity;
+  while (capacity <= length && capacity < kMaxCapacity) capacity += m_step;
+  if (capacity > kMaxCapacity) capacity = kMaxCapacity;
+  CArgumentText argument(text, m_text, m_allocated);
+  if (!argument.Get() || !SetCapacity(static_cast<uint16_t>(capacity))) return;
+  CopyTextN(m_text, argument.Get(), m_capacity - 1);
 }
 
 void CStr::Assign(const char* text) { AssignChars(text); }
 
 void CStr::AssignStr(const CStr& other) {
   if (&other == this) return;
-  uint16_t capacity = other.m_capacity ? other.m_capacity : 1;
-  char* buffer = AllocateText(capacity);
-  if (!buffer) return;
-  FreeText(m_text);
-  m_text = buffer;
-  m_capacity = capacity;
+  if (!SetCapacity(other.m_capacity ? other.m_capacity : 1)) return;
   m_step = other.m_step;
   m_text[0] = 0;
   CopyText(m_text, other.m_text);
+}
+
+void CStr::Swap(CStr& other) {
+  char* text = m_text;
+  uint16_t capacity = m_capacity;
+  uint16_t step = m_step;
+  uint16_t allocated = m_allocated;
+  m_text = other.m_text;
+  m_capacity = other.m_capacity;
+  m_step = other.m_step;
+  m_allocated = other.m_allocated;
+  other.m_text = text;
+  other.m_capacity = capacity;
+  other.m_step = step;
+  other.m_allocated = allocated;
 }
 
 int32_t CStr::Compare(const char* text) const { return text ? CompareText(m_text, text) : -1; }
@@ -180,6 +189,12 @@ bool CStr::Differs(const char* text) const { return !text || CompareText(m_text,
 
 void CStr::MakeLower() { LowerText(m_text); }
 
+void CStr::TakeResult(const char* result, int32_t length) {
+  if (length >= m_capacity) Reserve(length + 1);
+  if (!m_text) return;
+  CopyTextN(m_text, result, length < m_capacity ? length : m_capacity - 1);
+}
+
 void CStr::Format(const char* format, ...) {
   if (!format) return;
   char scratch[kFormatScratch];
@@ -187,10 +202,22 @@ void CStr::Format(const char* format, ...) {
   va_start(args, format);
   FormatTextV(scratch, sizeof scratch, format, args);
   va_end(args);
-  int32_t length = TextLength(scratch);
-  if (length >= m_capacity) Reserve(length + 1);
-  if (!m_text) return;
-  CopyTextN(m_text, scratch, m_capacity - 1);
+  TakeResult(scratch, TextLength(scratch));
+}
+
+void CStr::FormatNumber(int32_t n) {
+  // Written from the end: a sign, at most ten digits and the terminator.
+  char digits[12];
+  char* end = digits + sizeof digits - 1;
+  char* start = end;
+  *end = 0;
+  uint32_t value = n < 0 ? 0u - static_cast<uint32_t>(n) : static_cast<uint32_t>(n);
+  do {
+    *--start = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  if (n < 0) *--start = '-';
+  TakeResult(start, static_cast<int32_t>(end - start));
 }
 
 void CStr::AppendFormat(const char* format, ...) {
@@ -212,7 +239,7 @@ void CStr::Append(const char* text) {
 
 void CStr::AppendChars(const char* text, int32_t n) {
   if (!text || n <= 0) return;
-  CArgumentText argument(text, m_text, m_capacity);
+  CArgumentText argument(text, m_text, m_allocated);
   if (!argument.Get()) return;
   Reserve(ReserveAmount(n));
   if (m_text) AppendCut(*this, argument.Get(), n);
@@ -235,7 +262,7 @@ void CStr::Insert(int32_t position, const char* text) {
     Append(text);
     return;
   }
-  CArgumentText argument(text, m_text, m_capacity);
+  CArgumentText argument(text, m_text, m_allocated);
   if (!argument.Get()) return;
   int32_t insertLength = TextLength(argument.Get());
   if (insertLength == 0) return;
@@ -268,16 +295,16 @@ int32_t CStr::FindNoCase(const char* text) const {
 
 int32_t CStr::Replace(const char* oldText, const char* newText) {
   if (!oldText || !newText || !m_text) return 0;
-  CArgumentText oldArgument(oldText, m_text, m_capacity);
-  CArgumentText newArgument(newText, m_text, m_capacity);
+  CArgumentText oldArgument(oldText, m_text, m_allocated);
+  CArgumentText newArgument(newText, m_text, m_allocated);
   if (!oldArgument.Get() || !newArgument.Get()) return 0;
   return ReplaceInStr(*this, oldArgument.Get(), newArgument.Get(), CountText, ReplaceText);
 }
 
 int32_t CStr::ReplaceNoCase(const char* oldText, const char* newText) {
   if (!oldText || !newText || !m_text) return 0;
-  CArgumentText oldArgument(oldText, m_text, m_capacity);
-  CArgumentText newArgument(newText, m_text, m_capacity);
+  CArgumentText oldArgument(oldText, m_text, m_allocated);
+  CArgumentText newArgument(newText, m_text, m_allocated);
   if (!oldArgument.Get() || !newArgument.Get()) return 0;
   return ReplaceInStr(*this, oldArgument.Get(), newArgument.Get(), CountTextNoCase,
                       ReplaceTextNoCase);

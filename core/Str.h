@@ -3,7 +3,9 @@
 #include <cstdint>
 
 // The engine's counted string. Its capacity grows in whole steps and is held in 16 bits,
-// so a text holds at most 65534 characters; longer results are cut there.
+// so a text holds at most 65534 characters; longer results are cut there. The buffer
+// behind it may be larger than the capacity: a new text that fits the buffer is written
+// into it instead of a new one, while the capacity and step stay what they always were.
 class CStr {
  public:
   static constexpr uint16_t kMaxCapacity = 65535;
@@ -34,6 +36,9 @@ class CStr {
   void AssignChars(const char* text);
   void Assign(const char* text);
   void AssignStr(const CStr& other);
+  // Each takes the other's buffer, capacity and step: an assignment from a string that is
+  // discarded next, without copying its text.
+  void Swap(CStr& other);
 
   int32_t Compare(const char* text) const;
   int32_t CompareNoCase(const char* text) const;
@@ -42,6 +47,8 @@ class CStr {
   void MakeLower();
 
   void Format(const char* format, ...);
+  // Format("%ld", n) without the scratch buffer: the same text and the same capacity.
+  void FormatNumber(int32_t n);
   void AppendFormat(const char* format, ...);
   void Append(const char* text);
   void AppendChars(const char* text, int32_t n);
@@ -58,7 +65,15 @@ class CStr {
   CStr Right(int32_t n) const;
 
  private:
+  // Makes the capacity this many bytes, in the buffer there is when it is large enough,
+  // else in a new one that takes over what fits of the text; false when none can be had.
+  bool SetCapacity(uint16_t capacity);
+  // Takes a formatted result of that length as Format does.
+  void TakeResult(const char* result, int32_t length);
+
   char* m_text;
   uint16_t m_capacity;
   uint16_t m_step;
+  // Bytes the buffer holds; at least the capacity.
+  uint16_t m_allocated;
 };

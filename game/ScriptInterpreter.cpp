@@ -794,10 +794,11 @@ int32_t CScriptInterpreter::ApplyOperator(uint8_t code) {
     } else if (row->kind == kStepVariable) {
       (left->variable->value.*row->unary)();
     } else if (row->kind == kAssignVariable) {
-      left->variable->value.Copy(right->value);
+      // The popped entries are released below, so their values are taken, not copied.
+      left->variable->value.Take(right->value);
     } else {
       CScriptValue& target = left->variable->value;
-      target.Copy(left->value);
+      target.Take(left->value);
       (target.*row->binary)(right->value);
     }
   } else if (!left || (!oneOperand && !right)) {
@@ -874,7 +875,7 @@ int32_t CScriptInterpreter::CallMethod(const char* objectName) {
   }
   for (CScriptStackEntry* argument : arguments) Release(argument);
   if (result == kScriptOk && value) {
-    if (CScriptStackEntry* entry = Push(nullptr)) entry->value.Copy(*value);
+    if (CScriptStackEntry* entry = Push(nullptr)) entry->value.Take(*value);
   }
   delete value;
   return result;

@@ -26,7 +26,7 @@ CScriptValue* CScriptValue::ConstructString(const char* text) {
 void CScriptValue::SetInt(int32_t n) {
   m_int = n;
   m_isString = 0;
-  m_text.Format("%ld", n);
+  m_text.FormatNumber(n);
 }
 
 void CScriptValue::TextChanged() {
@@ -43,6 +43,18 @@ void CScriptValue::SetString(const char* text) {
 void CScriptValue::Copy(const CScriptValue& other) {
   if (&other == this) return;
   m_text.AssignStr(other.m_text);
+  m_int = other.m_int;
+  m_isString = other.m_isString;
+}
+
+void CScriptValue::Take(CScriptValue& other) {
+  if (&other == this) return;
+  // A text whose buffer could never be had is copied as Copy does, to the empty text.
+  if (other.m_text.GetText()) {
+    m_text.Swap(other.m_text);
+  } else {
+    m_text.AssignStr(other.m_text);
+  }
   m_int = other.m_int;
   m_isString = other.m_isString;
 }

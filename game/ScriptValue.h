@@ -24,6 +24,9 @@ class CScriptValue {
   // "\g" becomes a tab; the integer is parsed from the text as given.
   void SetString(const char* text);
   void Copy(const CScriptValue& other);
+  // As Copy, for an other that is discarded next: its text is taken over, not copied,
+  // and the other is left holding some value.
+  void Take(CScriptValue& other);
   const char* GetText() const { return m_text.GetText(); }
   int32_t GetInt() const { return m_int; }
   bool IsString() const { return m_isString != 0; }

@@ -100,6 +100,164 @@ TEST(CStr, CopyTakesCapacityAndStep) {
   EXPECT_STREQ(c.GetText(), "abc");
 }
 
+// Runs the same edits on a and b and expects the same text, capacity and step after each.
+void ExpectSameGrowth(CStr& a, CStr& b, const char* label) {
+  const std::string forty(40, 'g');
+  auto expectSame = [&](const char* step) {
+    EXPECT_STREQ(a.GetText(), b.GetText()) << label << ", " << step;
+    EXPECT_EQ(a.GetCapacity(), b.GetCapacity()) << label << ", " << step;
+    EXPECT_EQ(a.GetStep(), b.GetStep()) << label << ", " << step;
+  };
+  expectSame("as assigned");
+  a.AppendChar('+');
+  b.AppendChar('+');
+  expectSame("a character appended");
+  a.Assign("0123456789012");
+  b.Assign("0123456789012");
+  expectSame("a longer text assigned");
+  a.Append(forty.c_str());
+  b.Append(forty.c_str());
+  expectSame("forty characters appended");
+  a.Insert(3, "inserted");
+  b.Insert(3, "inserted");
+  expectSame("inserted");
+  a.Format("%s|%d", forty.c_str(), -5);
+  b.Format("%s|%d", forty.c_str(), -5);
+  expectSame("formatted");
+}
+
+// A copy into an existing string takes the other's capacity and step whatever buffer the
+// string had, and grows afterwards exactly as a fresh copy does.
+TEST(CStr, AssignmentReusesTheBufferWithoutChangingTheResult) {
+  const std::string twentySix = "abcdefghijklmnopqrstuvwxyz";
+  CStr wide(uint16_t{25});
+  wide.Append("wide");
+  const struct {
+    const char* label;
+    const char* before;
+    CStr source;
+    bool sameBuffer;
+  } cases[] = {
+      {"shorter", twentySix.c_str(), CStr("xy"), true},
+      {"same capacity", "abc", CStr("123456"), true},
+      {"equal text", "abc", CStr("abc"), true},
+      {"empty", "abc", CStr(""), true},
+      {"longer capacity", "abc", wide, false},
+      {"longer text", "abc", CStr(twentySix.c_str()), false},
+  };
+  for (const auto& c : cases) {
+    CStr target(c.before);
+    const char* buffer = target.GetText();
+    target = c.source;
+    EXPECT_EQ(target.GetText() == buffer, c.sameBuffer) << c.label;
+    EXPECT_EQ(target.GetLength(), c.source.GetLength()) << c.label;
+    CStr fresh(c.source);
+    ExpectSameGrowth(target, fresh, c.label);
+  }
+
+  // A buffer kept from a long text serves later copies of any capacity up to its size.
+  CStr kept(twentySix.c_str());
+  const char* buffer = kept.GetText();
+  kept = CStr("a");
+  EXPECT_EQ(kept.GetCapacity(), 10);
+  kept = wide;
+  EXPECT_EQ(kept.GetText(), buffer);
+  EXPECT_EQ(kept.GetCapacity(), 25);
+  EXPECT_EQ(kept.GetStep(), 25);
+  EXPECT_STREQ(kept.GetText(), "wide");
+  CStr fresh(wide);
+  ExpectSameGrowth(kept, fresh, "kept buffer");
+}
+
+TEST(CStr, AssignCharsReusesTheBufferWhileTheTextFits) {
+  const struct {
+    const char* text;
+    uint16_t capacity;
+    bool sameBuffer;
+  } cases[] = {
+      {"xy", 10, true},
+      {"123456789", 10, true},
+      {"1234567890", 20, false},
+      {"1234567890123456789012345", 30, false},
+  };
+  for (const auto& c : cases) {
+    CStr s("abcdef");
+    const char* buffer = s.GetText();
+    s.Assign(c.text);
+    EXPECT_STREQ(s.GetText(), c.text);
+    EXPECT_EQ(s.GetCapacity(), c.capacity) << c.text;
+    EXPECT_EQ(s.GetText() == buffer, c.sameBuffer) << c.text;
+  }
+  // Grown from the capacity it was given, in the buffer a longer text left.
+  CStr s(std::string(35, 'z').c_str());
+  const char* buffer = s.GetText();
+  s = CStr("a");
+  s.Assign("123456789012");
+  EXPECT_EQ(s.GetCapacity(), 20);
+  EXPECT_EQ(s.GetText(), buffer);
+  EXPECT_STREQ(s.GetText(), "123456789012");
+}
+
+TEST(CStr, OwnTextAssignedToItself) {
+  CStr s("abcdefgh");
+  s.Assign(s.GetText());
+  EXPECT_STREQ(s.GetText(), "abcdefgh");
+  s.Assign(s.GetText() + 3);
+  EXPECT_STREQ(s.GetText(), "defgh");
+  EXPECT_EQ(s.GetLength(), 5);
+  s.AssignStr(s);
+  EXPECT_STREQ(s.GetText(), "defgh");
+  // The same in a buffer larger than the capacity it now has.
+  CStr kept(std::string(35, 'q').c_str());
+  kept = CStr("0123456");
+  kept.Assign(kept.GetText() + 4);
+  EXPECT_STREQ(kept.GetText(), "456");
+  EXPECT_EQ(kept.GetCapacity(), 10);
+}
+
+TEST(CStr, SwapExchangesTextCapacityAndStep) {
+  CStr a(uint16_t{25});
+  a.Append("first");
+  CStr b("second");
+  const char* aText = a.GetText();
+  a.Swap(b);
+  EXPECT_STREQ(a.GetText(), "second");
+  EXPECT_EQ(a.GetCapacity(), 10);
+  EXPECT_EQ(a.GetStep(), 10);
+  EXPECT_STREQ(b.GetText(), "first");
+  EXPECT_EQ(b.GetText(), aText);
+  EXPECT_EQ(b.GetCapacity(), 25);
+  EXPECT_EQ(b.GetStep(), 25);
+  b.Append(std::string(30, 'x').c_str());
+  EXPECT_EQ(b.GetCapacity(), 50);
+}
+
+// The direct number text grows the string exactly as Format("%ld") does, from any state.
+TEST(CStr, FormatNumberGrowsAsFormatDoes) {
+  const struct {
+    const char* before;
+    uint16_t step;
+    int32_t n;
+  } cases[] = {
+      {"0", 10, INT32_MIN},                // 11 characters in a capacity of 10
+      {"0", 10, 999999999},                // 9 fit
+      {"0", 10, 1000000000},               // 10 do not
+      {"012345678901234", 10, INT32_MIN},  // the capacity of 20 holds it
+      {"", 4, -12345},                     // steps of 4
+      {"", 4, 7},
+  };
+  for (const auto& c : cases) {
+    CStr direct(c.step);
+    direct.Assign(c.before);
+    CStr formatted(c.step);
+    formatted.Assign(c.before);
+    direct.FormatNumber(c.n);
+    formatted.Format("%ld", c.n);
+    EXPECT_STREQ(direct.GetText(), formatted.GetText()) << c.n;
+    EXPECT_EQ(direct.GetCapacity(), formatted.GetCapacity()) << c.before << " " << c.n;
+  }
+}
+
 TEST(CStr, AccessOutOfRange) {
   CStr s("abc");
   EXPECT_EQ(s.GetAt(-1), 0);

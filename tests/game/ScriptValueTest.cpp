@@ -58,6 +58,42 @@ TEST(ScriptValue, KeepsTextAndIntegerTogether) {
   ExpectString(copy, "x\ty", 0);
 }
 
+// The integer's text is written directly; it must be what the engine's printf gives.
+TEST(ScriptValue, IntegerTextEqualsTheFormattedText) {
+  std::vector<int32_t> values = {0, 1, -1, INT32_MAX, INT32_MAX - 1, INT32_MIN, INT32_MIN + 1};
+  for (int64_t power = 10; power <= 1000000000; power *= 10) {
+    for (int64_t n : {power - 1, power, power + 1}) {
+      values.push_back(static_cast<int32_t>(n));
+      values.push_back(static_cast<int32_t>(-n));
+    }
+  }
+  CScriptValue reused = Str("a text longer than any number");
+  for (int32_t n : values) {
+    CStr formatted;
+    formatted.Format("%ld", n);
+    ExpectInt(Int(n), n, formatted.GetText());
+    reused.SetInt(n);
+    ExpectInt(reused, n, formatted.GetText());
+  }
+}
+
+TEST(ScriptValue, TakeLeavesWhatCopyLeaves) {
+  const CScriptValue sources[] = {Int(INT32_MIN), Str("a\\gb"), Str(""), Int(12)};
+  for (const CScriptValue& source : sources) {
+    CScriptValue copied = Str("something else");
+    copied.Copy(source);
+    CScriptValue taken = Str("something else");
+    CScriptValue given = source;
+    taken.Take(given);
+    EXPECT_EQ(taken.IsString(), copied.IsString()) << copied.GetText();
+    EXPECT_STREQ(taken.GetText(), copied.GetText());
+    EXPECT_EQ(taken.GetInt(), copied.GetInt()) << copied.GetText();
+  }
+  CScriptValue self = Str("kept");
+  self.Take(self);
+  ExpectString(self, "kept", 0);
+}
+
 // The left operand's flag alone chooses the rule.
 TEST(ScriptValue, ComparisonsFollowTheLeftOperand) {
   struct Case {
