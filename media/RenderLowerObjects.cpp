@@ -1,5 +1,6 @@
 // The object in the lower band of a cell, by its render kind: upright pictures standing,
 // hanging or in groups, pillars, door frames with their leaves, gates and screens.
+#include <algorithm>
 #include <cstdlib>
 #include <iterator>
 #include <utility>
@@ -138,8 +139,6 @@ void OpenLeaf(int32_t mode, int32_t a, bool ownSecond, int32_t w, int32_t h, CCe
   }
 }
 
-int32_t ClampTo(int32_t value, int32_t high) { return value < 0 ? 0 : value > high ? high : value; }
-
 }  // namespace
 
 void CRenderer::EmitLowerObject(int32_t column, int32_t row) {
@@ -261,10 +260,10 @@ void CRenderer::EmitDoorFrame(const CObjectCell& cell, const RenderObjectRecord&
       CTextureRef secondPicture;
       if (ResolvePicture(picture, palette, &secondPicture)) {
         // Its coordinates come from the leaf picture; they are kept inside its own.
-        second.u1 = ClampTo(second.u1, secondPicture.width * 16);
-        second.u2 = ClampTo(second.u2, secondPicture.width * 16);
-        second.vTop = ClampTo(second.vTop, secondPicture.height * 16);
-        second.vBottom = ClampTo(second.vBottom, secondPicture.height * 16);
+        second.u1 = std::clamp(second.u1, 0, secondPicture.width * 16);
+        second.u2 = std::clamp(second.u2, 0, secondPicture.width * 16);
+        second.vTop = std::clamp(second.vTop, 0, secondPicture.height * 16);
+        second.vBottom = std::clamp(second.vBottom, 0, secondPicture.height * 16);
         AddCutFace(cell, OnLine(line, second), picture, palette, flags, light, k + kSecondLeafKey);
       }
     }

@@ -1,5 +1,6 @@
 #include "world/MapObject.h"
 
+#include <algorithm>
 #include <new>
 
 #include "core/ByteStream.h"
@@ -20,7 +21,6 @@ namespace {
 
 constexpr uint32_t kFrameIdStep = 4;
 
-int32_t Clamp(int32_t value, int32_t low, int32_t high) { return value < low ? low : value > high ? high : value; }
 
 // The shift that narrower pictures get toward the middle of the 32-unit face: the
 // centre u moves into [b / 2, 32 - b / 2].
@@ -245,9 +245,9 @@ uint16_t CMapObject::PackWallPosition(int32_t side, uint16_t pictureId, int32_t 
   RotateInCell(side, &u, &v);
   // A picture the store does not know has size 0 and would push u below 0, which
   // would set every bit of the word.
-  u = Clamp(u, 0, 31);
-  v = Clamp(v, 0, 31);
-  w = Clamp(w, 0, 63);
+  u = std::clamp(u, 0, 31);
+  v = std::clamp(v, 0, 31);
+  w = std::clamp(w, 0, 63);
   return static_cast<uint16_t>((w << 10) | (v << 5) | u);
 }
 
@@ -257,8 +257,8 @@ uint16_t CMapObject::PackFloorPosition(int32_t side, uint16_t pictureId, int32_t
   u = ScaleIntoFace(width, u);
   if ((keepV & 0xFFFF) == 0) v = ScaleIntoFace(width, v);
   RotateInCell(side, &u, &v);
-  u = Clamp(u, 0, 31);
-  v = Clamp(v, 0, 31);
+  u = std::clamp(u, 0, 31);
+  v = std::clamp(v, 0, 31);
   return static_cast<uint16_t>(((v << 5) | u) | 0x400);
 }
 

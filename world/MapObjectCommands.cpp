@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "core/Str.h"
 #include "game/Game.h"
 #include "game/Inventory.h"
@@ -89,7 +91,6 @@ const CommandRow* FindCommand(const CommandRow (&rows)[N], int32_t id) {
 int32_t NumberOf(const CScriptValue* value) { return value ? value->GetInt() : 0; }
 const char* TextOf(const CScriptValue* value) { return value ? value->GetText() : nullptr; }
 
-int32_t Clamp(int32_t value, int32_t low, int32_t high) { return value < low ? low : value > high ? high : value; }
 
 // The container of that id and the item type of that name, or false.
 bool FindContainerAndType(CGame* game, CMap* map, int32_t containerId, const char* itemTypeName,
@@ -151,7 +152,7 @@ void ApplyCommand(CGame* game, const CommandRow& row, CMap* map, CPlacedObject* 
       break;
     case CommandOp::SetLevel: {
       // Clamped first: -10 would otherwise store 15 and 160 store 0.
-      uint16_t level = static_cast<uint16_t>(Clamp(NumberOf(argument1), 0, row.high) / 10);
+      uint16_t level = static_cast<uint16_t>(std::clamp<int32_t>(NumberOf(argument1), 0, row.high) / 10);
       uint16_t field = static_cast<uint16_t>(0xF << row.mask);
       inst->m_state = static_cast<uint16_t>((inst->m_state & ~field) | (level << row.mask));
       break;

@@ -170,7 +170,7 @@ void ExpectPerspective(Filler filler, PatchMaker make, int32_t pictureSide, int3
 
 // Floors and walls are exact wherever depth stays along a span: one division per end,
 // a constant step between.
-TEST(FillPerspectiveTest, FloorsAndWallsWithinOneTexelOfTruePerspective) {
+TEST(FillProjectionTest, FloorsAndWallsWithinOneTexelOfTruePerspective) {
   const struct {
     const char* name;
     Filler filler;
@@ -194,7 +194,7 @@ TEST(FillPerspectiveTest, FloorsAndWallsWithinOneTexelOfTruePerspective) {
 
 // Free-form polygons get true perspective at three points of a row and a quadratic
 // between them.
-TEST(FillPerspectiveTest, FreeFormWithinOneTexelOfTruePerspective) {
+TEST(FillProjectionTest, FreeFormWithinOneTexelOfTruePerspective) {
   ExpectPerspective(FillFreeForm, LeaningPatch, 256, kSpan, 40);
 }
 
