@@ -97,6 +97,10 @@ CGame::CGame()
       m_moduleFolder(uint16_t{10}),
       m_fileAccess(nullptr),
       m_screenChangeFlag(0),
+      m_screenStack(nullptr),
+      m_currentScreen(nullptr),
+      m_gameViewScreen(nullptr),
+      m_fullScreens(),
       m_gameView(nullptr),
       m_deviceProfile(0),
       m_inputEpoch(0),
@@ -182,6 +186,7 @@ void CGame::Init(int32_t /*unused*/) {
   m_clock->SetGame(this);
   m_textRenderer = new CTextRenderer;
   m_textRenderer->CreateFonts(this);
+  m_screenStack = new TPointerList<CGameScreen, CScreenNoDelete>(4);
   CreateInterfacePictures();
   StartCatalogues();
   g_mapObjectCatalogue = &m_mapObjectCatalogue;
@@ -193,8 +198,10 @@ void CGame::Init(int32_t /*unused*/) {
 
   for (auto& timer : m_tickTimers) timer[0] = timer[1] = 0;
   m_inputEpoch = 0;
+  m_currentScreen = nullptr;
   // Without memory for the back buffer the display draws nothing.
   m_display->Init(g_hostWindow);
+  SwitchScreen(1);
 }
 
 void CGame::StartCatalogues() {
@@ -255,6 +262,18 @@ void CGame::Shutdown() {
   delete m_layoutTable;
   m_layoutTable = nullptr;
   DeleteInterfacePictures();
+  if (m_screenStack) {
+    CloseStackedScreens();
+    delete m_screenStack;
+    m_screenStack = nullptr;
+  }
+  m_currentScreen = nullptr;
+  delete m_gameViewScreen;
+  m_gameViewScreen = nullptr;
+  for (CGameScreen*& screen : m_fullScreens) {
+    delete screen;
+    screen = nullptr;
+  }
   m_scriptStore.SetInterpreter(nullptr);
   delete m_scriptInterpreter;
   m_scriptInterpreter = nullptr;
@@ -283,6 +302,75 @@ void CGame::Shutdown() {
   m_display = nullptr;
   if (g_pictureStore == &m_pictureStore) g_pictureStore = nullptr;
   if (g_mapObjectCatalogue == &m_mapObjectCatalogue) g_mapObjectCatalogue = nullptr;
+}
+
+namespace {
+
+constexpr int32_t kBackCode = 99;
+
+// Screen codes 2 to 15 by full-screen slot; the game view (1) has a slot of its own.
+const int32_t kFullScreenCodes[CGame::kFullScreenCount] = {2, 3, 4, 5, 7, 6, 8, 9, 10, 11, 12, 14, 15};
+
+}  // namespace
+
+CGameScreen* CGame::GetScreenByCode(int32_t code) const {
+  if (code == 1) return m_gameViewScreen;
+  for (int32_t slot = 0; slot < kFullScreenCount; ++slot) {
+    if (kFullScreenCodes[slot] == code) return m_fullScreens[slot];
+  }
+  return nullptr;
+}
+
+int32_t CGame::SwitchScreen(int32_t code) {
+  // The next screen is resolved first: a code without a screen leaves the current one
+  // as it is.
+  CGameScreen* next = nullptr;
+  if (code == kBackCode) {
+    // A screen that asks to be kept and goes back is pushed and is then the top itself.
+    if (m_currentScreen && m_currentScreen->GetKeepOnStack()) {
+      next = m_currentScreen;
+    } else if (m_screenStack && m_screenStack->GetCount() > 0) {
+      next = m_screenStack->GetAt(m_screenStack->GetCount() - 1);
+    }
+  } else {
+    next = GetScreenByCode(code);
+  }
+  if (!next) return 0;
+
+  int32_t value1 = 0;
+  int32_t value2 = 0;
+  void* object1 = nullptr;
+  void* object2 = nullptr;
+  CGameScreen* old = m_currentScreen;
+  if (old) {
+    old->GetOpenValues(&value1, &object1, &value2, &object2);
+    if (!old->GetKeepOnStack()) {
+      old->Close();
+    } else if (m_screenStack && m_screenStack->IndexOf(old) < 0) {
+      m_screenStack->Add(old);
+    }
+  }
+  // A screen waiting on the stack that becomes current leaves the stack, so it is
+  // never resumed or closed twice.
+  if (m_screenStack) m_screenStack->Remove(next);
+  m_currentScreen = next;
+  if (!next->GetKeepOnStack()) return next->Open(value1, object1, value2, object2);
+  next->SetKeepOnStack(0);
+  return next->Resume();
+}
+
+void CGame::ClearScreenStack() {
+  while (m_screenStack && m_screenStack->GetCount() > 0) {
+    m_screenStack->RemoveAt(m_screenStack->GetCount() - 1)->Close();
+  }
+}
+
+void CGame::CloseStackedScreens() {
+  while (m_screenStack && m_screenStack->GetCount() > 0) {
+    CGameScreen* screen = m_screenStack->RemoveAt(0);
+    screen->SetKeepOnStack(0);
+    screen->Close();
+  }
 }
 
 void CGame::SaveSettings() { SaveSettingsToRegistry(this); }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/PointerList.h"
 #include "core/Settings.h"
 #include "core/Str.h"
 #include "media/PictureStore.h"
@@ -28,6 +29,7 @@
 #include "world/SpellList.h"
 #include "world/VariableList.h"
 #include "world/WorldManager.h"
+#include "game/GameScreen.h"
 
 class CCityDoorServices;
 class CClock;
@@ -79,6 +81,17 @@ class CGame {
   // and tools that need no more of the engine call it alone).
   void StartCatalogues();
 
+  // Closes or suspends the current screen and opens or resumes the one of the code (99:
+  // the top of the stack). The new screen's result; 0 and no change for 99 on an empty
+  // stack, an unknown code or an empty slot.
+  int32_t SwitchScreen(int32_t code);
+  // Closes the suspended screens from the top down.
+  void ClearScreenStack();
+  // Closes the suspended screens from the bottom up, clearing their keep flags first.
+  void CloseStackedScreens();
+  // The screen of a code, or null.
+  CGameScreen* GetScreenByCode(int32_t code) const;
+
   // The five words {item id, x, y, w, h} of an item of a layout in the layout table for
   // the current device profile; null when the table, the layout, its variant or the
   // item is missing or the table is damaged.
@@ -113,6 +126,18 @@ class CGame {
   CStr m_moduleFolder;
   CFileAccess* m_fileAccess;
   int32_t m_screenChangeFlag;
+  // The suspended screens, the last pushed on top; created by Init.
+  TPointerList<CGameScreen, CScreenNoDelete>* m_screenStack;
+  // The screen that takes input and draws; null until the first switch.
+  CGameScreen* m_currentScreen;
+  // Screen code 1; null until the game view exists.
+  CGameScreen* m_gameViewScreen;
+  // The other full screens in slot order: conversation (code 2), inn (3), player (4),
+  // shop (5), death (7), intro (6), save and load (8), main menu (9), new player (10),
+  // story pages (11), card game (12), settings (14), additional worlds (15). Null until
+  // the screens exist; the context owns them.
+  static constexpr int32_t kFullScreenCount = 13;
+  CGameScreen* m_fullScreens[kFullScreenCount];
   // The game view's services for the world's maps and catalogues; not owned here.
   CGameViewServices* m_gameView;
   // The view record that the display writes and the renderer reads; held here until the
