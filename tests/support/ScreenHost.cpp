@@ -460,35 +460,41 @@ void CProbeControl::Draw() {
   if (m_display) m_display->FillRect(m_x, m_y, m_w, m_h, m_colour);
 }
 
-CRecordingScreen::CRecordingScreen(CScreenHost* host, const std::string& name) : m_name(name), m_host(host) {}
+void CCommandRecorder::Log(const std::string& entry) {
+  if (m_host) m_host->m_log.push_back(m_name + entry);
+}
 
-int32_t CRecordingScreen::OnCommand(int32_t id) {
+int32_t CCommandRecorder::Record(int32_t id) {
   m_commands.push_back(id);
-  if (m_host) m_host->m_log.push_back(m_name + Call(".OnCommand", {id}));
+  Log(Call(".OnCommand", {id}));
   if (m_onCommand) m_onCommand(id);
-  if (m_keepOnNextCommand) {
-    m_keepOnStack = 1;
-    m_keepOnNextCommand = false;
-  }
-  if (m_commandResults.empty()) return 0;
+  if (m_commandResults.empty()) return m_echo ? id : 0;
   const int32_t result = m_commandResults.front();
   m_commandResults.pop_front();
   return result;
 }
 
+int32_t CRecordingScreen::OnCommand(int32_t id) {
+  if (m_keepOnNextCommand) {
+    m_keepOnStack = 1;
+    m_keepOnNextCommand = false;
+  }
+  return Record(id);
+}
+
 int32_t CRecordingScreen::Open(int32_t value1, void* object1, int32_t value2, void* object2) {
   const int32_t result = CFullScreen::Open(value1, object1, value2, object2);
-  if (m_host) m_host->m_log.push_back(m_name + Call(".Open", {value1, value2}));
+  Log(Call(".Open", {value1, value2}));
   return result;
 }
 
 void CRecordingScreen::Close() {
   CFullScreen::Close();
-  if (m_host) m_host->m_log.push_back(m_name + ".Close");
+  Log(".Close");
 }
 
 int32_t CRecordingScreen::Resume() {
   const int32_t result = CFullScreen::Resume();
-  if (m_host) m_host->m_log.push_back(m_name + ".Resume");
+  Log(".Resume");
   return result;
 }

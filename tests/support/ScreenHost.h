@@ -242,25 +242,43 @@ class CProbeControl : public CControl {
   CScreenHost* m_host;
 };
 
-// A full screen that logs OnCommand, Open, Close and Resume to the host's log after the
-// base behaviour; OnCommand answers from a script (0 when it runs out), and may set the
-// keep flag first. As a parent of a sub-dialog it hears the child's reports.
-class CRecordingScreen : public CFullScreen {
+// What a recording screen does with a command: logs it, runs the hook, then answers
+// from the script, or with the command itself when echoing, else 0.
+class CCommandRecorder {
  public:
-  CRecordingScreen(CScreenHost* host, const std::string& name);
+  CCommandRecorder(CScreenHost* host, const std::string& name) : m_name(name), m_host(host) {}
+  int32_t Record(int32_t id);
+  void Log(const std::string& entry);
+
+  std::string m_name;
+  std::deque<int32_t> m_commandResults;
+  bool m_echo = false;
+  std::vector<int32_t> m_commands;
+  std::function<void(int32_t)> m_onCommand;
+
+ private:
+  CScreenHost* m_host;
+};
+
+// A full screen that logs OnCommand, Open, Close and Resume to the host's log after the
+// base behaviour, and may set its keep flag before it answers the next command. As a
+// parent of a sub-dialog it hears the child's reports.
+class CRecordingScreen : public CFullScreen, public CCommandRecorder {
+ public:
+  CRecordingScreen(CScreenHost* host, const std::string& name) : CCommandRecorder(host, name) {}
 
   int32_t OnCommand(int32_t id) override;
   int32_t Open(int32_t value1, void* object1, int32_t value2, void* object2) override;
   void Close() override;
   int32_t Resume() override;
 
-  std::string m_name;
-  std::deque<int32_t> m_commandResults;
-  // Set the keep flag before answering the next command.
   bool m_keepOnNextCommand = false;
-  std::vector<int32_t> m_commands;
-  std::function<void(int32_t)> m_onCommand;
+};
 
- private:
-  CScreenHost* m_host;
+// A plain screen (a sub-dialog, or a parent that is not a full screen) that logs its
+// commands.
+class CRecordingDialog : public CScreen, public CCommandRecorder {
+ public:
+  CRecordingDialog(CScreenHost* host, const std::string& name) : CCommandRecorder(host, name) {}
+  int32_t OnCommand(int32_t id) override { return Record(id); }
 };
