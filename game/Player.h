@@ -160,6 +160,8 @@ class CPlayer : public CPlacedObject, public CPlayerServices, public CSavedGameP
   // Keeps the game context and makes the player a script target (flags 17).
   void Init(CGame* game);
   void BuildLevelTable();
+  // The experience that ends a level: levelXp[level + 1], and 0xFFFFFFFF at the last level.
+  uint32_t GetNextLevelXp(int32_t level) const;
   // Back to the construction state, keeping the game context and the flags Init set.
   void Reset();
   // Record 3003 of a saved game. Write is false when the stream overflowed; Read is false
@@ -225,6 +227,8 @@ class CPlayer : public CPlacedObject, public CPlayerServices, public CSavedGameP
   void CountSkillUse(int32_t skill);
   void CountWeaponSkillUse();
   bool CanTrainSkill(int32_t skill) override;
+  // The main-hand weapon is a bow or crossbow (kinds 9, 10 and 12), which shoots slot 12.
+  bool MainWeaponIsLauncher() const;
 
   int32_t GetMaxHp() const;
   int32_t GetMaxHpEx(int32_t* modified) const;
@@ -421,4 +425,11 @@ class CPlayer : public CPlacedObject, public CPlayerServices, public CSavedGameP
   TPointerList<CPlayerEffect> m_effects[kEffectListCount];
   int32_t m_effectListOfType[kEffectTypeSlots];
   const char* m_effectListNames[kEffectListCount];
+
+ private:
+  // The record's fields after a reset; false when the record is damaged.
+  bool ReadFields(CByteStream* stream, int32_t version, CSavedGameServices* tables);
+  // The pack, putting back into each slot the item read at its kept position.
+  bool ReadInventory(CByteStream* stream, int32_t version, CSavedGameServices* tables,
+                     int32_t equipped[kEquipmentSlotCount + 1]);
 };

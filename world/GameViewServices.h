@@ -64,6 +64,8 @@ class CGameViewServices {
   virtual void QueueMessage(const char* text, int32_t buttons, const char* sound) {
     (void)text, (void)buttons, (void)sound;
   }
+  // Shows the player being hit (or healed, for damage 0 or below) from a direction.
+  virtual void ShowPlayerHit(int32_t damage, int32_t direction) { (void)damage, (void)direction; }
   virtual void QueueTravelQuestion(const char* mapName, const char* entryName, int32_t transition, int32_t flag) {
     (void)mapName, (void)entryName, (void)transition, (void)flag;
   }
