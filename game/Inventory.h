@@ -19,6 +19,9 @@ class CItemInstance {
   CItemInstance(const CItemInstance&) = delete;
   CItemInstance& operator=(const CItemInstance&) = delete;
 
+  // Spends one charge; an empty item stays at 0.
+  void UseCharge();
+
   CItemType* m_type;
   CEffectList* m_effects;
   uint16_t m_value;
