@@ -196,6 +196,8 @@ void CGame::Init(int32_t /*unused*/) {
   m_scriptStore.Init(this);
   m_scriptStore.SetInterpreter(m_scriptInterpreter);
 
+  m_player.Init(this);
+  m_playerServices = &m_player;
   for (auto& timer : m_tickTimers) timer[0] = timer[1] = 0;
   m_inputEpoch = 0;
   m_currentScreen = nullptr;

@@ -30,6 +30,7 @@
 #include "world/VariableList.h"
 #include "world/WorldManager.h"
 #include "game/GameScreen.h"
+#include "game/Player.h"
 
 class CCityDoorServices;
 class CClock;
@@ -189,6 +190,9 @@ class CGame {
   CQuestList m_questList;
   CSoundCatalogue m_soundCatalogue;
   CBookCatalogue m_bookCatalogue;
+  // The player character, the last embedded member: made after every catalogue it
+  // reads and destroyed before them.
+  CPlayer m_player;
   int32_t m_tickTimers[kTickTimerCount][2];
   // The cell animation counters, each advanced by its own timer of the game view; map
   // objects pick animation frames from them and never change them.
@@ -199,7 +203,7 @@ class CGame {
   uint16_t m_groupY[kGroupPositionCount];
   // The conversation and inn screens' city-door flags; null until those screens exist.
   CCityDoorServices* m_cityDoorFlags;
-  // The player's services for the catalogues until the player is built; tests set it.
+  // The player's services for the catalogues: the player after Init; tests may set fakes.
   CPlayerServices* m_playerServices;
 
   CPlayerServices* GetPlayerServices() const { return m_playerServices; }
