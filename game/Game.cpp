@@ -158,6 +158,7 @@ void CGame::FillConstantTables() {
 
 void CGame::Init(int32_t /*unused*/) {
   FillConstantTables();
+  m_savedGames.SetGame(this);
   m_moduleFolder.Assign(PlatformModuleFolder());
   m_fileAccess = new CFileAccess;
   m_fileAccess->SetGame(this);
