@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/Str.h"
+#include "game/Inspector.h"
 #include "support/FakeGameView.h"
 #include "world/ItemDatabase.h"
 #include "world/CityDoorServices.h"
@@ -186,4 +187,20 @@ class CRecordingCityDoor : public CCityDoorServices {
  public:
   void SetCityDoorFlags(int32_t value) override { values.push_back(value); }
   std::vector<int32_t> values;
+};
+
+// The updates an open inspector receives, by name.
+class CRecordingInspector : public CInspector {
+ public:
+  void UpdateName() override { calls.push_back("UpdateName"); }
+  void UpdateFame() override { calls.push_back("UpdateFame"); }
+  void UpdateCrime() override { calls.push_back("UpdateCrime"); }
+  void UpdateHp() override { calls.push_back("UpdateHp"); }
+  void UpdateMana() override { calls.push_back("UpdateMana"); }
+  void UpdateGold() override { calls.push_back("UpdateGold"); }
+  void UpdateSkills() override { calls.push_back("UpdateSkills"); }
+  void UpdateAttributes() override { calls.push_back("UpdateAttributes"); }
+  void UpdateXp() override { calls.push_back("UpdateXp"); }
+  void RefreshList() override { calls.push_back("RefreshList"); }
+  std::vector<std::string> calls;
 };
