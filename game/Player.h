@@ -427,6 +427,8 @@ class CPlayer : public CPlacedObject, public CPlayerServices, public CSavedGameP
   const char* m_effectListNames[kEffectListCount];
 
  private:
+  // The record's identity, numbers, attributes and skills, in the stream's direction.
+  void SerializeStatistics(CByteStream* stream, int32_t version);
   // The record's fields after a reset; false when the record is damaged.
   bool ReadFields(CByteStream* stream, int32_t version, CSavedGameServices* tables);
   // The pack, putting back into each slot the item read at its kept position.

@@ -62,9 +62,20 @@ void WordOrByte(CByteStream* stream, uint16_t* value, bool wide) {
     stream->U16(value);
     return;
   }
-  uint8_t narrow = 0;
+  uint8_t narrow = static_cast<uint8_t>(*value);
   stream->U8(&narrow);
-  *value = narrow;
+  if (!stream->IsWriting()) *value = narrow;
+}
+
+// One mark slot: its four texts and three bytes.
+void SerializeMark(CByteStream* stream, CMarkedPosition* mark) {
+  stream->Str(&mark->m_worldShortName);
+  stream->Str(&mark->m_worldName);
+  stream->Str(&mark->m_mapName);
+  stream->Str(&mark->m_mapTitle);
+  stream->U8(&mark->m_x);
+  stream->U8(&mark->m_y);
+  stream->U8(&mark->m_direction);
 }
 
 // A count of entries read from the record; false (the stream's error set) when the rest
@@ -158,14 +169,19 @@ bool CPlayer::ReadState(CByteStream* stream, int32_t version, CSavedGameServices
   return Read(stream, version, tables);
 }
 
-bool CPlayer::Write(CByteStream* stream, int32_t /*version*/, CSavedGameServices* tables) {
+// Identity, numbers, attributes and skills, in the stream's direction; the writer
+// passes the current version.
+void CPlayer::SerializeStatistics(CByteStream* stream, int32_t version) {
+  uint16_t skipped = 0;
   TagField(stream, kTagStart1);
   TagField(stream, kTagStart2);
   stream->Str(&m_playerName);
   stream->Str(&m_faceName);
   stream->U8(&m_isMale);
   stream->U16(&m_hp);
+  if (version < kVersionExtraWordsDropped) stream->U16(&skipped);
   stream->U16(&m_mana);
+  if (version < kVersionExtraWordsDropped) stream->U16(&skipped);
   stream->U8(&m_level);
   stream->U32(&m_xp);
   stream->U32(&m_peakXp);
@@ -175,19 +191,24 @@ bool CPlayer::Write(CByteStream* stream, int32_t /*version*/, CSavedGameServices
   stream->U16(&m_fame);
   stream->U32(&m_crime);
   stream->U32(&m_race);
-  stream->U8(&m_permanentPotions);
+  if (version >= kVersionPermanentPotions) stream->U8(&m_permanentPotions);
 
+  bool wide = version >= kVersionWideStatistics;
   TagField(stream, kTagAttributes);
-  for (int32_t i = 1; i < kAttributeSlots; ++i) stream->U16(&m_attributes[i]);
-  stream->U16(&m_freeAttributePoints);
-  for (uint16_t& raises : m_attributeRaises) stream->U16(&raises);
+  for (int32_t i = 1; i < kAttributeSlots; ++i) WordOrByte(stream, &m_attributes[i], wide);
+  WordOrByte(stream, &m_freeAttributePoints, wide);
+  for (uint16_t& raises : m_attributeRaises) WordOrByte(stream, &raises, wide);
 
   TagField(stream, kTagSkills);
   stream->Bytes(m_skillOrder, kSkillOrderCount);
-  stream->U16(&m_freeSkillPoints);
-  for (int32_t i = 1; i < kSkillSlots; ++i) stream->U16(&m_skillRaises[i]);
-  for (int32_t i = 1; i < kSkillSlots; ++i) stream->U16(&m_skills[i]);
+  WordOrByte(stream, &m_freeSkillPoints, wide);
+  for (int32_t i = 1; i < kSkillSlots; ++i) WordOrByte(stream, &m_skillRaises[i], wide);
+  for (int32_t i = 1; i < kSkillSlots; ++i) WordOrByte(stream, &m_skills[i], wide);
   for (int32_t i = 1; i < kSkillSlots; ++i) stream->U16(&m_skillUses[i]);
+}
+
+bool CPlayer::Write(CByteStream* stream, int32_t /*version*/, CSavedGameServices* tables) {
+  SerializeStatistics(stream, kRecordVersion);
 
   TagField(stream, kTagSpells);
   for (int32_t school = 1; school < kSpellSchoolCount; ++school) {
@@ -237,14 +258,7 @@ bool CPlayer::Write(CByteStream* stream, int32_t /*version*/, CSavedGameServices
   uint16_t markCount = m_marks.GetCount();
   stream->U16(&markCount);
   for (int32_t i = 0; i < markCount; ++i) {
-    CMarkedPosition* mark = m_marks.GetAt(i);
-    stream->Str(&mark->m_worldShortName);
-    stream->Str(&mark->m_worldName);
-    stream->Str(&mark->m_mapName);
-    stream->Str(&mark->m_mapTitle);
-    stream->U8(&mark->m_x);
-    stream->U8(&mark->m_y);
-    stream->U8(&mark->m_direction);
+    SerializeMark(stream, m_marks.GetAt(i));
   }
 
   for (const TimedBlock& block : kTimedBlocks) {
@@ -280,43 +294,11 @@ bool CPlayer::Read(CByteStream* stream, int32_t version, CSavedGameServices* tab
 }
 
 bool CPlayer::ReadFields(CByteStream* stream, int32_t version, CSavedGameServices* tables) {
-  uint16_t skipped = 0;
-  TagField(stream, kTagStart1);
-  TagField(stream, kTagStart2);
-  stream->Str(&m_playerName);
-  stream->Str(&m_faceName);
-  stream->U8(&m_isMale);
-  stream->U16(&m_hp);
-  if (version < kVersionExtraWordsDropped) stream->U16(&skipped);
-  stream->U16(&m_mana);
-  if (version < kVersionExtraWordsDropped) stream->U16(&skipped);
-  stream->U8(&m_level);
-  stream->U32(&m_xp);
-  stream->U32(&m_peakXp);
-  stream->U32(&m_restorableXp);
-  stream->U32(&m_nextLevelXp);
-  stream->U32(&m_gold);
-  stream->U16(&m_fame);
-  stream->U32(&m_crime);
-  stream->U32(&m_race);
-  if (version >= kVersionPermanentPotions) stream->U8(&m_permanentPotions);
+  SerializeStatistics(stream, version);
   // The table holds levels 1 to 99; the next threshold follows from the level.
   if (m_level < 1) m_level = 1;
   if (m_level > kMaxLevel) m_level = kMaxLevel;
   m_nextLevelXp = GetNextLevelXp(m_level);
-
-  bool wide = version >= kVersionWideStatistics;
-  TagField(stream, kTagAttributes);
-  for (int32_t i = 1; i < kAttributeSlots; ++i) WordOrByte(stream, &m_attributes[i], wide);
-  WordOrByte(stream, &m_freeAttributePoints, wide);
-  for (uint16_t& raises : m_attributeRaises) WordOrByte(stream, &raises, wide);
-
-  TagField(stream, kTagSkills);
-  stream->Bytes(m_skillOrder, kSkillOrderCount);
-  WordOrByte(stream, &m_freeSkillPoints, wide);
-  for (int32_t i = 1; i < kSkillSlots; ++i) WordOrByte(stream, &m_skillRaises[i], wide);
-  for (int32_t i = 1; i < kSkillSlots; ++i) WordOrByte(stream, &m_skills[i], wide);
-  for (int32_t i = 1; i < kSkillSlots; ++i) stream->U16(&m_skillUses[i]);
 
   TagField(stream, kTagSpells);
   for (int32_t school = 1; school < kSpellSchoolCount; ++school) {
@@ -387,13 +369,7 @@ bool CPlayer::ReadFields(CByteStream* stream, int32_t version, CSavedGameService
     if (!ReadCount(stream, kMarkBytes, &markCount)) return false;
     for (uint16_t i = 0; i < markCount && !stream->HasError(); ++i) {
       CMarkedPosition* mark = new CMarkedPosition;
-      stream->Str(&mark->m_worldShortName);
-      stream->Str(&mark->m_worldName);
-      stream->Str(&mark->m_mapName);
-      stream->Str(&mark->m_mapTitle);
-      stream->U8(&mark->m_x);
-      stream->U8(&mark->m_y);
-      stream->U8(&mark->m_direction);
+      SerializeMark(stream, mark);
       m_marks.Add(mark);
     }
   }

@@ -39,18 +39,6 @@ constexpr DrinkRow kDrinkRows[CPlayer::kAttributeSlots] = {
     {1, 1, 0}, {8, 10, 1}, {5, 10, -1}, {8, 10, 1}, {5, 10, -1}, {5, 10, -1},
 };
 
-// How hit points and mana change and what is said about it.
-struct PoolRow {
-  const char* changed;   // "Your hp has been %s by %ld."
-  const char* set;       // "Your hp is %ld."
-  const char* restored;
-  void (CInspector::*update)();
-};
-constexpr PoolRow kHpRow = {"Your hp has been %s by %ld.", "Your hp is %ld.", "Your full health has been restored.",
-                            &CInspector::UpdateHp};
-constexpr PoolRow kManaRow = {"Your mana has been %s by %ld.", "Your mana is %ld.",
-                              "Your full mana has been restored.", &CInspector::UpdateMana};
-
 const char* ChangeWord(int64_t delta) { return delta < 0 ? "decreased" : "increased"; }
 
 uint16_t ClampWord(int64_t value) { return static_cast<uint16_t>(std::clamp<int64_t>(value, 0, kMaxWord)); }
@@ -78,6 +66,48 @@ int32_t ChangePool(uint16_t* value, int32_t maximum, int32_t delta, int32_t beyo
   }
   *value = ClampWord(v);
   return static_cast<int32_t>(reported);
+}
+
+// Hit points and mana: the value, its maximum, what is said about it and the update.
+struct PoolRow {
+  uint16_t CPlayer::*value;
+  int32_t (CPlayer::*maximum)() const;
+  const char* changed;   // "Your hp has been %s by %ld."
+  const char* set;       // "Your hp is %ld."
+  const char* restored;
+  void (CInspector::*update)();
+};
+constexpr PoolRow kHpRow = {&CPlayer::m_hp, &CPlayer::GetMaxHp, "Your hp has been %s by %ld.", "Your hp is %ld.",
+                            "Your full health has been restored.", &CInspector::UpdateHp};
+constexpr PoolRow kManaRow = {&CPlayer::m_mana, &CPlayer::GetMaxMana, "Your mana has been %s by %ld.",
+                              "Your mana is %ld.", "Your full mana has been restored.", &CInspector::UpdateMana};
+
+void SetPool(CPlayer* p, const PoolRow& row, int32_t value, int32_t report) {
+  p->*row.value = ClampWord(value);
+  if (report) {
+    p->m_messageText.Format(row.set, static_cast<int32_t>(p->*row.value));
+    p->ShowMessageText();
+  }
+  p->NotifyInspector(row.update);
+}
+
+void ChangePoolReported(CPlayer* p, const PoolRow& row, int32_t delta, int32_t report, int32_t beyondMaximum) {
+  int32_t reported = ChangePool(&(p->*row.value), (p->*row.maximum)(), delta, beyondMaximum);
+  if (report) {
+    p->m_messageText.Format(row.changed, ChangeWord(reported), std::abs(reported));
+    p->ShowMessageText();
+  }
+  p->NotifyInspector(row.update);
+}
+
+void RestorePool(CPlayer* p, const PoolRow& row, int32_t report) {
+  int32_t maximum = (p->*row.maximum)();
+  if (p->*row.value < maximum) p->*row.value = ClampWord(maximum);
+  if (report) {
+    p->m_messageText.Assign(row.restored);
+    p->ShowMessageText();
+  }
+  p->NotifyInspector(row.update);
 }
 
 }  // namespace
@@ -294,61 +324,21 @@ int32_t CPlayer::GetHpPercent() {
   return std::min(m_hp * 100 / maximum, 100);
 }
 
-void CPlayer::SetHp(int32_t value, int32_t report) {
-  m_hp = ClampWord(value);
-  if (report) {
-    m_messageText.Format(kHpRow.set, static_cast<int32_t>(m_hp));
-    ShowMessageText();
-  }
-  NotifyInspector(kHpRow.update);
-}
+void CPlayer::SetHp(int32_t value, int32_t report) { SetPool(this, kHpRow, value, report); }
 
-void CPlayer::SetMana(int32_t value, int32_t report) {
-  m_mana = ClampWord(value);
-  if (report) {
-    m_messageText.Format(kManaRow.set, static_cast<int32_t>(m_mana));
-    ShowMessageText();
-  }
-  NotifyInspector(kManaRow.update);
-}
+void CPlayer::SetMana(int32_t value, int32_t report) { SetPool(this, kManaRow, value, report); }
 
 void CPlayer::ChangeHpReported(int32_t delta, int32_t report, int32_t beyondMaximum) {
-  int32_t reported = ChangePool(&m_hp, GetMaxHp(), delta, beyondMaximum);
-  if (report) {
-    m_messageText.Format(kHpRow.changed, ChangeWord(reported), std::abs(reported));
-    ShowMessageText();
-  }
-  NotifyInspector(kHpRow.update);
+  ChangePoolReported(this, kHpRow, delta, report, beyondMaximum);
 }
 
 void CPlayer::ChangeMana(int32_t delta, int32_t report, int32_t beyondMaximum) {
-  int32_t reported = ChangePool(&m_mana, GetMaxMana(), delta, beyondMaximum);
-  if (report) {
-    m_messageText.Format(kManaRow.changed, ChangeWord(reported), std::abs(reported));
-    ShowMessageText();
-  }
-  NotifyInspector(kManaRow.update);
+  ChangePoolReported(this, kManaRow, delta, report, beyondMaximum);
 }
 
-void CPlayer::RestoreFullHp(int32_t report) {
-  int32_t maximum = GetMaxHp();
-  if (m_hp < maximum) m_hp = ClampWord(maximum);
-  if (report) {
-    m_messageText.Assign(kHpRow.restored);
-    ShowMessageText();
-  }
-  NotifyInspector(kHpRow.update);
-}
+void CPlayer::RestoreFullHp(int32_t report) { RestorePool(this, kHpRow, report); }
 
-void CPlayer::RestoreFullMana(int32_t report) {
-  int32_t maximum = GetMaxMana();
-  if (m_mana < maximum) m_mana = ClampWord(maximum);
-  if (report) {
-    m_messageText.Assign(kManaRow.restored);
-    ShowMessageText();
-  }
-  NotifyInspector(kManaRow.update);
-}
+void CPlayer::RestoreFullMana(int32_t report) { RestorePool(this, kManaRow, report); }
 
 void CPlayer::ChangeHp(int32_t damage, int32_t direction) {
   if (damage > 0) {

@@ -109,22 +109,28 @@ CQuest* CPlayerWorld::AddQuest(const char* name, const char* title) {
   return quest;
 }
 
+namespace {
+
+// An ability or a disease: a title and effects, added to its catalogue.
+template <class T>
+T* AddAffliction(CNamedList* catalogue, const char* name, const char* title,
+                 std::initializer_list<CPlayerWorld::Effect> effects) {
+  T* record = new T;
+  record->SetName(name);
+  record->m_displayName = DuplicateText(title);
+  for (const CPlayerWorld::Effect& e : effects) record->m_effects.AddEffect(MakeEffect(e));
+  catalogue->Add(record);
+  return record;
+}
+
+}  // namespace
+
 CAbility* CPlayerWorld::AddAbility(const char* name, const char* title, std::initializer_list<Effect> effects) {
-  CAbility* ability = new CAbility;
-  ability->SetName(name);
-  ability->m_displayName = DuplicateText(title);
-  for (const Effect& e : effects) ability->m_effects.AddEffect(MakeEffect(e));
-  Game()->m_abilityList.Add(ability);
-  return ability;
+  return AddAffliction<CAbility>(&Game()->m_abilityList, name, title, effects);
 }
 
 CDisease* CPlayerWorld::AddDisease(const char* name, const char* title, std::initializer_list<Effect> effects) {
-  CDisease* disease = new CDisease;
-  disease->SetName(name);
-  disease->m_displayName = DuplicateText(title);
-  for (const Effect& e : effects) disease->m_effects.AddEffect(MakeEffect(e));
-  Game()->m_diseaseList.Add(disease);
-  return disease;
+  return AddAffliction<CDisease>(&Game()->m_diseaseList, name, title, effects);
 }
 
 void CPlayerWorld::AddItemEffect(CItemType* type, Effect effect) {
