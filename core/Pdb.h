@@ -182,6 +182,8 @@ class CPdbWriter {
   void ClearRecords();
   const CPdbHeader& GetHeader() const { return m_header; }
   int32_t GetPendingCount() const { return static_cast<int32_t>(m_records.size()); }
+  // A record held for writing, by index (below GetPendingCount).
+  const CPdbPendingRecord& GetPendingRecord(int32_t index) const { return m_records[static_cast<size_t>(index)]; }
 
  private:
   struct Block {

@@ -1,4 +1,6 @@
 // The saved game's own records: the name tables (3006) and the entries behind them.
+#include <algorithm>
+
 #include "core/ByteStream.h"
 #include "game/Game.h"
 #include "game/SavedGames.h"
@@ -8,6 +10,14 @@ namespace {
 constexpr uint8_t kNameTablesTag = 0x55;  // 'U'
 // The least bytes an entry takes: its name's terminator.
 constexpr int32_t kMinEntryBytes = 1;
+
+// The bucket of a name: the names of a save often differ in a few digits only, which
+// the 16-bit name hash hardly spreads.
+uint32_t BucketOf(const char* name, uint32_t buckets) {
+  uint32_t h = 2166136261u;
+  for (const char* p = name; *p; ++p) h = (h ^ static_cast<uint8_t>(*p)) * 16777619u;
+  return h % buckets;
+}
 
 void* FindItemType(CGame* game, const char* name) { return game->m_itemDatabase.FindItemType(name); }
 void* FindMonsterType(CGame* game, const char* name) { return game->m_monsterCatalogue.FindType(name); }
@@ -19,17 +29,33 @@ CSavedGameNameTable::CSavedGameNameTable() : m_entries(4), m_overflowed(false) {
 
 void CSavedGameNameTable::Reset() {
   m_entries.DeleteAll();
+  for (std::vector<uint16_t>& bucket : m_byName) bucket.clear();
   m_overflowed = false;
   m_entries.Add(new CSavedGameName);
 }
 
+CSavedGameName* CSavedGameNameTable::Find(const char* name) const {
+  for (uint16_t index : m_byName[BucketOf(name, kBuckets)]) {
+    CSavedGameName* entry = m_entries.GetAt(index);
+    if (entry->HasName(name)) return entry;
+  }
+  return nullptr;
+}
+
+void CSavedGameNameTable::AddToIndex(const CSavedGameName* entry) {
+  if (entry->GetName()) m_byName[BucketOf(entry->GetName(), kBuckets)].push_back(entry->m_index);
+}
+
 uint16_t CSavedGameNameTable::IndexOf(const char* name, void* record) {
   if (!name || !*name) return 0;
-  if (CSavedGameName* entry = m_entries.FindByName(name)) return entry->m_index;
+  if (CSavedGameName* entry = Find(name)) return entry->m_index;
   if (m_entries.GetCount() >= kMaxEntries) {
     m_overflowed = true;
     return 0;
   }
+  // The list's step is small: it grows by doubling, as a save can meet many names.
+  const uint32_t count = m_entries.GetCount();
+  if (count >= 8 && (count & (count - 1)) == 0) m_entries.GrowToHold(std::min(count, kMaxEntries - count));
   CSavedGameName* entry = new CSavedGameName;
   entry->SetName(name);
   entry->m_record = record;
@@ -38,7 +64,14 @@ uint16_t CSavedGameNameTable::IndexOf(const char* name, void* record) {
     m_overflowed = true;
     return 0;
   }
+  AddToIndex(entry);
   return entry->m_index;
+}
+
+uint16_t CSavedGameNameTable::IndexOf(const char* name, CGame* game, CRecordFinder find) {
+  if (!name || !*name) return 0;
+  if (CSavedGameName* entry = Find(name)) return entry->m_index;
+  return IndexOf(name, find(game, name));
 }
 
 void* CSavedGameNameTable::GetRecord(uint16_t index) const {
@@ -55,8 +88,9 @@ void CSavedGameNameTable::Write(CByteStream* stream) {
   for (int32_t i = 0; i < n; ++i) stream->Object(m_entries.GetAt(i));
 }
 
-bool CSavedGameNameTable::Read(CByteStream* stream, CGame* game, void* (*find)(CGame* game, const char* name)) {
+bool CSavedGameNameTable::Read(CByteStream* stream, CGame* game, CRecordFinder find) {
   m_entries.DeleteAll();
+  for (std::vector<uint16_t>& bucket : m_byName) bucket.clear();
   m_overflowed = false;
   uint16_t n = 0;
   stream->U16(&n);
@@ -71,6 +105,7 @@ bool CSavedGameNameTable::Read(CByteStream* stream, CGame* game, void* (*find)(C
       delete entry;
       return false;
     }
+    AddToIndex(entry);
   }
   // A table always has its entry 0.
   if (n == 0) m_entries.Add(new CSavedGameName);
@@ -108,12 +143,10 @@ uint16_t CSavedGames::IndexOfSpell(const CSpell* spell) {
   return spell ? m_spells.IndexOf(spell->GetName(), const_cast<CSpell*>(spell)) : 0;
 }
 
-uint16_t CSavedGames::IndexOfItemTypeName(const char* name) {
-  return name ? m_itemTypes.IndexOf(name, FindItemType(m_game, name)) : 0;
-}
+uint16_t CSavedGames::IndexOfItemTypeName(const char* name) { return m_itemTypes.IndexOf(name, m_game, FindItemType); }
 
 uint16_t CSavedGames::IndexOfMonsterTypeName(const char* name) {
-  return name ? m_monsterTypes.IndexOf(name, FindMonsterType(m_game, name)) : 0;
+  return m_monsterTypes.IndexOf(name, m_game, FindMonsterType);
 }
 
 CItemType* CSavedGames::GetItemType(uint16_t index) { return static_cast<CItemType*>(m_itemTypes.GetRecord(index)); }

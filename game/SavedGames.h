@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/NamedObject.h"
 #include "core/PointerList.h"
@@ -38,6 +39,9 @@ class CSavedGameNameTable {
   // The index of the entry of that name, a new entry with the record when there is
   // none; 0 for no name, and 0 with the overflow mark set when the table is full.
   uint16_t IndexOf(const char* name, void* record);
+  // The same with the record found by name only when the name is new.
+  using CRecordFinder = void* (*)(CGame* game, const char* name);
+  uint16_t IndexOf(const char* name, CGame* game, CRecordFinder find);
   void* GetRecord(uint16_t index) const;
   uint16_t GetCount() const { return m_entries.GetCount(); }
   const char* GetName(uint16_t index) const;
@@ -45,10 +49,16 @@ class CSavedGameNameTable {
   void Write(CByteStream* stream);
   // Replaces the entries with the names of the record, each resolved by the finder;
   // false when the record ends early or holds more entries than a table can.
-  bool Read(CByteStream* stream, CGame* game, void* (*find)(CGame* game, const char* name));
+  bool Read(CByteStream* stream, CGame* game, CRecordFinder find);
 
  private:
+  CSavedGameName* Find(const char* name) const;
+  void AddToIndex(const CSavedGameName* entry);
+
   TPointerList<CSavedGameName> m_entries;
+  // Entry indexes by a hash of their names: a save meets a name many times.
+  static constexpr uint16_t kBuckets = 1024;
+  std::vector<uint16_t> m_byName[kBuckets];
   bool m_overflowed;
 };
 
@@ -130,11 +140,12 @@ class CSavedGames : public CSavedGameServices {
   const CSavedGameNameTable& GetItemTypeTable() const { return m_itemTypes; }
   const CSavedGameNameTable& GetMonsterTypeTable() const { return m_monsterTypes; }
   const CSavedGameNameTable& GetSpellTable() const { return m_spells; }
+  // Every record of the running game into the writer, in the file's order; false when
+  // one does not fit.
+  bool WriteGame(CPdbWriter* writer);
 
  private:
   struct Destination;
-  // Every record of the running game into the writer; false when one does not fit.
-  bool WriteGame(CPdbWriter* writer);
   // Reads a saved game into the running game; with a destination, its world and map
   // become current at the end. False on the first record that is missing or damaged.
   bool ReadGame(CPdbDatabase* database, CLoadProgress* progress, Destination* destination);

@@ -104,6 +104,15 @@ class CFakeGameView : public CGameViewServices {
                          int32_t value, int32_t trapped, int32_t canPick, int32_t canOpen) override;
   int32_t GetContainerWeight(CMap* map, CPlacedObject* object, CMapCell* cell) override;
   void StopMusic() override { ++stopMusicCalls; }
+  // The thumbnail's pixels (zeros when empty).
+  void GetThumbnail(uint16_t* pixels) override;
+  const char* GetDateText() override { return dateText.c_str(); }
+  // The realm's map becomes the view's current map.
+  void SetRealm(CWorld* world, CMap* map) override {
+    realms.push_back({world, map});
+    currentMap = map;
+  }
+  void SetPlayerCell(int32_t x, int32_t y) override { playerCells.push_back({x, y}); }
 
   // State the view answers with.
   int32_t playerX = 17;
@@ -129,6 +138,8 @@ class CFakeGameView : public CGameViewServices {
   bool houseOpen = false;
   int32_t talkResult = 0;
   int32_t containerWeight = 0;
+  std::vector<uint16_t> thumbnail;
+  std::string dateText;
 
   // What the view was asked to do, in call order.
   std::vector<Placement> placements;
@@ -143,4 +154,16 @@ class CFakeGameView : public CGameViewServices {
   std::vector<int32_t> trapQuadrants;  // of each trap layer asked for
   int32_t weightQueries = 0;
   int32_t stopMusicCalls = 0;
+  struct Realm {
+    CWorld* world;
+    CMap* map;
+    bool operator==(const Realm&) const = default;
+  };
+  std::vector<Realm> realms;
+  struct Cell {
+    int32_t x;
+    int32_t y;
+    bool operator==(const Cell&) const = default;
+  };
+  std::vector<Cell> playerCells;
 };
