@@ -21,10 +21,7 @@ constexpr char kGoldSign = 9;
 
 // Item kinds and flags the rules name.
 constexpr uint8_t kKindRing = 2;
-constexpr uint8_t kKindShortBow = 9;
-constexpr uint8_t kKindLongBow = 10;
 constexpr uint8_t kKindQuiver = 11;
-constexpr uint8_t kKindCrossbow = 12;
 constexpr uint8_t kKindBoltQuiver = 13;
 constexpr uint8_t kKindBook = 1;
 constexpr uint8_t kKindScroll = 1;
@@ -96,8 +93,6 @@ bool IsCategory(const CItemInstance* item, uint8_t category) {
 bool IsKind(const CItemInstance* item, uint8_t category, uint8_t kind) {
   return IsCategory(item, category) && item->m_type->m_subtype == kind;
 }
-
-bool IsRangedKind(uint8_t kind) { return kind == kKindShortBow || kind == kKindLongBow || kind == kKindCrossbow; }
 
 // The slot an item is worn in; 0 when it is not worn.
 int32_t SlotFor(const CItemType* type, int32_t second) {
@@ -392,8 +387,7 @@ bool CPlayer::IsEquipped(const CItemInstance* item) const {
 CItemInstance* CPlayer::GetMainWeapon() const { return m_equipment[kSlotMainHand]; }
 
 CItemInstance* CPlayer::GetSecondaryAttackItem() const {
-  const CItemInstance* main = GetMainWeapon();
-  if (main && main->m_type && IsRangedKind(main->m_type->m_subtype)) return m_equipment[kSlotAmmunition];
+  if (MainWeaponIsLauncher()) return m_equipment[kSlotAmmunition];
   if (IsCategory(m_equipment[kSlotOffHand], kItemWeapon)) return m_equipment[kSlotOffHand];
   return nullptr;
 }
