@@ -28,6 +28,11 @@ class CFakeGameView : public CGameViewServices {
     int32_t buttons;
     std::string sound;  // empty for none
   };
+  struct Hit {
+    int32_t damage;
+    int32_t direction;
+    bool operator==(const Hit&) const = default;
+  };
   struct Travel {
     std::string map;
     std::string entry;  // empty for a move at once
@@ -89,6 +94,7 @@ class CFakeGameView : public CGameViewServices {
   int32_t GetRain() override { return rain; }
   void PlaceMonster(CMap* map, CMonster* monster, int32_t x, int32_t y) override;
   void QueueMessage(const char* text, int32_t buttons, const char* sound) override;
+  void ShowPlayerHit(int32_t damage, int32_t direction) override { hits.push_back({damage, direction}); }
   void QueueTravelQuestion(const char* mapName, const char* entryName, int32_t transition, int32_t flag) override;
   void TeleportToLocation(const char* locationName, int32_t transition) override;
   // Clears the flag when the house is open.
@@ -129,6 +135,7 @@ class CFakeGameView : public CGameViewServices {
   std::vector<PoisonMark> poisonMarks;
   std::vector<SpriteRefresh> spriteRefreshes;
   std::vector<Message> messages;
+  std::vector<Hit> hits;  // the player's hits shown
   std::vector<Travel> travels;
   std::vector<Talk> talks;
   std::vector<Opening> openings;

@@ -20,6 +20,10 @@ class CRecordingRunner : public CScriptRunnerServices {
   int32_t GetAnswer() override { return Note("GetAnswer", nullptr), answer; }
   const char* GetSpellName() override { return spellName; }
   int32_t GetSpellLevel() override { return spellLevel; }
+  // Player messages are kept apart from the queries.
+  void ShowMessage(const char* text, int32_t highlight) override {
+    messages.push_back({text ? text : "", highlight});
+  }
   // Records the text and replaces macro by expansion in it.
   void ExpandTextMacros(CStr* text) override {
     Note("ExpandTextMacros", text ? text->GetText() : nullptr);
@@ -55,6 +59,12 @@ class CRecordingRunner : public CScriptRunnerServices {
   const char* macro = nullptr;
   const char* expansion = "";
   std::vector<std::string> calls;
+  struct Message {
+    std::string text;
+    int32_t highlight;
+    bool operator==(const Message&) const = default;
+  };
+  std::vector<Message> messages;
 
  private:
   int32_t Note(const char* name, const char* argument) {
