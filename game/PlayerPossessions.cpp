@@ -116,6 +116,14 @@ bool IsCampingItem(const CItemInstance* item, uint8_t kind, int32_t race) {
   return IsKind(item, kItemComestible, kind) && (!(item->m_type->m_flags & kItemFlagSpoiled) || race == kUndeadRace);
 }
 
+// "<lead><phrase>." as a player message.
+void ShowItemsMessage(CPlayer& player, const char* lead, const CItemType* type, int32_t n) {
+  player.m_messageText.Assign(lead);
+  player.DescribeItems(type, n, &player.m_messageText);
+  player.m_messageText.Append(".");
+  player.ShowMessageText();
+}
+
 }  // namespace
 
 // ---- Gold ----
@@ -174,43 +182,38 @@ CItemInstance* CPlayer::AddItemsOfType(CItemType* type, int32_t n) {
   return last;
 }
 
-void CPlayer::ReceiveItemsByName(const char* itemTypeName, int32_t n, int32_t report) {
-  CItemType* type = m_game ? m_game->m_itemDatabase.FindItemType(itemTypeName) : nullptr;
-  if (!type || n <= 0) return;
-  AddItemsOfType(type, n);
-  if (report) {
-    m_messageText.Assign("You have found ");
-    DescribeItems(type, n, &m_messageText);
-    m_messageText.Append(".");
-    ShowMessageText();
-  }
-  NotifyInspector(&CInspector::RefreshList);
+namespace {
+
+CItemType* FindItemType(CGame* game, const char* name) {
+  return game ? game->m_itemDatabase.FindItemType(name) : nullptr;
 }
 
-CItemInstance* CPlayer::ReceiveItems(const char* itemTypeName, int32_t n, int32_t report) {
-  CItemType* type = m_game ? m_game->m_itemDatabase.FindItemType(itemTypeName) : nullptr;
+// Receives n items of the named type with the message that begins with the lead; the
+// last instance made.
+CItemInstance* ReceiveNamed(CPlayer& player, const char* itemTypeName, int32_t n, int32_t report, const char* lead) {
+  CItemType* type = FindItemType(player.m_game, itemTypeName);
   if (!type || n <= 0) return nullptr;
-  CItemInstance* last = AddItemsOfType(type, n);
-  if (report) {
-    m_messageText.Assign("You have received ");
-    DescribeItems(type, n, &m_messageText);
-    m_messageText.Append(".");
-    ShowMessageText();
-  }
-  NotifyInspector(&CInspector::RefreshList);
+  CItemInstance* last = player.AddItemsOfType(type, n);
+  if (report) ShowItemsMessage(player, lead, type, n);
+  player.NotifyInspector(&CInspector::RefreshList);
   return last;
 }
 
+}  // namespace
+
+void CPlayer::ReceiveItemsByName(const char* itemTypeName, int32_t n, int32_t report) {
+  ReceiveNamed(*this, itemTypeName, n, report, "You have found ");
+}
+
+CItemInstance* CPlayer::ReceiveItems(const char* itemTypeName, int32_t n, int32_t report) {
+  return ReceiveNamed(*this, itemTypeName, n, report, "You have received ");
+}
+
 void CPlayer::RemoveItemsByName(const char* itemTypeName, int32_t n, int32_t report) {
-  CItemType* type = m_game ? m_game->m_itemDatabase.FindItemType(itemTypeName) : nullptr;
+  CItemType* type = FindItemType(m_game, itemTypeName);
   if (!type || n <= 0 || CountItemByName(itemTypeName) < n) return;
   DeleteItems(type, n);
-  if (report) {
-    m_messageText.Assign("You have lost ");
-    DescribeItems(type, n, &m_messageText);
-    m_messageText.Append(".");
-    ShowMessageText();
-  }
+  if (report) ShowItemsMessage(*this, "You have lost ", type, n);
   NotifyInspector(&CInspector::RefreshList);
 }
 
@@ -425,31 +428,23 @@ int32_t CPlayer::IsWearWield(const char* /*itemTypeName*/) {
 
 namespace {
 
-// Lowers the condition; true when the item is broken now.
-bool WearDown(CItemInstance* item, int32_t amount) {
+// Lowers the condition; a broken item comes off with the message of the format.
+void WearDown(CPlayer& player, CItemInstance* item, int32_t amount, const char* format) {
+  if (!item || !item->m_type) return;
   item->m_type->ReduceCondition(item, amount);
-  return item->m_type->IsBroken(item);
+  if (!item->m_type->IsBroken(item)) return;
+  player.UnequipItem(item);
+  CStr name;
+  item->m_type->GetDisplayName(item, &name, 0);
+  player.m_messageText.Format(format, name.GetText());
+  player.QueueViewMessage(player.m_messageText.GetText(), nullptr);
 }
 
 }  // namespace
 
-void CPlayer::DamageItem(CItemInstance* item, int32_t amount) {
-  if (!item || !item->m_type || !WearDown(item, amount)) return;
-  UnequipItem(item);
-  CStr name;
-  item->m_type->GetDisplayName(item, &name, 0);
-  m_messageText.Format("Your %s broke!", name.GetText());
-  QueueViewMessage(m_messageText.GetText(), nullptr);
-}
+void CPlayer::DamageItem(CItemInstance* item, int32_t amount) { WearDown(*this, item, amount, "Your %s broke!"); }
 
-void CPlayer::WearWeapon(CItemInstance* item, int32_t amount) {
-  if (!item || !item->m_type || !WearDown(item, amount)) return;
-  UnequipItem(item);
-  CStr name;
-  item->m_type->GetDisplayName(item, &name, 0);
-  m_messageText.Format("Your %s broke!.", name.GetText());
-  QueueViewMessage(m_messageText.GetText(), nullptr);
-}
+void CPlayer::WearWeapon(CItemInstance* item, int32_t amount) { WearDown(*this, item, amount, "Your %s broke!."); }
 
 void CPlayer::WearSlot11Item() {
   CItemInstance* boots = m_equipment[kSlotBoots];

@@ -12,7 +12,7 @@
 #include "game/Inventory.h"
 #include "game/Player.h"
 #include "platform/Dialog.h"
-#include "support/PlayerCatalogues.h"
+#include "support/PlayerKit.h"
 #include "world/Effect.h"
 #include "world/ItemDatabase.h"
 #include "world/SpellList.h"
@@ -26,7 +26,7 @@ class PlayerPossessionsTest : public testing::Test {
   CPlayer& P() { return m_world.Player(); }
   CGame* G() { return m_world.Game(); }
 
-  CItemType* Type(const TestItemType& spec) { return AddItemType(G(), spec); }
+  CItemType* Type(const TestItemType& spec) { return AddTestItemType(m_world, spec); }
 
   // A new instance of the type in the pack.
   CItemInstance* Give(CItemType* type, uint16_t value = 0) {
@@ -43,7 +43,7 @@ class PlayerPossessionsTest : public testing::Test {
     return item;
   }
 
-  CPlayerWorld m_world;
+  CClearedPlayerWorld m_world;
 };
 
 // ---- Gold ----
@@ -72,7 +72,7 @@ TEST_F(PlayerPossessionsTest, GoldStaysBetweenNoneAndAMilliardWhateverTheAmount)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    CPlayerWorld world;
+    CClearedPlayerWorld world;
     CPlayer& player = world.Player();
     player.m_gold = c.start;
     if (c.op == Remove) {
@@ -81,8 +81,8 @@ TEST_F(PlayerPossessionsTest, GoldStaysBetweenNoneAndAMilliardWhateverTheAmount)
       player.AddGold(c.amount, c.report, c.op == Find);
     }
     EXPECT_EQ(player.GetGold(), c.gold);
-    EXPECT_EQ(world.Shown(), c.message ? Strings{c.message} : Strings{});
-    for (const CMessageRunner::Shown& shown : world.m_runner.shown) EXPECT_EQ(shown.highlight, 1);
+    EXPECT_EQ(ShownTexts(world.runner), c.message ? Strings{c.message} : Strings{});
+    for (const CRecordingRunner::Message& shown : world.runner.messages) EXPECT_EQ(shown.highlight, 1);
   }
 }
 
@@ -172,7 +172,7 @@ TEST_F(PlayerPossessionsTest, ReceivingMoneyAddsItsValueToTheGoldAndNothingToThe
   EXPECT_EQ(P().m_inventory.GetCount(), 0);
   P().ReceiveItemsByName("base_gold", 1, 1);
   EXPECT_EQ(P().GetGold(), 200u);
-  EXPECT_EQ(m_world.Shown(), (Strings{"You have received 3 items of Gold.", "You have found 50\t."}));
+  EXPECT_EQ(ShownTexts(m_world.runner), (Strings{"You have received 3 items of Gold.", "You have found 50\t."}));
 }
 
 TEST_F(PlayerPossessionsTest, ReceivingItemsMakesNewInstancesAtFullCondition) {
@@ -184,7 +184,7 @@ TEST_F(PlayerPossessionsTest, ReceivingItemsMakesNewInstancesAtFullCondition) {
   EXPECT_EQ(last->m_value, 300);
   P().ReceiveItemsByName("base_sword", 1, 0);
   EXPECT_EQ(P().m_inventory.GetCount(), 3);
-  EXPECT_EQ(m_world.Shown(), Strings{"You have received 2 items of Sword."});
+  EXPECT_EQ(ShownTexts(m_world.runner), Strings{"You have received 2 items of Sword."});
 }
 
 TEST_F(PlayerPossessionsTest, UnknownTypesAndNoItemsChangeNothingAndSayNothing) {
@@ -198,7 +198,7 @@ TEST_F(PlayerPossessionsTest, UnknownTypesAndNoItemsChangeNothingAndSayNothing) 
   P().RemoveItemsByName("base_nothing", 1, 1);
   P().RemoveItemsByName("base_potion", 0, 1);
   EXPECT_EQ(P().m_inventory.GetCount(), 0);
-  EXPECT_EQ(m_world.Shown(), Strings{});
+  EXPECT_EQ(ShownTexts(m_world.runner), Strings{});
   EXPECT_EQ(inspector.updates, Strings{});
 }
 
@@ -208,7 +208,7 @@ TEST_F(PlayerPossessionsTest, RemovingMoreItemsThanHeldRemovesNothing) {
   Give(potion);
   P().RemoveItemsByName("base_potion", 3, 1);
   EXPECT_EQ(P().CountItemByName("base_potion"), 2);
-  EXPECT_EQ(m_world.Shown(), Strings{});
+  EXPECT_EQ(ShownTexts(m_world.runner), Strings{});
 }
 
 TEST_F(PlayerPossessionsTest, RemovingItemsTakesTheFirstOnesAndUnequipsThem) {
@@ -224,7 +224,7 @@ TEST_F(PlayerPossessionsTest, RemovingItemsTakesTheFirstOnesAndUnequipsThem) {
   EXPECT_EQ(P().m_inventory.GetAt(1), third);
   EXPECT_FALSE(P().IsEquipped(first));
   EXPECT_EQ(P().GetMainWeapon(), nullptr);
-  EXPECT_EQ(m_world.Shown(), Strings{"You have lost 2 items of Sword."});
+  EXPECT_EQ(ShownTexts(m_world.runner), Strings{"You have lost 2 items of Sword."});
 }
 
 TEST_F(PlayerPossessionsTest, CountItemByNameCountsTheTypeName) {
@@ -344,12 +344,11 @@ TEST_F(PlayerPossessionsTest, SpoiledFoodAndWaterCountForCampingOnlyForTheUndead
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    CPlayerWorld world;
+    CClearedPlayerWorld world;
     CPlayer& player = world.Player();
-    CGame* game = world.Game();
     auto give = [&](const char* name, uint8_t kind, uint8_t flags) {
       CItemInstance* item = new CItemInstance;
-      item->m_type = AddItemType(game, {name, 14, kind, "Ration", 0, 0, 0, flags});
+      item->m_type = AddTestItemType(world, {name, 14, kind, "Ration", 0, 0, 0, flags});
       player.m_inventory.Add(item);
     };
     if (c.food) give("base_food", 1, 0);
@@ -403,10 +402,10 @@ TEST_F(PlayerPossessionsTest, EnchantableItemsHaveRoomAndNoEffectsYet) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.category) + "/" + std::to_string(c.kind));
-    CPlayerWorld world;
+    CClearedPlayerWorld world;
     TestItemType spec{"base_thing", c.category, c.kind};
     spec.enchantCapacity = c.capacity;
-    CItemType* type = AddItemType(world.Game(), spec);
+    CItemType* type = AddTestItemType(world, spec);
     if (c.typeEffects) type->m_effects = new CEffectList;
     CItemInstance* item = new CItemInstance;
     item->m_type = type;
@@ -433,10 +432,10 @@ TEST_F(PlayerPossessionsTest, EquipItemChoosesTheSlotByClassAndKind) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.category) + "/" + std::to_string(c.kind) + "/" + std::to_string(c.second));
-    CPlayerWorld world;
+    CClearedPlayerWorld world;
     CPlayer& player = world.Player();
     CItemInstance* item = new CItemInstance;
-    item->m_type = AddItemType(world.Game(), {"base_thing", c.category, c.kind});
+    item->m_type = AddTestItemType(world, {"base_thing", c.category, c.kind});
     player.m_inventory.Add(item);
     player.EquipItem(item, c.second);
     for (int32_t slot = 1; slot <= CPlayer::kEquipmentSlotCount; ++slot) {
@@ -499,12 +498,12 @@ TEST_F(PlayerPossessionsTest, TheSecondaryAttackItemIsTheAmmunitionOfABowElseAnO
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    CPlayerWorld world;
+    CClearedPlayerWorld world;
     CPlayer& player = world.Player();
     CItemInstance* items[CPlayer::kEquipmentSlotCount + 1] = {};
     auto wear = [&](int32_t slot, uint8_t category, uint8_t kind) {
       CItemInstance* item = new CItemInstance;
-      item->m_type = AddItemType(world.Game(), {"base_thing", category, kind});
+      item->m_type = AddTestItemType(world, {"base_thing", category, kind});
       player.m_inventory.Add(item);
       player.m_equipment[slot] = items[slot] = item;
     };
@@ -528,11 +527,11 @@ TEST_F(PlayerPossessionsTest, AlignmentDecidesWhoMayWearAnItem) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.category) + "/" + std::to_string(c.alignment) + "/" + std::to_string(c.fame));
-    CPlayerWorld world;
+    CClearedPlayerWorld world;
     TestItemType spec{"base_thing", c.category};
     spec.alignment = c.alignment;
     CItemInstance item;
-    item.m_type = AddItemType(world.Game(), spec);
+    item.m_type = AddTestItemType(world, spec);
     world.Player().m_fame = c.fame;
     EXPECT_EQ(world.Player().CanEquipByAlignment(&item), c.allowed);
   }
@@ -540,8 +539,8 @@ TEST_F(PlayerPossessionsTest, AlignmentDecidesWhoMayWearAnItem) {
 }
 
 TEST_F(PlayerPossessionsTest, TheRaceDecidesWhichSpellItemsItCanUse) {
-  AddSpell(G(), "base_heal", "Heal", 1);
-  AddSpell(G(), "base_dark", "Dark", 5);
+  m_world.AddSpell("base_heal", 1, "Heal");
+  m_world.AddSpell("base_dark", 5, "Dark");
   auto casting = [&](const char* name, const char* spell) {
     CItemType* type = Type({name, 9, 1});
     type->m_effects = new CEffectList;
@@ -589,8 +588,8 @@ TEST_F(PlayerPossessionsTest, WornItemsBreakBelowATenthOfTheirCondition) {
   P().WearWeapon(s, 95);
   EXPECT_FALSE(P().IsEquipped(s));
   EXPECT_EQ(P().m_inventory.GetCount(), 2);
-  EXPECT_EQ(m_world.Queued(), (Strings{"Your Helm broke!", "Your Sword broke!."}));
-  for (const CFakeGameView::Message& message : m_world.m_view.messages) {
+  EXPECT_EQ(QueuedTexts(m_world.view), (Strings{"Your Helm broke!", "Your Sword broke!."}));
+  for (const CFakeGameView::Message& message : m_world.view.messages) {
     EXPECT_EQ(message.buttons, 1);
     EXPECT_EQ(message.sound, "");
   }
@@ -686,15 +685,15 @@ TEST_F(PlayerPossessionsTest, WearArmorOnHitChoosesTheItemByDirectionAndDraws) {
     }
     ASSERT_NE(seed, 0u);
 
-    CPlayerWorld world;
+    CClearedPlayerWorld world;
     CPlayer& player = world.Player();
-    world.m_view.heading = c.heading;
+    world.view.heading = c.heading;
     player.m_paralysisStatus = c.paralysed ? 1 : 0;
     CItemInstance* items[CPlayer::kEquipmentSlotCount + 1] = {};
     for (int32_t slot : c.worn) {
       uint8_t category = slot == 6 && c.offHandWeapon ? 1 : 2;
       CItemInstance* item = new CItemInstance;
-      item->m_type = AddItemType(world.Game(), {"base_worn", category, 1, "Worn", 0, 0, 1000});
+      item->m_type = AddTestItemType(world, {"base_worn", category, 1, "Worn", 0, 0, 1000});
       item->m_value = 1000;
       player.m_inventory.Add(item);
       player.m_equipment[slot] = items[slot] = item;
