@@ -90,9 +90,14 @@ CPlayer::CPlayer()
   }
 }
 
-// Members go in reverse order; the owning lists delete their entries, the others only
-// let go of their arrays.
-CPlayer::~CPlayer() = default;
+// Members go in reverse order; the owning lists delete their entries. The others let go
+// of their arrays without looking at the records, which the catalogues may have deleted
+// already.
+CPlayer::~CPlayer() {
+  for (auto& spells : m_spells) spells.Reset();
+  m_abilities.Reset();
+  m_diseases.Reset();
+}
 
 void CPlayer::Init(CGame* game) {
   m_game = game;
@@ -134,12 +139,12 @@ void CPlayer::Reset() {
   for (uint8_t& skill : m_skillOrder) skill = 0;
   m_freeSkillPoints = 0;
   for (int32_t i = 0; i < kSkillSlots; ++i) m_skillRaises[i] = m_skills[i] = m_skillUses[i] = 0;
-  for (auto& spells : m_spells) spells.DeleteAll();
+  for (auto& spells : m_spells) spells.Reset();
   m_quests.DeleteAll();
   for (CItemInstance*& slot : m_equipment) slot = nullptr;
   m_inventory.Clear();
-  m_abilities.DeleteAll();
-  m_diseases.DeleteAll();
+  m_abilities.Reset();
+  m_diseases.Reset();
   m_knownNames.DeleteAll();
   m_fame = 0;
   m_crime = 0;

@@ -40,6 +40,14 @@ constexpr int32_t kMaxDuration = 255;
 constexpr int32_t kPoisonType = 26;
 constexpr int32_t kParalyzeType = 28;
 
+// The offset form of percent values: beyond 100 either way the stored value is 100 away
+// from the percent.
+int32_t DecodeOffset(int32_t v) {
+  if (v < -100) return v + 100;
+  if (v > 100) return v - 100;
+  return v;
+}
+
 // Two missing (or empty) names are equal.
 bool SameName(const char* a, const char* b) {
   if (TextLength(a) == 0 || TextLength(b) == 0) return TextLength(a) == TextLength(b);
@@ -121,9 +129,9 @@ int32_t CPlayer::GetEffectSum(int32_t list, int32_t parameter, const char* name,
         break;
       case SumRule::Plain: sum += e->m_value, *found = 1; break;
       case SumRule::PlainUnfound: sum += e->m_value; break;
-      case SumRule::Percent: sum += DecodePercent(e->m_value), *found = 1; break;
+      case SumRule::Percent: sum += DecodeOffset(e->m_value), *found = 1; break;
       case SumRule::PercentNamed:
-        if (SameName(e->m_name, name)) sum += DecodePercent(e->m_value), *found = 1;
+        if (SameName(e->m_name, name)) sum += DecodeOffset(e->m_value), *found = 1;
         break;
       case SumRule::Any: sum = 1, *found = 1; break;
     }
