@@ -35,7 +35,7 @@ class PlayerKnowledgeTest : public testing::Test {
   CPlayer& P() { return m_world.Player(); }
   CGame* G() { return m_world.Game(); }
 
-  CClearedPlayerWorld m_world;
+  CPlayerWorld m_world;
 };
 
 // ---- Spells ----
@@ -52,7 +52,7 @@ TEST_F(PlayerKnowledgeTest, EachRaceIsRefusedOneSchoolAndNoneLearnsSchoolsOutsid
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("race " + std::to_string(c.race) + ", school " + std::to_string(c.school));
-    CClearedPlayerWorld world;
+    CPlayerWorld world;
     std::string name = "base_spell" + std::to_string(c.school);
     std::string title = "School" + std::to_string(c.school);
     CSpell* spell = world.AddSpell(name.c_str(), c.school, title.c_str());
@@ -187,7 +187,7 @@ TEST_F(PlayerKnowledgeTest, FameStaysWithinAHundredEitherWayAndSaysWhichWay) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.start) + " + " + std::to_string(c.delta));
-    CClearedPlayerWorld world;
+    CPlayerWorld world;
     world.Player().m_fame = c.start;
     world.Player().AddFame(c.delta, 1);
     EXPECT_EQ(world.Player().GetFame(), c.fame);
@@ -233,7 +233,7 @@ TEST_F(PlayerKnowledgeTest, CrimeStaysWithinAThousandAndSaysWhatChanged) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.start) + " + " + std::to_string(c.delta));
-    CClearedPlayerWorld world;
+    CPlayerWorld world;
     world.Player().m_crime = c.start;
     world.Player().AddCrime(c.delta, 1);
     EXPECT_EQ(world.Player().GetCrime(), static_cast<int32_t>(c.crime));
@@ -242,14 +242,10 @@ TEST_F(PlayerKnowledgeTest, CrimeStaysWithinAThousandAndSaysWhatChanged) {
 }
 
 TEST_F(PlayerKnowledgeTest, ClearCrimeSpeaksOnlyWhenThereWasACrime) {
-  CRecordingInspector inspector;
-  g_openInspector = &inspector;
-  P().ClearCrime(1);
-  EXPECT_EQ(inspector.updates, Strings{});
+  EXPECT_EQ(UpdatesDuring([&] { P().ClearCrime(1); }), Strings{});
   P().m_crime = 12;
-  P().ClearCrime(1);
+  EXPECT_EQ(UpdatesDuring([&] { P().ClearCrime(1); }), Strings{"UpdateCrime"});
   EXPECT_EQ(P().GetCrime(), 0);
-  EXPECT_EQ(inspector.updates, Strings{"UpdateCrime"});
   EXPECT_EQ(ShownTexts(m_world.runner), Strings{"Your crime records have been cleared."});
 }
 
@@ -472,11 +468,7 @@ TEST_F(PlayerKnowledgeTest, EachChangeCallsTheOpenInspectorsUpdate) {
   P().m_race = 2;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    CRecordingInspector inspector;
-    g_openInspector = &inspector;
-    c.change(P());
-    g_openInspector = nullptr;
-    EXPECT_EQ(inspector.updates, c.updates);
+    EXPECT_EQ(UpdatesDuring([&] { c.change(P()); }), c.updates);
   }
 }
 

@@ -43,7 +43,7 @@ class PlayerPossessionsTest : public testing::Test {
     return item;
   }
 
-  CClearedPlayerWorld m_world;
+  CPlayerWorld m_world;
 };
 
 // ---- Gold ----
@@ -72,7 +72,7 @@ TEST_F(PlayerPossessionsTest, GoldStaysBetweenNoneAndAMilliardWhateverTheAmount)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    CClearedPlayerWorld world;
+    CPlayerWorld world;
     CPlayer& player = world.Player();
     player.m_gold = c.start;
     if (c.op == Remove) {
@@ -189,17 +189,17 @@ TEST_F(PlayerPossessionsTest, ReceivingItemsMakesNewInstancesAtFullCondition) {
 
 TEST_F(PlayerPossessionsTest, UnknownTypesAndNoItemsChangeNothingAndSayNothing) {
   Type({"base_potion", 8, 0, "Healing"});
-  CRecordingInspector inspector;
-  g_openInspector = &inspector;
-  EXPECT_EQ(P().ReceiveItems("base_nothing", 2, 1), nullptr);
-  P().ReceiveItemsByName("base_nothing", 2, 1);
-  P().ReceiveItemsByName("base_potion", 0, 1);
-  P().ReceiveItemsByName("base_potion", -3, 1);
-  P().RemoveItemsByName("base_nothing", 1, 1);
-  P().RemoveItemsByName("base_potion", 0, 1);
+  Strings updates = UpdatesDuring([&] {
+    EXPECT_EQ(P().ReceiveItems("base_nothing", 2, 1), nullptr);
+    P().ReceiveItemsByName("base_nothing", 2, 1);
+    P().ReceiveItemsByName("base_potion", 0, 1);
+    P().ReceiveItemsByName("base_potion", -3, 1);
+    P().RemoveItemsByName("base_nothing", 1, 1);
+    P().RemoveItemsByName("base_potion", 0, 1);
+  });
+  EXPECT_EQ(updates, Strings{});
   EXPECT_EQ(P().m_inventory.GetCount(), 0);
   EXPECT_EQ(ShownTexts(m_world.runner), Strings{});
-  EXPECT_EQ(inspector.updates, Strings{});
 }
 
 TEST_F(PlayerPossessionsTest, RemovingMoreItemsThanHeldRemovesNothing) {
@@ -344,7 +344,7 @@ TEST_F(PlayerPossessionsTest, SpoiledFoodAndWaterCountForCampingOnlyForTheUndead
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    CClearedPlayerWorld world;
+    CPlayerWorld world;
     CPlayer& player = world.Player();
     auto give = [&](const char* name, uint8_t kind, uint8_t flags) {
       CItemInstance* item = new CItemInstance;
@@ -402,7 +402,7 @@ TEST_F(PlayerPossessionsTest, EnchantableItemsHaveRoomAndNoEffectsYet) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.category) + "/" + std::to_string(c.kind));
-    CClearedPlayerWorld world;
+    CPlayerWorld world;
     TestItemType spec{"base_thing", c.category, c.kind};
     spec.enchantCapacity = c.capacity;
     CItemType* type = AddTestItemType(world, spec);
@@ -432,7 +432,7 @@ TEST_F(PlayerPossessionsTest, EquipItemChoosesTheSlotByClassAndKind) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.category) + "/" + std::to_string(c.kind) + "/" + std::to_string(c.second));
-    CClearedPlayerWorld world;
+    CPlayerWorld world;
     CPlayer& player = world.Player();
     CItemInstance* item = new CItemInstance;
     item->m_type = AddTestItemType(world, {"base_thing", c.category, c.kind});
@@ -498,7 +498,7 @@ TEST_F(PlayerPossessionsTest, TheSecondaryAttackItemIsTheAmmunitionOfABowElseAnO
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    CClearedPlayerWorld world;
+    CPlayerWorld world;
     CPlayer& player = world.Player();
     CItemInstance* items[CPlayer::kEquipmentSlotCount + 1] = {};
     auto wear = [&](int32_t slot, uint8_t category, uint8_t kind) {
@@ -527,7 +527,7 @@ TEST_F(PlayerPossessionsTest, AlignmentDecidesWhoMayWearAnItem) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.category) + "/" + std::to_string(c.alignment) + "/" + std::to_string(c.fame));
-    CClearedPlayerWorld world;
+    CPlayerWorld world;
     TestItemType spec{"base_thing", c.category};
     spec.alignment = c.alignment;
     CItemInstance item;
@@ -685,7 +685,7 @@ TEST_F(PlayerPossessionsTest, WearArmorOnHitChoosesTheItemByDirectionAndDraws) {
     }
     ASSERT_NE(seed, 0u);
 
-    CClearedPlayerWorld world;
+    CPlayerWorld world;
     CPlayer& player = world.Player();
     world.view.heading = c.heading;
     player.m_paralysisStatus = c.paralysed ? 1 : 0;
@@ -739,15 +739,8 @@ TEST_F(PlayerPossessionsTest, EachChangeCallsTheOpenInspectorsUpdate) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    CRecordingInspector inspector;
-    g_openInspector = &inspector;
-    c.change(P());
-    g_openInspector = nullptr;
-    EXPECT_EQ(inspector.updates, c.updates);
+    EXPECT_EQ(UpdatesDuring([&] { c.change(P()); }), c.updates);
   }
-  CRecordingInspector closed;
-  P().AddGold(5, 1, 0);
-  EXPECT_EQ(closed.updates, Strings{});
 }
 
 }  // namespace

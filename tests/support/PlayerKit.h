@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "game/Inspector.h"
 #include "support/PlayerWorld.h"
 
 class CEffect;
@@ -34,26 +34,5 @@ CEffect* NewEffect(uint8_t type, uint8_t kind, int16_t value, uint8_t parameter 
 std::vector<std::string> ShownTexts(const CRecordingRunner& runner);
 std::vector<std::string> QueuedTexts(const CFakeGameView& view);
 
-// A player world whose player lets go of the catalogue records before the game's
-// teardown deletes them.
-class CClearedPlayerWorld : public CPlayerWorld {
- public:
-  ~CClearedPlayerWorld();
-};
-
-// Each update an open inspector receives, by name, in call order.
-class CRecordingInspector : public CInspector {
- public:
-  void UpdateName() override { updates.push_back("UpdateName"); }
-  void UpdateFame() override { updates.push_back("UpdateFame"); }
-  void UpdateCrime() override { updates.push_back("UpdateCrime"); }
-  void UpdateHp() override { updates.push_back("UpdateHp"); }
-  void UpdateMana() override { updates.push_back("UpdateMana"); }
-  void UpdateGold() override { updates.push_back("UpdateGold"); }
-  void UpdateSkills() override { updates.push_back("UpdateSkills"); }
-  void UpdateAttributes() override { updates.push_back("UpdateAttributes"); }
-  void UpdateXp() override { updates.push_back("UpdateXp"); }
-  void RefreshList() override { updates.push_back("RefreshList"); }
-
-  std::vector<std::string> updates;
-};
+// The updates an open inspector receives while the change runs, by name, in call order.
+std::vector<std::string> UpdatesDuring(const std::function<void()>& change);
