@@ -10,7 +10,6 @@
 #include "game/Inventory.h"
 #include "game/Player.h"
 #include "platform/Dialog.h"
-#include "world/Effect.h"
 #include "world/GameViewServices.h"
 #include "world/ItemDatabase.h"
 
@@ -116,6 +115,13 @@ bool IsCampingItem(const CItemInstance* item, uint8_t kind, int32_t race) {
   return IsKind(item, kItemComestible, kind) && (!(item->m_type->m_flags & kItemFlagSpoiled) || race == kUndeadRace);
 }
 
+// Scripts may pass negative amounts of either sign: the sum is taken in 64 bits and
+// kept between none and the most gold a player holds.
+uint32_t GoldInRange(int64_t gold) {
+  if (gold < 0) return 0;
+  return gold > CPlayer::kMaxGold ? CPlayer::kMaxGold : static_cast<uint32_t>(gold);
+}
+
 // "<lead><phrase>." as a player message.
 void ShowItemsMessage(CPlayer& player, const char* lead, const CItemType* type, int32_t n) {
   player.m_messageText.Assign(lead);
@@ -133,11 +139,7 @@ uint32_t CPlayer::GetGold() const { return m_gold; }
 int32_t CPlayer::HasGold(int32_t amount) { return static_cast<int64_t>(m_gold) >= amount; }
 
 void CPlayer::AddGold(int32_t amount, int32_t report, int32_t found) {
-  // Scripts may pass negative amounts: the sum is kept in range either way.
-  int64_t gold = static_cast<int64_t>(m_gold) + amount;
-  if (gold < 0) gold = 0;
-  if (gold > kMaxGold) gold = kMaxGold;
-  m_gold = static_cast<uint32_t>(gold);
+  m_gold = GoldInRange(static_cast<int64_t>(m_gold) + amount);
   if (report) {
     m_messageText.Format("You have %s %ld%c.", found ? "found" : "received", amount, kGoldSign);
     ShowMessageText();
@@ -146,10 +148,7 @@ void CPlayer::AddGold(int32_t amount, int32_t report, int32_t found) {
 }
 
 void CPlayer::RemoveGold(int32_t amount, int32_t report) {
-  int64_t gold = static_cast<int64_t>(m_gold) - amount;
-  if (gold < 0) gold = 0;
-  if (gold > kMaxGold) gold = kMaxGold;
-  m_gold = static_cast<uint32_t>(gold);
+  m_gold = GoldInRange(static_cast<int64_t>(m_gold) - amount);
   if (report) {
     m_messageText.Format("You have lost %ld%c.", amount, kGoldSign);
     ShowMessageText();
@@ -171,13 +170,16 @@ int32_t CPlayer::AdjustPrice(int32_t price, int32_t buying) const {
 CItemInstance* CPlayer::AddItemsOfType(CItemType* type, int32_t n) {
   CItemInstance* last = nullptr;
   if (!type) return last;
+  // A script's n may be huge: the gold stops at its cap and the pack when it is full.
   for (int32_t i = 0; i < n; ++i) {
     if (type->m_category == kItemMoney) {
+      if (m_gold >= kMaxGold && i > 0) break;
       AddGold(static_cast<int32_t>(type->m_value > kMaxGold ? kMaxGold : type->m_value), 0, 0);
       continue;
     }
-    last = type->CreateItem(-1);
-    m_inventory.Add(last);
+    CItemInstance* item = type->CreateItem(-1);
+    if (m_inventory.m_items.Add(item) < 0) break;
+    last = item;
   }
   return last;
 }

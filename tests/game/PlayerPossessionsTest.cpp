@@ -187,6 +187,20 @@ TEST_F(PlayerPossessionsTest, ReceivingItemsMakesNewInstancesAtFullCondition) {
   EXPECT_EQ(ShownTexts(m_world.runner), Strings{"You have received 2 items of Sword."});
 }
 
+TEST_F(PlayerPossessionsTest, AHugeCountStopsAtTheGoldCapAndAtAFullPack) {
+  Type({"base_gold", 10, 0, "Gold", 50});
+  CItemType* sword = Type({"base_sword", 1, 0, "Sword"});
+  P().m_gold = 999999000;
+  P().ReceiveItems("base_gold", INT32_MAX, 0);
+  EXPECT_EQ(P().GetGold(), 1000000000u);
+  // The list grows by four at a time; room made at once keeps the test quick.
+  ASSERT_TRUE(P().m_inventory.m_items.GrowToHold(65530));
+  CItemInstance* last = P().ReceiveItems("base_sword", 70000, 0);
+  ASSERT_EQ(P().m_inventory.GetCount(), 65535);
+  EXPECT_EQ(last, P().m_inventory.GetAt(65534));
+  EXPECT_EQ(last->m_type, sword);
+}
+
 TEST_F(PlayerPossessionsTest, UnknownTypesAndNoItemsChangeNothingAndSayNothing) {
   Type({"base_potion", 8, 0, "Healing"});
   Strings updates = UpdatesDuring([&] {
