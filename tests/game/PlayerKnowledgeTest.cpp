@@ -6,7 +6,6 @@
 
 #include "core/Text.h"
 #include "game/Game.h"
-#include "game/Inspector.h"
 #include "game/Player.h"
 #include "support/PlayerKit.h"
 #include "world/AbilityList.h"

@@ -8,7 +8,6 @@
 #include "core/Random.h"
 #include "core/Str.h"
 #include "game/Game.h"
-#include "game/Inspector.h"
 #include "game/Inventory.h"
 #include "game/Player.h"
 #include "platform/Dialog.h"
@@ -255,7 +254,7 @@ TEST_F(PlayerPossessionsTest, CountItemByNameCountsTheTypeName) {
 
 TEST_F(PlayerPossessionsTest, DeleteItemsDropsEquippedInstancesAndStopsAtN) {
   CItemType* ring = Type({"base_ring", 4, 2});
-  CItemInstance* a = Wear(ring, CPlayer::kSlotRing);
+  Wear(ring, CPlayer::kSlotRing);
   CItemInstance* b = Wear(ring, CPlayer::kSlotSecondRing);
   CItemInstance* c = Give(ring);
   P().DeleteItems(ring, 1);
@@ -269,7 +268,6 @@ TEST_F(PlayerPossessionsTest, DeleteItemsDropsEquippedInstancesAndStopsAtN) {
   P().DeleteItems(ring, -1);
   EXPECT_EQ(P().m_inventory.GetCount(), 0);
   EXPECT_EQ(P().m_equipment[CPlayer::kSlotSecondRing], nullptr);
-  (void)a;
 }
 
 TEST_F(PlayerPossessionsTest, TakeItemTurnsMoneyIntoGold) {
