@@ -31,6 +31,7 @@
 #include "world/WorldManager.h"
 #include "game/GameScreen.h"
 #include "game/Player.h"
+#include "game/SavedGames.h"
 
 class CCityDoorServices;
 class CClock;
@@ -160,6 +161,8 @@ class CGame {
   CWorldManager m_worldManager;
   // The world the player is in, or the world being edited; not owned.
   CWorld* m_currentWorld;
+  // Slots and the name tables of the game being saved or loaded.
+  CSavedGames m_savedGames;
   // Record 3002 of the data database; null without it.
   CPdbRecord* m_layoutTable;
   uint32_t m_interfaceColour1;

@@ -143,6 +143,7 @@ void CPlayer::Reset() {
   m_quests.DeleteAll();
   for (CItemInstance*& slot : m_equipment) slot = nullptr;
   m_inventory.Clear();
+  m_inventory.m_id = m_inventory.m_flags = m_inventory.m_x = m_inventory.m_y = 0;
   m_abilities.Reset();
   m_diseases.Reset();
   m_knownNames.DeleteAll();

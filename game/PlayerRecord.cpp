@@ -418,11 +418,6 @@ bool CPlayer::ReadFields(CByteStream* stream, int32_t version, CSavedGameService
 
 bool CPlayer::ReadInventory(CByteStream* stream, int32_t version, CSavedGameServices* tables,
                             int32_t equipped[kEquipmentSlotCount + 1]) {
-  stream->U8(&m_inventory.m_id);
-  m_inventory.Read(stream, version, tables);
-  if (stream->HasError()) return false;
-  for (int32_t slot = 1; slot <= kEquipmentSlotCount; ++slot) {
-    m_equipment[slot] = equipped[slot] >= 0 ? m_inventory.GetAt(equipped[slot]) : nullptr;
-  }
-  return true;
+  static_assert(CInventory::kEquipmentSlots == kEquipmentSlotCount);
+  return m_inventory.ReadPlayer(stream, version, tables, equipped, m_equipment);
 }

@@ -8,6 +8,7 @@ class CMapCell;
 class CMapObject;
 class CMonster;
 class CPlacedObject;
+class CWorld;
 
 // What the world's maps, map objects, conditions and catalogues ask of the first-person
 // game view. The game view implements it; tests use a recording fake. Every operation
@@ -90,4 +91,19 @@ class CGameViewServices {
   }
   // Stops the music the game view plays, if any, and forgets its channel.
   virtual void StopMusic() {}
+
+  // Saved games. The view's picture for a slot: 80 x 50 RGB565 pixels row by row (zeros
+  // without a view).
+  static constexpr int32_t kThumbnailWidth = 80;
+  static constexpr int32_t kThumbnailHeight = 50;
+  virtual void GetThumbnail(uint16_t* pixels) {
+    for (int32_t i = 0; i < kThumbnailWidth * kThumbnailHeight; ++i) pixels[i] = 0;
+  }
+  // The game time as the view writes it for a slot ("" without a view); valid until
+  // the next call.
+  virtual const char* GetDateText() { return ""; }
+  // A loaded game's world and map, and the player's cell when the game starts over on
+  // a start map.
+  virtual void SetRealm(CWorld* world, CMap* map) { (void)world, (void)map; }
+  virtual void SetPlayerCell(int32_t x, int32_t y) { (void)x, (void)y; }
 };
