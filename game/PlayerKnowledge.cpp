@@ -71,7 +71,7 @@ T* FindNamed(const TPointerList<T, Deleter>& list, const char* name) {
 void CPlayer::LearnSpell(const char* spellName, int32_t report) {
   CSpell* spell = m_game ? m_game->m_spellList.FindSpell(spellName) : nullptr;
   if (!spell) return;
-  if (!IsKeptSchool(spell->m_school) || !CanUseSpellOfSchool(spell)) {
+  if (!CanLearnSpell(spellName)) {
     if (report) {
       m_messageText.Format("You can't learn the %s spell.", Safe(spell->m_displayName));
       ShowMessageText();
