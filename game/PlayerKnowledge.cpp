@@ -71,7 +71,7 @@ T* FindNamed(const TPointerList<T, Deleter>& list, const char* name) {
 void CPlayer::LearnSpell(const char* spellName, int32_t report) {
   CSpell* spell = m_game ? m_game->m_spellList.FindSpell(spellName) : nullptr;
   if (!spell) return;
-  if (!IsKeptSchool(spell->m_school) || !CanUseSpellOfSchool(spell)) {
+  if (!CanLearnSpell(spellName)) {
     if (report) {
       m_messageText.Format("You can't learn the %s spell.", Safe(spell->m_displayName));
       ShowMessageText();
@@ -126,15 +126,20 @@ bool CPlayer::KnowsAnySpell() const {
 
 namespace {
 
+CQuest* FindQuest(CGame* game, const char* name) {
+  return game ? static_cast<CQuest*>(game->m_questList.FindByName(name)) : nullptr;
+}
+
+// The catalogue's title, or the name when the catalogue no longer holds the quest.
 const char* QuestTitle(CGame* game, const char* name) {
-  CQuest* quest = game ? static_cast<CQuest*>(game->m_questList.FindByName(name)) : nullptr;
+  CQuest* quest = FindQuest(game, name);
   return quest ? Safe(quest->m_title) : Safe(name);
 }
 
 }  // namespace
 
 void CPlayer::AddQuest(const char* questName, int32_t report) {
-  CQuest* quest = m_game ? static_cast<CQuest*>(m_game->m_questList.FindByName(questName)) : nullptr;
+  CQuest* quest = FindQuest(m_game, questName);
   if (!quest || FindNamed(m_quests, questName)) return;
   CPlayerQuest* received = new CPlayerQuest;
   received->SetName(quest->GetName());
@@ -146,26 +151,28 @@ void CPlayer::AddQuest(const char* questName, int32_t report) {
   NotifyInspector(&CInspector::RefreshList);
 }
 
-void CPlayer::SolveQuest(const char* questName, int32_t report) {
-  CPlayerQuest* quest = FindNamed(m_quests, questName);
+namespace {
+
+// The commands solvequest and failquest: the status is set, not combined.
+void SetQuestStatus(CPlayer& player, const char* questName, uint8_t status, const char* format, int32_t report) {
+  CPlayerQuest* quest = FindNamed(player.m_quests, questName);
   if (!quest) return;
-  quest->m_status = CPlayerQuest::kSolved;
+  quest->m_status = status;
   if (report) {
-    m_messageText.Format("The %s quest has been solved.", QuestTitle(m_game, questName));
-    ShowMessageText();
+    player.m_messageText.Format(format, QuestTitle(player.m_game, questName));
+    player.ShowMessageText();
   }
-  NotifyInspector(&CInspector::RefreshList);
+  player.NotifyInspector(&CInspector::RefreshList);
+}
+
+}  // namespace
+
+void CPlayer::SolveQuest(const char* questName, int32_t report) {
+  SetQuestStatus(*this, questName, CPlayerQuest::kSolved, "The %s quest has been solved.", report);
 }
 
 void CPlayer::FailQuest(const char* questName, int32_t report) {
-  CPlayerQuest* quest = FindNamed(m_quests, questName);
-  if (!quest) return;
-  quest->m_status = CPlayerQuest::kFailed;
-  if (report) {
-    m_messageText.Format("The %s quest has failed.", QuestTitle(m_game, questName));
-    ShowMessageText();
-  }
-  NotifyInspector(&CInspector::RefreshList);
+  SetQuestStatus(*this, questName, CPlayerQuest::kFailed, "The %s quest has failed.", report);
 }
 
 int32_t CPlayer::HasQuest(const char* questName) { return FindNamed(m_quests, questName) != nullptr; }
@@ -185,7 +192,7 @@ void CPlayer::RemoveQuest(const char* questName, int32_t report) {
   if (!quest) return;
   m_quests.Remove(quest);
   delete quest;
-  CQuest* record = m_game ? static_cast<CQuest*>(m_game->m_questList.FindByName(questName)) : nullptr;
+  CQuest* record = FindQuest(m_game, questName);
   if (report && record) {
     m_messageText.Format("The %s quest has been removed.", Safe(record->m_title));
     ShowMessageText();
@@ -282,52 +289,57 @@ int32_t CPlayer::IsMale() { return m_isMale; }
 
 // ---- Abilities and diseases ----
 
+namespace {
+
+// After an ability or disease came or went: its effects again, the message and the list.
+template <class T>
+void ReportHeldChange(CPlayer& player, const T* record, void (CPlayer::*reapply)(), const char* format,
+                      int32_t report) {
+  (player.*reapply)();
+  if (report) {
+    player.m_messageText.Format(format, Safe(record->m_displayName));
+    player.ShowMessageText();
+  }
+  player.NotifyInspector(&CInspector::RefreshList);
+}
+
+// Holds the catalogue's record of that name unless one is held already.
+template <class T>
+void Gain(CPlayer& player, TPointerList<T, CPlayerNoDelete>& held, T* record, const char* name,
+          void (CPlayer::*reapply)(), const char* format, int32_t report) {
+  if (!record || FindNamed(held, name) || held.Add(record) < 0) return;
+  ReportHeldChange(player, record, reapply, format, report);
+}
+
+template <class T>
+void Lose(CPlayer& player, TPointerList<T, CPlayerNoDelete>& held, const char* name, void (CPlayer::*reapply)(),
+          const char* format, int32_t report) {
+  T* record = FindNamed(held, name);
+  if (!record) return;
+  held.Remove(record);
+  ReportHeldChange(player, record, reapply, format, report);
+}
+
+}  // namespace
+
 void CPlayer::GainAbility(const char* name, int32_t report) {
   CAbility* ability = m_game ? static_cast<CAbility*>(m_game->m_abilityList.FindByName(name)) : nullptr;
-  if (!ability || FindNamed(m_abilities, name) || m_abilities.Add(ability) < 0) return;
-  ReapplyAbilityEffects();
-  if (report) {
-    m_messageText.Format("You have gained the %s ability.", Safe(ability->m_displayName));
-    ShowMessageText();
-  }
-  NotifyInspector(&CInspector::RefreshList);
+  Gain(*this, m_abilities, ability, name, &CPlayer::ReapplyAbilityEffects, "You have gained the %s ability.", report);
 }
 
 void CPlayer::LoseAbility(const char* name, int32_t report) {
-  CAbility* ability = FindNamed(m_abilities, name);
-  if (!ability) return;
-  m_abilities.Remove(ability);
-  ReapplyAbilityEffects();
-  if (report) {
-    m_messageText.Format("You have lost the %s ability.", Safe(ability->m_displayName));
-    ShowMessageText();
-  }
-  NotifyInspector(&CInspector::RefreshList);
+  Lose(*this, m_abilities, name, &CPlayer::ReapplyAbilityEffects, "You have lost the %s ability.", report);
 }
 
 int32_t CPlayer::HasAbility(const char* name) { return FindNamed(m_abilities, name) != nullptr; }
 
 void CPlayer::Infect(const char* name, int32_t report) {
   CDisease* disease = m_game ? static_cast<CDisease*>(m_game->m_diseaseList.FindByName(name)) : nullptr;
-  if (!disease || FindNamed(m_diseases, name) || m_diseases.Add(disease) < 0) return;
-  ReapplyDiseaseEffects();
-  if (report) {
-    m_messageText.Format("You have been infected by %s.", Safe(disease->m_displayName));
-    ShowMessageText();
-  }
-  NotifyInspector(&CInspector::RefreshList);
+  Gain(*this, m_diseases, disease, name, &CPlayer::ReapplyDiseaseEffects, "You have been infected by %s.", report);
 }
 
 void CPlayer::Cure(const char* name, int32_t report) {
-  CDisease* disease = FindNamed(m_diseases, name);
-  if (!disease) return;
-  m_diseases.Remove(disease);
-  ReapplyDiseaseEffects();
-  if (report) {
-    m_messageText.Format("You have been cured of %s.", Safe(disease->m_displayName));
-    ShowMessageText();
-  }
-  NotifyInspector(&CInspector::RefreshList);
+  Lose(*this, m_diseases, name, &CPlayer::ReapplyDiseaseEffects, "You have been cured of %s.", report);
 }
 
 int32_t CPlayer::HasDisease(const char* name) {

@@ -10,7 +10,6 @@
 #include "game/Inventory.h"
 #include "game/Player.h"
 #include "platform/Dialog.h"
-#include "world/Effect.h"
 #include "world/GameViewServices.h"
 #include "world/ItemDatabase.h"
 
@@ -21,10 +20,7 @@ constexpr char kGoldSign = 9;
 
 // Item kinds and flags the rules name.
 constexpr uint8_t kKindRing = 2;
-constexpr uint8_t kKindShortBow = 9;
-constexpr uint8_t kKindLongBow = 10;
 constexpr uint8_t kKindQuiver = 11;
-constexpr uint8_t kKindCrossbow = 12;
 constexpr uint8_t kKindBoltQuiver = 13;
 constexpr uint8_t kKindBook = 1;
 constexpr uint8_t kKindScroll = 1;
@@ -97,8 +93,6 @@ bool IsKind(const CItemInstance* item, uint8_t category, uint8_t kind) {
   return IsCategory(item, category) && item->m_type->m_subtype == kind;
 }
 
-bool IsRangedKind(uint8_t kind) { return kind == kKindShortBow || kind == kKindLongBow || kind == kKindCrossbow; }
-
 // The slot an item is worn in; 0 when it is not worn.
 int32_t SlotFor(const CItemType* type, int32_t second) {
   switch (type->m_category) {
@@ -121,6 +115,21 @@ bool IsCampingItem(const CItemInstance* item, uint8_t kind, int32_t race) {
   return IsKind(item, kItemComestible, kind) && (!(item->m_type->m_flags & kItemFlagSpoiled) || race == kUndeadRace);
 }
 
+// Scripts may pass negative amounts of either sign: the sum is taken in 64 bits and
+// kept between none and the most gold a player holds.
+uint32_t GoldInRange(int64_t gold) {
+  if (gold < 0) return 0;
+  return gold > CPlayer::kMaxGold ? CPlayer::kMaxGold : static_cast<uint32_t>(gold);
+}
+
+// "<lead><phrase>." as a player message.
+void ShowItemsMessage(CPlayer& player, const char* lead, const CItemType* type, int32_t n) {
+  player.m_messageText.Assign(lead);
+  player.DescribeItems(type, n, &player.m_messageText);
+  player.m_messageText.Append(".");
+  player.ShowMessageText();
+}
+
 }  // namespace
 
 // ---- Gold ----
@@ -130,11 +139,7 @@ uint32_t CPlayer::GetGold() const { return m_gold; }
 int32_t CPlayer::HasGold(int32_t amount) { return static_cast<int64_t>(m_gold) >= amount; }
 
 void CPlayer::AddGold(int32_t amount, int32_t report, int32_t found) {
-  // Scripts may pass negative amounts: the sum is kept in range either way.
-  int64_t gold = static_cast<int64_t>(m_gold) + amount;
-  if (gold < 0) gold = 0;
-  if (gold > kMaxGold) gold = kMaxGold;
-  m_gold = static_cast<uint32_t>(gold);
+  m_gold = GoldInRange(static_cast<int64_t>(m_gold) + amount);
   if (report) {
     m_messageText.Format("You have %s %ld%c.", found ? "found" : "received", amount, kGoldSign);
     ShowMessageText();
@@ -143,10 +148,7 @@ void CPlayer::AddGold(int32_t amount, int32_t report, int32_t found) {
 }
 
 void CPlayer::RemoveGold(int32_t amount, int32_t report) {
-  int64_t gold = static_cast<int64_t>(m_gold) - amount;
-  if (gold < 0) gold = 0;
-  if (gold > kMaxGold) gold = kMaxGold;
-  m_gold = static_cast<uint32_t>(gold);
+  m_gold = GoldInRange(static_cast<int64_t>(m_gold) - amount);
   if (report) {
     m_messageText.Format("You have lost %ld%c.", amount, kGoldSign);
     ShowMessageText();
@@ -168,54 +170,52 @@ int32_t CPlayer::AdjustPrice(int32_t price, int32_t buying) const {
 CItemInstance* CPlayer::AddItemsOfType(CItemType* type, int32_t n) {
   CItemInstance* last = nullptr;
   if (!type) return last;
+  // A script's n may be huge: the gold stops at its cap and the pack when it is full.
   for (int32_t i = 0; i < n; ++i) {
     if (type->m_category == kItemMoney) {
+      if (m_gold >= kMaxGold && i > 0) break;
       AddGold(static_cast<int32_t>(type->m_value > kMaxGold ? kMaxGold : type->m_value), 0, 0);
       continue;
     }
-    last = type->CreateItem(-1);
-    m_inventory.Add(last);
+    CItemInstance* item = type->CreateItem(-1);
+    if (m_inventory.m_items.Add(item) < 0) break;
+    last = item;
   }
   return last;
 }
 
+namespace {
+
+CItemType* FindItemType(CGame* game, const char* name) {
+  return game ? game->m_itemDatabase.FindItemType(name) : nullptr;
+}
+
+// Receives n items of the named type with the message that begins with the lead; the
+// last instance made.
+CItemInstance* ReceiveNamed(CPlayer& player, const char* itemTypeName, int32_t n, int32_t report, const char* lead) {
+  CItemType* type = FindItemType(player.m_game, itemTypeName);
+  if (!type || n <= 0) return nullptr;
+  CItemInstance* last = player.AddItemsOfType(type, n);
+  if (report) ShowItemsMessage(player, lead, type, n);
+  player.NotifyInspector(&CInspector::RefreshList);
+  return last;
+}
+
+}  // namespace
+
 void CPlayer::ReceiveItemsByName(const char* itemTypeName, int32_t n, int32_t report) {
-  CItemType* type = m_game ? m_game->m_itemDatabase.FindItemType(itemTypeName) : nullptr;
-  if (!type || n <= 0) return;
-  AddItemsOfType(type, n);
-  if (report) {
-    m_messageText.Assign("You have found ");
-    DescribeItems(type, n, &m_messageText);
-    m_messageText.Append(".");
-    ShowMessageText();
-  }
-  NotifyInspector(&CInspector::RefreshList);
+  ReceiveNamed(*this, itemTypeName, n, report, "You have found ");
 }
 
 CItemInstance* CPlayer::ReceiveItems(const char* itemTypeName, int32_t n, int32_t report) {
-  CItemType* type = m_game ? m_game->m_itemDatabase.FindItemType(itemTypeName) : nullptr;
-  if (!type || n <= 0) return nullptr;
-  CItemInstance* last = AddItemsOfType(type, n);
-  if (report) {
-    m_messageText.Assign("You have received ");
-    DescribeItems(type, n, &m_messageText);
-    m_messageText.Append(".");
-    ShowMessageText();
-  }
-  NotifyInspector(&CInspector::RefreshList);
-  return last;
+  return ReceiveNamed(*this, itemTypeName, n, report, "You have received ");
 }
 
 void CPlayer::RemoveItemsByName(const char* itemTypeName, int32_t n, int32_t report) {
-  CItemType* type = m_game ? m_game->m_itemDatabase.FindItemType(itemTypeName) : nullptr;
+  CItemType* type = FindItemType(m_game, itemTypeName);
   if (!type || n <= 0 || CountItemByName(itemTypeName) < n) return;
   DeleteItems(type, n);
-  if (report) {
-    m_messageText.Assign("You have lost ");
-    DescribeItems(type, n, &m_messageText);
-    m_messageText.Append(".");
-    ShowMessageText();
-  }
+  if (report) ShowItemsMessage(*this, "You have lost ", type, n);
   NotifyInspector(&CInspector::RefreshList);
 }
 
@@ -392,8 +392,7 @@ bool CPlayer::IsEquipped(const CItemInstance* item) const {
 CItemInstance* CPlayer::GetMainWeapon() const { return m_equipment[kSlotMainHand]; }
 
 CItemInstance* CPlayer::GetSecondaryAttackItem() const {
-  const CItemInstance* main = GetMainWeapon();
-  if (main && main->m_type && IsRangedKind(main->m_type->m_subtype)) return m_equipment[kSlotAmmunition];
+  if (MainWeaponIsLauncher()) return m_equipment[kSlotAmmunition];
   if (IsCategory(m_equipment[kSlotOffHand], kItemWeapon)) return m_equipment[kSlotOffHand];
   return nullptr;
 }
@@ -431,31 +430,23 @@ int32_t CPlayer::IsWearWield(const char* /*itemTypeName*/) {
 
 namespace {
 
-// Lowers the condition; true when the item is broken now.
-bool WearDown(CItemInstance* item, int32_t amount) {
+// Lowers the condition; a broken item comes off with the message of the format.
+void WearDown(CPlayer& player, CItemInstance* item, int32_t amount, const char* format) {
+  if (!item || !item->m_type) return;
   item->m_type->ReduceCondition(item, amount);
-  return item->m_type->IsBroken(item);
+  if (!item->m_type->IsBroken(item)) return;
+  player.UnequipItem(item);
+  CStr name;
+  item->m_type->GetDisplayName(item, &name, 0);
+  player.m_messageText.Format(format, name.GetText());
+  player.QueueViewMessage(player.m_messageText.GetText(), nullptr);
 }
 
 }  // namespace
 
-void CPlayer::DamageItem(CItemInstance* item, int32_t amount) {
-  if (!item || !item->m_type || !WearDown(item, amount)) return;
-  UnequipItem(item);
-  CStr name;
-  item->m_type->GetDisplayName(item, &name, 0);
-  m_messageText.Format("Your %s broke!", name.GetText());
-  QueueViewMessage(m_messageText.GetText(), nullptr);
-}
+void CPlayer::DamageItem(CItemInstance* item, int32_t amount) { WearDown(*this, item, amount, "Your %s broke!"); }
 
-void CPlayer::WearWeapon(CItemInstance* item, int32_t amount) {
-  if (!item || !item->m_type || !WearDown(item, amount)) return;
-  UnequipItem(item);
-  CStr name;
-  item->m_type->GetDisplayName(item, &name, 0);
-  m_messageText.Format("Your %s broke!.", name.GetText());
-  QueueViewMessage(m_messageText.GetText(), nullptr);
-}
+void CPlayer::WearWeapon(CItemInstance* item, int32_t amount) { WearDown(*this, item, amount, "Your %s broke!."); }
 
 void CPlayer::WearSlot11Item() {
   CItemInstance* boots = m_equipment[kSlotBoots];
