@@ -6,6 +6,7 @@
 
 #include "game/Game.h"
 #include "game/Player.h"
+#include "support/PlayerKit.h"
 #include "support/PlayerWorld.h"
 
 namespace {
@@ -22,11 +23,7 @@ const char* const kSpendPoints =
 class PlayerStatsTest : public ::testing::Test {
  protected:
   CPlayer& P() { return world.Player(); }
-  std::vector<std::string> RunnerTexts() const {
-    std::vector<std::string> texts;
-    for (const auto& m : world.runner.messages) texts.push_back(m.text);
-    return texts;
-  }
+  std::vector<std::string> RunnerTexts() const { return ShownTexts(world.runner); }
   // A drink whose entry adds d to the drink sum.
   void Drink(int32_t d) {
     static int32_t sources[8];

@@ -8,6 +8,7 @@
 #include "game/Game.h"
 #include "game/Inspector.h"
 #include "game/Player.h"
+#include "support/PlayerKit.h"
 #include "support/PlayerWorld.h"
 #include "support/RecordingServices.h"
 
@@ -60,10 +61,7 @@ TEST_F(PlayerUpdatesTest, EachRuleCallsItsUpdate) {
       {"RemoveItemsByName", [](CPlayer& p) { p.RemoveItemsByName(kSword, 1, 0); }, "RefreshList"},
   };
   for (const Row& row : rows) {
-    inspector.calls.clear();
-    g_openInspector = &inspector;
-    row.run(world.Player());
-    EXPECT_EQ(inspector.calls, std::vector<std::string>{row.update}) << row.rule;
+    EXPECT_EQ(UpdatesDuring([&] { row.run(world.Player()); }), std::vector<std::string>{row.update}) << row.rule;
     // Without an open inspector the same rule tells nobody.
     inspector.calls.clear();
     g_openInspector = nullptr;

@@ -36,30 +36,10 @@ std::vector<std::string> QueuedTexts(const CFakeGameView& view) {
   return texts;
 }
 
-namespace {
-
-class CRecordingInspector : public CInspector {
- public:
-  void UpdateName() override { updates.push_back("UpdateName"); }
-  void UpdateFame() override { updates.push_back("UpdateFame"); }
-  void UpdateCrime() override { updates.push_back("UpdateCrime"); }
-  void UpdateHp() override { updates.push_back("UpdateHp"); }
-  void UpdateMana() override { updates.push_back("UpdateMana"); }
-  void UpdateGold() override { updates.push_back("UpdateGold"); }
-  void UpdateSkills() override { updates.push_back("UpdateSkills"); }
-  void UpdateAttributes() override { updates.push_back("UpdateAttributes"); }
-  void UpdateXp() override { updates.push_back("UpdateXp"); }
-  void RefreshList() override { updates.push_back("RefreshList"); }
-
-  std::vector<std::string> updates;
-};
-
-}  // namespace
-
 std::vector<std::string> UpdatesDuring(const std::function<void()>& change) {
   CRecordingInspector inspector;
   g_openInspector = &inspector;
   change();
   g_openInspector = nullptr;
-  return inspector.updates;
+  return inspector.calls;
 }
