@@ -11,6 +11,7 @@
 #include "game/Player.h"
 #include "support/FaceWorld.h"
 #include "support/FakeSavedTables.h"
+#include "support/FuzzSeeds.h"
 #include "support/MapWorld.h"
 #include "support/PlayerWorld.h"
 #include "support/RecordFile.h"
@@ -162,6 +163,9 @@ TEST(PlayerRecordTest, TheRecordByHand) {
   MakeFixturePlayer(world);
   CFakeSavedTables tables(world.Game());
   EXPECT_EQ(WriteHex(world.Player(), world.Game(), &tables), HexOf(kFixtureHex));
+  std::vector<uint8_t> seed = HexBytes(kFixtureHex);
+  seed.insert(seed.begin(), 121);
+  EXPECT_TRUE(KeepFuzzSeed("PlayerRecordFuzz", "fixture", seed));
   const std::vector<std::string> items = {kHelm, kSword, kPotion};
   EXPECT_EQ(tables.itemNames, items);
   EXPECT_EQ(tables.spellNames, std::vector<std::string>{kFireSpell});
@@ -363,6 +367,9 @@ TEST_F(PlayerRecordReadTest, OlderVersions) {
   };
   const Row rows[] = {{86, 0, 0}, {87, 0, 0}, {89, 0, 0}, {90, 0, 1}, {115, 4, 1}, {116, 4, 1}, {121, 4, 1}};
   for (const Row& row : rows) {
+    std::vector<uint8_t> seed = BuildRecord(row.version, RecordParts());
+    seed.insert(seed.begin(), static_cast<uint8_t>(row.version));
+    EXPECT_TRUE(KeepFuzzSeed("PlayerRecordFuzz", "version-" + std::to_string(row.version), seed));
     ASSERT_TRUE(Read(row.version, RecordParts())) << row.version;
     EXPECT_EQ(P().m_hp, 30) << row.version;
     EXPECT_EQ(P().m_mana, 20) << row.version;
