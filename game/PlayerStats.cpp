@@ -409,7 +409,8 @@ void CPlayer::CheckLevel() {
     QueueViewMessage("You have lost a level.", "bsnd_loselevel");
     return;
   }
-  if (m_xp < m_nextLevelXp) return;
+  // At the last level nothing is left to reach, whatever the experience.
+  if (m_xp < m_nextLevelXp || m_level >= kMaxLevel) return;
   int32_t raised[kSkillSlots] = {};
   int32_t raisedCount = 0;
   while (m_xp >= m_nextLevelXp && m_level < kMaxLevel) {

@@ -183,9 +183,12 @@ TEST_F(PlayerStatsTest, TheLevelStopsAtNinetyNine) {
   P().AddXp(215990000 + 1000000, 0);
   EXPECT_EQ(P().m_level, 99);
   EXPECT_EQ(P().m_nextLevelXp, 0xFFFFFFFFu);
+  ASSERT_EQ(world.view.messages.size(), 1u);
   for (int32_t i = 0; i < 3; ++i) P().AddXp(0x7FFFFFFF, 0);
   EXPECT_EQ(P().m_xp, 0xFFFFFFFFu);
   EXPECT_EQ(P().m_level, 99);
+  // No further level is announced.
+  EXPECT_EQ(world.view.messages.size(), 1u);
 }
 
 TEST_F(PlayerStatsTest, ExperienceMessagesAndRestoring) {
