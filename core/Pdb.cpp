@@ -214,6 +214,18 @@ int32_t CPdbDatabase::Open(const char* name, const char* creator) {
       m_image = nullptr;
     }
   }
+  return ReadIndex(fileSize, creator);
+}
+
+int32_t CPdbDatabase::OpenImage(CFileImage* image, const char* creator) {
+  Close();
+  if (!image) return 0;
+  image->AddReference();
+  m_image = image;
+  return ReadIndex(image->GetSize(), creator);
+}
+
+int32_t CPdbDatabase::ReadIndex(uint32_t fileSize, const char* creator) {
   uint8_t header[CPdbHeader::kSize];
   if (ReadBytes(0, CPdbHeader::kSize, header) != CPdbHeader::kSize) {
     Close();
@@ -271,7 +283,7 @@ int32_t CPdbDatabase::Open(const char* name, const char* creator) {
 }
 
 uint32_t CPdbDatabase::ReadBytes(uint32_t offset, uint32_t count, void* out) {
-  if (!m_image) return m_files->ReadAt(m_file, offset, count, out);
+  if (!m_image) return m_files ? m_files->ReadAt(m_file, offset, count, out) : 0;
   if (offset > m_image->GetSize() || count > m_image->GetSize() - offset) return 0;
   if (count) std::memcpy(out, m_image->GetData() + offset, count);
   return count;
@@ -403,44 +415,51 @@ int32_t CPdbWriter::AddStreamRecord(uint32_t id, const CByteStream* stream) {
   return AddRecord(id, stream->GetBufferStart(), static_cast<uint32_t>(stream->GetPosition()));
 }
 
-int32_t CPdbWriter::Write(const char* path) {
-  m_failure.Assign("");
-  if (m_failed || !m_files) return 0;
-  CStr fileName;
-  PdbFileName(path, &fileName);
-
+bool CPdbWriter::Assemble(uint8_t** head, std::vector<PlatformSpan>* pieces, uint64_t* fileSize) const {
   // Header, record list and the two 0 bytes before the first record go as one piece,
   // then the blocks as they are: they hold the records in order, each already followed
   // by the 0 bytes up to the next.
   uint32_t count = static_cast<uint32_t>(m_records.size());
   uint32_t listEnd = CPdbHeader::kSize + count * kListEntrySize;
   uint32_t headSize = count > 0 ? static_cast<uint32_t>(AlignTo4(listEnd)) : listEnd;
-  uint8_t* head = AllocateBytes(headSize);
-  std::vector<PlatformSpan> pieces;
-  pieces.reserve(m_blocks.size() + 1);
+  *head = AllocateBytes(headSize);
+  pieces->reserve(m_blocks.size() + 1);
   uint64_t position = headSize;
-  if (head) {
-    m_header.m_recordCount = static_cast<uint16_t>(count);
-    m_header.Encode(head);
-    uint8_t* list = head + CPdbHeader::kSize;
-    for (const CPdbPendingRecord& record : m_records) {
-      Put32(list, static_cast<uint32_t>(position));
-      *list++ = 0;  // record attributes
-      *list++ = 0;  // unique id: 0, then the record id big-endian
-      Put16(list, static_cast<uint16_t>(record.m_id));
-      position += AlignTo4(uint64_t{record.m_size} + kRecordTrailer);
-    }
-    std::memset(list, 0, headSize - listEnd);
-    pieces.push_back({head, headSize});
-    for (const Block& block : m_blocks) pieces.push_back({block.data, block.used});
-    // The file ends with the last record's two 0 bytes.
-    if (count > 0) {
-      const CPdbPendingRecord& last = m_records.back();
-      pieces.back().size -= static_cast<size_t>(AlignTo4(uint64_t{last.m_size} + kRecordTrailer) -
-                                                (uint64_t{last.m_size} + kRecordTrailer));
-    }
+  if (!*head) return false;
+  CPdbHeader header = m_header;
+  header.m_recordCount = static_cast<uint16_t>(count);
+  header.Encode(*head);
+  uint8_t* list = *head + CPdbHeader::kSize;
+  for (const CPdbPendingRecord& record : m_records) {
+    Put32(list, static_cast<uint32_t>(position));
+    *list++ = 0;  // record attributes
+    *list++ = 0;  // unique id: 0, then the record id big-endian
+    Put16(list, static_cast<uint16_t>(record.m_id));
+    position += AlignTo4(uint64_t{record.m_size} + kRecordTrailer);
   }
-  bool fits = head && position <= 0xFFFFFFF0u;
+  std::memset(list, 0, headSize - listEnd);
+  pieces->push_back({*head, headSize});
+  for (const Block& block : m_blocks) pieces->push_back({block.data, block.used});
+  // The file ends with the last record's two 0 bytes.
+  if (count > 0) {
+    const CPdbPendingRecord& last = m_records.back();
+    uint64_t padding = AlignTo4(uint64_t{last.m_size} + kRecordTrailer) - (uint64_t{last.m_size} + kRecordTrailer);
+    pieces->back().size -= static_cast<size_t>(padding);
+    position -= padding;
+  }
+  *fileSize = position;
+  return position <= 0xFFFFFFF0u;
+}
+
+int32_t CPdbWriter::Write(const char* path) {
+  m_failure.Assign("");
+  if (m_failed || !m_files) return 0;
+  CStr fileName;
+  PdbFileName(path, &fileName);
+  uint8_t* head = nullptr;
+  std::vector<PlatformSpan> pieces;
+  uint64_t size = 0;
+  bool fits = Assemble(&head, &pieces, &size);
 
   CFileHandle* file = fits ? m_files->CreateForWrite(fileName.GetText()) : nullptr;
   bool written = file && m_files->WriteGathered(file, pieces.data(), pieces.size());
@@ -448,6 +467,23 @@ int32_t CPdbWriter::Write(const char* path) {
   if (fits && !(written && placed)) m_failure.Assign(m_files->GetFailure());
   FreeBytes(head);
   return written && placed ? 1 : 0;
+}
+
+CFileImage* CPdbWriter::WriteImage() const {
+  if (m_failed) return nullptr;
+  uint8_t* head = nullptr;
+  std::vector<PlatformSpan> pieces;
+  uint64_t size = 0;
+  CFileImage* image = Assemble(&head, &pieces, &size) ? CFileImage::Create(static_cast<uint32_t>(size)) : nullptr;
+  if (image) {
+    uint8_t* at = image->GetData();
+    for (const PlatformSpan& piece : pieces) {
+      if (piece.size) std::memcpy(at, piece.data, piece.size);
+      at += piece.size;
+    }
+  }
+  FreeBytes(head);
+  return image;
 }
 
 void CPdbWriter::DeleteDatabase(const char* name) {

@@ -11,6 +11,7 @@ class CFileAccess;
 class CGame;
 class CStr;
 struct CFileHandle;
+struct PlatformSpan;
 
 // One record's bytes as read from a database; owns its data.
 struct CPdbRecord {
@@ -96,6 +97,8 @@ class CPdbDatabase {
   // ".pdb" is appended unless the name holds it. A missing file, a wrong creator
   // ("Dnmc" when null) or a damaged header or record list gives 0.
   int32_t Open(const char* name, const char* creator);
+  // The same over a file image held in memory (one reference taken).
+  int32_t OpenImage(CFileImage* image, const char* creator);
   bool IsOpen() const { return m_file != nullptr; }
   bool HasType(const char* type) const;
   bool HasCreator(const char* creator) const;
@@ -121,6 +124,8 @@ class CPdbDatabase {
 
  private:
   const CPdbIndexEntry* FindEntry(uint16_t id) const;
+  // The header and the record list of a file of that size; 0 (closed) when damaged.
+  int32_t ReadIndex(uint32_t fileSize, const char* creator);
   // Bytes of the file, from the image when there is one.
   uint32_t ReadBytes(uint32_t offset, uint32_t count, void* out);
 
@@ -169,11 +174,16 @@ class CPdbWriter {
   // Why the last Write failed, from the system ("No space left on device"); empty
   // when it gave no reason or nothing failed.
   const char* GetFailure() const { return m_failure.GetText(); }
+  // The bytes Write would write, as a new image in memory (one reference, the caller's);
+  // null when a record could not be kept or memory runs out.
+  CFileImage* WriteImage() const;
   void DeleteDatabase(const char* name);
   void DeleteDatabaseByStr(const CStr& name);
   void ClearRecords();
   const CPdbHeader& GetHeader() const { return m_header; }
   int32_t GetPendingCount() const { return static_cast<int32_t>(m_records.size()); }
+  // A record held for writing, by index (below GetPendingCount).
+  const CPdbPendingRecord& GetPendingRecord(int32_t index) const { return m_records[static_cast<size_t>(index)]; }
 
  private:
   struct Block {
@@ -183,6 +193,9 @@ class CPdbWriter {
   };
   // Room for the bytes of one record and what follows it in the file; null when none.
   uint8_t* Store(uint32_t bytes);
+  // The file as pieces: a new head (header and record list, the caller frees it) and
+  // the blocks; false when the file would not fit in 32 bits or memory runs out.
+  bool Assemble(uint8_t** head, std::vector<PlatformSpan>* pieces, uint64_t* fileSize) const;
 
   CGame* m_game;
   CFileAccess* m_files;

@@ -203,6 +203,7 @@ void CGame::FillConstantTables() {
 
 void CGame::Init(int32_t /*unused*/) {
   FillConstantTables();
+  m_savedGames.SetGame(this);
   m_moduleFolder.Assign(PlatformModuleFolder());
   m_fileAccess = new CFileAccess;
   m_fileAccess->SetGame(this);
@@ -241,6 +242,9 @@ void CGame::Init(int32_t /*unused*/) {
   m_scriptStore.Init(this);
   m_scriptStore.SetInterpreter(m_scriptInterpreter);
 
+  m_player.Init(this);
+  m_playerServices = &m_player;
+  m_savedGames.RegisterPart(CSavedGames::kPlayerRecord, &m_player);
   for (auto& timer : m_tickTimers) timer[0] = timer[1] = 0;
   m_inputEpoch = 0;
   m_currentScreen = nullptr;

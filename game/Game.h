@@ -31,6 +31,8 @@
 #include "world/WorldManager.h"
 #include "game/GameScreen.h"
 #include "game/InterfaceRoles.h"
+#include "game/Player.h"
+#include "game/SavedGames.h"
 
 class CCityDoorServices;
 class CClock;
@@ -166,6 +168,8 @@ class CGame {
   CWorldManager m_worldManager;
   // The world the player is in, or the world being edited; not owned.
   CWorld* m_currentWorld;
+  // Slots and the name tables of the game being saved or loaded.
+  CSavedGames m_savedGames;
   // Record 3002 of the data database; null without it.
   CPdbRecord* m_layoutTable;
   uint32_t m_interfaceColour1;
@@ -198,6 +202,9 @@ class CGame {
   CQuestList m_questList;
   CSoundCatalogue m_soundCatalogue;
   CBookCatalogue m_bookCatalogue;
+  // The player character, the last embedded member: made after every catalogue it
+  // reads and destroyed before them.
+  CPlayer m_player;
   int32_t m_tickTimers[kTickTimerCount][2];
   // The cell animation counters, each advanced by its own timer of the game view; map
   // objects pick animation frames from them and never change them.
@@ -208,7 +215,7 @@ class CGame {
   uint16_t m_groupY[kGroupPositionCount];
   // The conversation and inn screens' city-door flags; null until those screens exist.
   CCityDoorServices* m_cityDoorFlags;
-  // The player's services for the catalogues until the player is built; tests set it.
+  // The player's services for the catalogues: the player after Init; tests may set fakes.
   CPlayerServices* m_playerServices;
 
   CPlayerServices* GetPlayerServices() const { return m_playerServices; }

@@ -14,6 +14,10 @@ CItemInstance::CItemInstance() : m_type(nullptr), m_effects(nullptr), m_value(0)
 
 CItemInstance::~CItemInstance() { delete m_effects; }
 
+void CItemInstance::UseCharge() {
+  if (m_value) --m_value;
+}
+
 CInventory::CInventory() : m_drops(4), m_items(4), m_serial(0), m_id(0), m_flags(0), m_x(0), m_y(0) {}
 
 CInventory::~CInventory() = default;

@@ -19,6 +19,16 @@ class CItemInstance {
   CItemInstance(const CItemInstance&) = delete;
   CItemInstance& operator=(const CItemInstance&) = delete;
 
+  // Spends one charge; an empty item stays at 0.
+  void UseCharge();
+
+  // The saved-game item: the type's index in the saved game's item-type table, the
+  // field flags, the value when it is not 0 and the own effects when there are any.
+  void Write(CByteStream* stream, int32_t version, CSavedGameServices* tables);
+  // The item from the field flags on (the container reads the type index to find the
+  // type first); false when the record ends early.
+  bool Read(CByteStream* stream, int32_t version, CSavedGameServices* tables);
+
   CItemType* m_type;
   CEffectList* m_effects;
   uint16_t m_value;
@@ -57,10 +67,19 @@ class CInventory {
   // The world form: tag, id, flags, position and the drop entries.
   void Serialize(CByteStream* stream, int32_t version, int32_t writing);
   // The saved state after the id: flags, position and the items, their types through
-  // the saved game's name table. Reading replaces them; items of a type the table does
-  // not give are dropped.
+  // the saved game's name table.
   void Write(CByteStream* stream, int32_t version, CSavedGameServices* tables);
-  void Read(CByteStream* stream, int32_t version, CSavedGameServices* tables);
+  // Reading appends the items to those the container holds (callers hand it a new or
+  // emptied one); items of a type the table does not give are read and dropped. False
+  // when the record ends early or a count cannot be held.
+  bool Read(CByteStream* stream, int32_t version, CSavedGameServices* tables);
+  // The player's pack: the id, then as Read. equipped[k] (k 1 to kEquipmentSlots) is
+  // the pack index of what slot k wears, -1 for none: the item read as that number
+  // (dropped items count too) goes into equipment[k], null when its type is gone, and
+  // equipped[k] becomes -1.
+  static constexpr int32_t kEquipmentSlots = 13;
+  bool ReadPlayer(CByteStream* stream, int32_t version, CSavedGameServices* tables,
+                  int32_t equipped[kEquipmentSlots + 1], CItemInstance* equipment[kEquipmentSlots + 1]);
 
   TPointerList<CItemDrop> m_drops;
   TPointerList<CItemInstance> m_items;
@@ -69,4 +88,8 @@ class CInventory {
   uint8_t m_flags;
   uint8_t m_x;
   uint8_t m_y;
+
+ private:
+  bool ReadState(CByteStream* stream, int32_t version, CSavedGameServices* tables, int32_t* equipped,
+                 CItemInstance** equipment);
 };

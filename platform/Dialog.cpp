@@ -421,6 +421,8 @@ void CDialog::Attach(CWnd* control, int32_t id) {
 int32_t CDialog::DoModal() {
   m_ended = false;
   m_result = 0;
+  // Without a template there is no window to show: the run fails at once.
+  if (!m_template) return -1;
   g_backend->RunModal(this);
   return m_result;
 }

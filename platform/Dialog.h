@@ -345,7 +345,8 @@ class CDialog : public CWnd {
   ~CDialog() override;
 
   // Creates the controls, runs OnInitDialog and the dialog's loop until EndDialog;
-  // returns the code given to EndDialog.
+  // returns the code given to EndDialog. Without a template nothing is shown and the
+  // result is -1 at once.
   virtual int32_t DoModal();
   virtual int32_t OnInitDialog();
   virtual void DoDataExchange() {}

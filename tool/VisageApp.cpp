@@ -1,5 +1,7 @@
 #include "tool/VisageApp.h"
 
+#include "game/Inspector.h"
+#include "tool/InspectorDialog.h"
 #include "tool/MainFrame.h"
 
 CVisageApp::CVisageApp() : m_exitCode(0) { g_mainFrame = nullptr; }
@@ -11,6 +13,8 @@ CVisageApp::~CVisageApp() {
 
 int32_t CVisageApp::InitInstance() {
   CWinApp::InitInstance();
+  // Talking to a character or opening a container in the game shows the inspector.
+  g_inspectorOpener = &OpenInspectorDialog;
   g_mainFrame = new CMainFrame;
   m_pMainWnd = g_mainFrame;
   g_mainFrame->DoModal();

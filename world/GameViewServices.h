@@ -8,6 +8,7 @@ class CMapCell;
 class CMapObject;
 class CMonster;
 class CPlacedObject;
+class CWorld;
 
 // What the world's maps, map objects, conditions and catalogues ask of the first-person
 // game view. The game view implements it; tests use a recording fake. Every operation
@@ -64,6 +65,8 @@ class CGameViewServices {
   virtual void QueueMessage(const char* text, int32_t buttons, const char* sound) {
     (void)text, (void)buttons, (void)sound;
   }
+  // Shows the player being hit (or healed, for damage 0 or below) from a direction.
+  virtual void ShowPlayerHit(int32_t damage, int32_t direction) { (void)damage, (void)direction; }
   virtual void QueueTravelQuestion(const char* mapName, const char* entryName, int32_t transition, int32_t flag) {
     (void)mapName, (void)entryName, (void)transition, (void)flag;
   }
@@ -101,6 +104,21 @@ class CGameViewServices {
     *w = 480;
     *h = 320;
   }
+
+  // Saved games. The view's picture for a slot: 80 x 50 RGB565 pixels row by row (zeros
+  // without a view).
+  static constexpr int32_t kThumbnailWidth = 80;
+  static constexpr int32_t kThumbnailHeight = 50;
+  virtual void GetThumbnail(uint16_t* pixels) {
+    for (int32_t i = 0; i < kThumbnailWidth * kThumbnailHeight; ++i) pixels[i] = 0;
+  }
+  // The game time as the view writes it for a slot ("" without a view); valid until
+  // the next call.
+  virtual const char* GetDateText() { return ""; }
+  // A loaded game's world and map, and the player's cell when the game starts over on
+  // a start map.
+  virtual void SetRealm(CWorld* world, CMap* map) { (void)world, (void)map; }
+  virtual void SetPlayerCell(int32_t x, int32_t y) { (void)x, (void)y; }
 };
 
 // The view's services, or their defaults while there is no view.

@@ -18,6 +18,8 @@ class CScriptRunnerServices {
   virtual int32_t GetSpellLevel() { return 0; }
   // The object-list result text; null or empty when the list gave nothing.
   virtual const char* GetObjectListResult() { return nullptr; }
+  // Shows a player message, highlighted or not, where the output mode sends it.
+  virtual void ShowMessage(const char* text, int32_t highlight) { (void)text, (void)highlight; }
   // Replaces the script language's text macros in the text, in place.
   virtual void ExpandTextMacros(CStr* text) { (void)text; }
 

@@ -62,3 +62,9 @@ int32_t CFakeGameView::GetContainerWeight(CMap* /*map*/, CPlacedObject* /*object
   ++weightQueries;
   return containerWeight;
 }
+
+void CFakeGameView::GetThumbnail(uint16_t* pixels) {
+  for (int32_t i = 0; i < kThumbnailWidth * kThumbnailHeight; ++i) {
+    pixels[i] = static_cast<size_t>(i) < thumbnail.size() ? thumbnail[static_cast<size_t>(i)] : 0;
+  }
+}

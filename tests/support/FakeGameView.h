@@ -28,6 +28,11 @@ class CFakeGameView : public CGameViewServices {
     int32_t buttons;
     std::string sound;  // empty for none
   };
+  struct Hit {
+    int32_t damage;
+    int32_t direction;
+    bool operator==(const Hit&) const = default;
+  };
   struct Travel {
     std::string map;
     std::string entry;  // empty for a move at once
@@ -89,6 +94,7 @@ class CFakeGameView : public CGameViewServices {
   int32_t GetRain() override { return rain; }
   void PlaceMonster(CMap* map, CMonster* monster, int32_t x, int32_t y) override;
   void QueueMessage(const char* text, int32_t buttons, const char* sound) override;
+  void ShowPlayerHit(int32_t damage, int32_t direction) override { hits.push_back({damage, direction}); }
   void QueueTravelQuestion(const char* mapName, const char* entryName, int32_t transition, int32_t flag) override;
   void TeleportToLocation(const char* locationName, int32_t transition) override;
   // Clears the flag when the house is open.
@@ -98,6 +104,15 @@ class CFakeGameView : public CGameViewServices {
                          int32_t value, int32_t trapped, int32_t canPick, int32_t canOpen) override;
   int32_t GetContainerWeight(CMap* map, CPlacedObject* object, CMapCell* cell) override;
   void StopMusic() override { ++stopMusicCalls; }
+  // The thumbnail's pixels (zeros when empty).
+  void GetThumbnail(uint16_t* pixels) override;
+  const char* GetDateText() override { return dateText.c_str(); }
+  // The realm's map becomes the view's current map.
+  void SetRealm(CWorld* world, CMap* map) override {
+    realms.push_back({world, map});
+    currentMap = map;
+  }
+  void SetPlayerCell(int32_t x, int32_t y) override { playerCells.push_back({x, y}); }
 
   // State the view answers with.
   int32_t playerX = 17;
@@ -123,12 +138,15 @@ class CFakeGameView : public CGameViewServices {
   bool houseOpen = false;
   int32_t talkResult = 0;
   int32_t containerWeight = 0;
+  std::vector<uint16_t> thumbnail;
+  std::string dateText;
 
   // What the view was asked to do, in call order.
   std::vector<Placement> placements;
   std::vector<PoisonMark> poisonMarks;
   std::vector<SpriteRefresh> spriteRefreshes;
   std::vector<Message> messages;
+  std::vector<Hit> hits;  // the player's hits shown
   std::vector<Travel> travels;
   std::vector<Talk> talks;
   std::vector<Opening> openings;
@@ -136,4 +154,16 @@ class CFakeGameView : public CGameViewServices {
   std::vector<int32_t> trapQuadrants;  // of each trap layer asked for
   int32_t weightQueries = 0;
   int32_t stopMusicCalls = 0;
+  struct Realm {
+    CWorld* world;
+    CMap* map;
+    bool operator==(const Realm&) const = default;
+  };
+  std::vector<Realm> realms;
+  struct Cell {
+    int32_t x;
+    int32_t y;
+    bool operator==(const Cell&) const = default;
+  };
+  std::vector<Cell> playerCells;
 };

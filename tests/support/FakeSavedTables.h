@@ -17,9 +17,12 @@ class CFakeSavedTables : public CSavedGameServices {
   CMonsterType* GetMonsterType(uint16_t index) override;
   uint16_t IndexOfItemTypeName(const char* name) override { return IndexOf(&itemNames, name); }
   CItemType* GetItemType(uint16_t index) override;
+  uint16_t IndexOfSpell(const CSpell* spell) override;
+  CSpell* GetSpell(uint16_t index) override;
 
   std::vector<std::string> monsterNames;
   std::vector<std::string> itemNames;
+  std::vector<std::string> spellNames;
 
  private:
   static uint16_t IndexOf(std::vector<std::string>* names, const char* name);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/Str.h"
+#include "game/Inspector.h"
 #include "support/FakeGameView.h"
 #include "world/ItemDatabase.h"
 #include "world/CityDoorServices.h"
@@ -20,6 +21,10 @@ class CRecordingRunner : public CScriptRunnerServices {
   int32_t GetAnswer() override { return Note("GetAnswer", nullptr), answer; }
   const char* GetSpellName() override { return spellName; }
   int32_t GetSpellLevel() override { return spellLevel; }
+  // Player messages are kept apart from the queries.
+  void ShowMessage(const char* text, int32_t highlight) override {
+    messages.push_back({text ? text : "", highlight});
+  }
   // Records the text and replaces macro by expansion in it.
   void ExpandTextMacros(CStr* text) override {
     Note("ExpandTextMacros", text ? text->GetText() : nullptr);
@@ -55,6 +60,12 @@ class CRecordingRunner : public CScriptRunnerServices {
   const char* macro = nullptr;
   const char* expansion = "";
   std::vector<std::string> calls;
+  struct Message {
+    std::string text;
+    int32_t highlight;
+    bool operator==(const Message&) const = default;
+  };
+  std::vector<Message> messages;
 
  private:
   int32_t Note(const char* name, const char* argument) {
@@ -176,4 +187,20 @@ class CRecordingCityDoor : public CCityDoorServices {
  public:
   void SetCityDoorFlags(int32_t value) override { values.push_back(value); }
   std::vector<int32_t> values;
+};
+
+// The updates an open inspector receives, by name.
+class CRecordingInspector : public CInspector {
+ public:
+  void UpdateName() override { calls.push_back("UpdateName"); }
+  void UpdateFame() override { calls.push_back("UpdateFame"); }
+  void UpdateCrime() override { calls.push_back("UpdateCrime"); }
+  void UpdateHp() override { calls.push_back("UpdateHp"); }
+  void UpdateMana() override { calls.push_back("UpdateMana"); }
+  void UpdateGold() override { calls.push_back("UpdateGold"); }
+  void UpdateSkills() override { calls.push_back("UpdateSkills"); }
+  void UpdateAttributes() override { calls.push_back("UpdateAttributes"); }
+  void UpdateXp() override { calls.push_back("UpdateXp"); }
+  void RefreshList() override { calls.push_back("RefreshList"); }
+  std::vector<std::string> calls;
 };

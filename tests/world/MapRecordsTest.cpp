@@ -435,8 +435,8 @@ const char* const kState =
     "02 00  01 00 01 00 17 00 1e 00 06 05 09 0a"  // orc 1: hp, flags, bound id, position
     "02 00 01 00 00"                             // orc 2: nothing
     "00 02 00  01 00"                            // container 1: nothing
-    "02 07 01 03 04 00 01 00  01 00 07 00 00"    // container 2: flags, position, one sword
-    "00 01 00  01 00 01 00  02 1c 00 00 00 00 05 00";  // paralysis of monster 1 for 5 turns
+    "02 07 01 03 04 00 01 00  01 00 01 00 07 00"  // container 2: flags, position, one sword of value 7
+    "01 00  01 00 01 00  02 1c 00 00 00 00 05 00";  // paralysis of monster 1 for 5 turns
 
 TEST_F(MapRecords, SavedStateIsExactAndRoundTrips) {
   CMap* map = NewMap(0);
@@ -556,8 +556,8 @@ TEST_F(MapRecords, SavedStateSkipsWhatIsGoneAndCutsToTheType) {
       "00 03 00  04 00 02 00 13 00 05 00 01 07 08"  // monster 4 of the gone type
       "04 01 00 03 00 2c 01 1a"            // monster 4 of the orc type: 300 hp, flags
       "05 01 00 00"                        // monster 5
-      "00 01 00  02 04 02 00  01 00 00 00 00  00 02 00 09 00 00"  // container 2: a gone item, a sword
-      "00 00 00";
+      "00 01 00  02 04 02 00  01 00 01 00 05 00  02 00 01 00 09 00"  // container 2: a gone item, a sword
+      "00 00";
   ASSERT_TRUE(Read(hex, [&](CByteStream* s) { EXPECT_TRUE(map->ReadState(s, 121, &tables)); }));
   KeepFuzzSeed("SavedStateFuzz", "map-state-gone.pdb", SavedStateImage({{kLargeMapName, HexBytes(hex)}}));
   EXPECT_EQ(map->FindMonster(1), nullptr);  // the world file's monster is gone
