@@ -448,6 +448,8 @@ void CGame::CloseStackedScreens() {
 void CGame::SaveSettings() { SaveSettingsToRegistry(this); }
 
 void CGame::UnloadWorlds() {
+  // The player's items, spells, abilities and effects point into the catalogues.
+  m_player.Reset();
   m_pictureStore.Clear();
   m_attributeTable.Reset();
   m_recipeList.Clear();
