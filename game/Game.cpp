@@ -73,6 +73,50 @@ const PictureGroup kPictureGroups[] = {
 // The interface colours are set after this many groups.
 constexpr size_t kGroupsBeforeColours = 14;
 
+// The pictures of each interface role, named by their record numbers in the normal
+// family (the slot is the same in every family); 0 leaves a piece empty, as the centre
+// of the frame sets.
+struct RoleRow {
+  CInterfaceRole role;
+  uint8_t count;
+  uint16_t records[kInterfaceSetSize];
+};
+const RoleRow kRoleRows[] = {
+    {CInterfaceRole::DefaultPlaceholder, 1, {3007}},
+    {CInterfaceRole::DialogBackground, 1, {3200}},
+    {CInterfaceRole::ButtonAndArrowPictures, 9, {3015, 3016, 3017, 3018, 3019, 3020, 3021, 3022, 3023}},
+    {CInterfaceRole::DialogFrame, 9, {3090, 3091, 3092, 3093, 0, 3094, 3095, 3096, 3097}},
+    {CInterfaceRole::SecondFrame, 9, {3190, 3191, 3192, 3193, 0, 3194, 3195, 3196, 3197}},
+    {CInterfaceRole::ListFrame, 9, {3180, 3181, 3182, 3183, 0, 3184, 3185, 3186, 3187}},
+    {CInterfaceRole::MessageFrame, 9, {3140, 3141, 3142, 3143, 3144, 3145, 3146, 3147, 3148}},
+    {CInterfaceRole::CaptionBarDown, 3, {3150, 3151, 3152}},
+    {CInterfaceRole::CaptionBarUp, 3, {3153, 3154, 3155}},
+    {CInterfaceRole::OkSet, 3, {3110, 3111, 3112}},
+    {CInterfaceRole::CancelSet, 3, {3113, 3114, 3115}},
+    {CInterfaceRole::PlusSet, 2, {3330, 3331}},
+    {CInterfaceRole::MinusSet, 2, {3332, 3333}},
+    {CInterfaceRole::MaximumSet, 2, {3334, 3335}},
+    {CInterfaceRole::MinimumSet, 2, {3336, 3337}},
+};
+static_assert(sizeof kRoleRows / sizeof kRoleRows[0] == kInterfaceRoleCount, "one row per role");
+
+const RoleRow* FindRole(CInterfaceRole role) {
+  for (const RoleRow& row : kRoleRows) {
+    if (row.role == role) return &row;
+  }
+  return nullptr;
+}
+
+// The slot of a normal-family record number, or -1.
+int32_t SlotOfRecord(uint16_t record) {
+  int32_t slot = 0;
+  for (const PictureGroup& group : kPictureGroups) {
+    if (record >= group.normal && record < group.normal + group.count) return slot + (record - group.normal);
+    slot += group.count;
+  }
+  return -1;
+}
+
 static_assert(std::endian::native == std::endian::little, "layout words are read in place");
 
 }  // namespace
@@ -109,6 +153,7 @@ CGame::CGame()
       m_interfaceColour1(0),
       m_interfaceColour2(0),
       m_interfacePictures(),
+      m_interfaceSets(),
       m_soundSlots(),
       m_tickTimers(),
       m_cellCounterA(0),
@@ -248,6 +293,29 @@ void CGame::CreateInterfacePictures() {
       m_interfacePictures[slot]->LoadFromDatabase(m_dataDatabase, static_cast<uint16_t>(first + i));
     }
   }
+}
+
+int32_t InterfaceRoleSize(CInterfaceRole role) {
+  const RoleRow* row = FindRole(role);
+  return row ? row->count : 0;
+}
+
+CPicture* const* CGame::GetInterfaceSet(CInterfaceRole role) {
+  const int32_t index = static_cast<int32_t>(role);
+  static CPicture* const kNoSet[kInterfaceSetSize] = {};
+  if (index < 0 || index >= kInterfaceRoleCount) return kNoSet;
+  CPicture** set = m_interfaceSets[index];
+  const RoleRow* row = FindRole(role);
+  for (int32_t piece = 0; piece < kInterfaceSetSize; ++piece) {
+    const int32_t slot = row && piece < row->count && row->records[piece] ? SlotOfRecord(row->records[piece]) : -1;
+    set[piece] = slot >= 0 && slot < kInterfacePictureCount ? m_interfacePictures[slot] : nullptr;
+  }
+  return set;
+}
+
+CPicture* CGame::GetInterfacePicture(CInterfaceRole role, int32_t piece) {
+  if (piece < 0 || piece >= kInterfaceSetSize) return nullptr;
+  return GetInterfaceSet(role)[piece];
 }
 
 void CGame::DeleteInterfacePictures() {

@@ -30,6 +30,7 @@
 #include "world/VariableList.h"
 #include "world/WorldManager.h"
 #include "game/GameScreen.h"
+#include "game/InterfaceRoles.h"
 
 class CCityDoorServices;
 class CClock;
@@ -111,6 +112,12 @@ class CGame {
   void DrawFrame(CPicture* const* set, bool transparent, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t edges,
                  uint32_t colour);
 
+  // The pictures of a role in the role's order, kInterfaceSetSize entries: a frame
+  // set's centre and the entries past the role's pieces are null, and so is every entry
+  // before the interface pictures exist.
+  CPicture* const* GetInterfaceSet(CInterfaceRole role);
+  CPicture* GetInterfacePicture(CInterfaceRole role, int32_t piece = 0);
+
   CRandom* m_random;
   CDeviceDisplay* m_display;
   CDatabaseLink* m_databaseLink;
@@ -164,6 +171,8 @@ class CGame {
   uint32_t m_interfaceColour1;
   uint32_t m_interfaceColour2;
   CPicture* m_interfacePictures[kInterfacePictureCount];
+  // The sets GetInterfaceSet hands out, taken from the slots at each call.
+  CPicture* m_interfaceSets[kInterfaceRoleCount][kInterfaceSetSize];
   void* m_soundSlots[2];
   CPictureStore m_pictureStore;
   CAttributeTable m_attributeTable;

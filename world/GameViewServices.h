@@ -88,4 +88,23 @@ class CGameViewServices {
   }
   // Stops the music the game view plays, if any, and forgets its channel.
   virtual void StopMusic() {}
+
+  // The 3-D scene's rectangle on the screen and the size of the whole screen, from the
+  // view's layout fields.
+  virtual void GetSceneRect(int32_t* x, int32_t* y, int32_t* w, int32_t* h) {
+    *x = 0;
+    *y = 0;
+    *w = 380;
+    *h = 320;
+  }
+  virtual void GetScreenSize(int32_t* w, int32_t* h) {
+    *w = 480;
+    *h = 320;
+  }
 };
+
+// The view's services, or their defaults while there is no view.
+inline CGameViewServices& ViewServicesOrDefaults(CGameViewServices* view) {
+  static CGameViewServices defaults;
+  return view ? *view : defaults;
+}
