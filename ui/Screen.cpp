@@ -197,20 +197,30 @@ int32_t CScreen::HandleRoutedCommand(int32_t command) {
 
 namespace {
 
-// The next index of a walk from the last control to the first: a handler may have
-// removed controls, so the count is read again at every step.
-int32_t NextDown(int32_t index, int32_t count) { return std::min(index - 1, count - 1); }
+// Offers an event to the listed controls that accept it, from the last to the first;
+// the first non-zero command, or 0.
+template <class Accepts, class Offer>
+int32_t OfferDownward(const CScreen& screen, Accepts accepts, Offer offer) {
+  for (int32_t i = screen.GetControlCount() - 1; i >= 0;) {
+    CControl* control = screen.GetControl(i);
+    const int32_t command = accepts(*control) ? offer(*control) : 0;
+    if (command) return command;
+    // A handler may have removed or added controls: the walk goes on below where this
+    // control stands now, and never past the end of the list.
+    const int32_t now = screen.m_controls.IndexOf(control);
+    i = (now >= 0 ? now : std::min(i, screen.GetControlCount())) - 1;
+  }
+  return 0;
+}
 
 }  // namespace
 
 int32_t CScreen::OnKey(int32_t key) {
   if (m_child) return m_child->OnKey(key);
-  for (int32_t i = GetControlCount() - 1; i >= 0; i = NextDown(i, GetControlCount())) {
-    CControl* control = GetControl(i);
-    if (!control->HasInput(CControl::kInputKeys) || !control->IsShown()) continue;
-    const int32_t command = control->OnKey(key);
-    if (command) return HandleRoutedCommand(command);
-  }
+  const int32_t command = OfferDownward(
+      *this, [](const CControl& c) { return c.HasInput(CControl::kInputKeys) && c.IsShown(); },
+      [key](CControl& c) { return c.OnKey(key); });
+  if (command) return HandleRoutedCommand(command);
   Draw();
   return 0;
 }
@@ -220,27 +230,21 @@ int32_t CScreen::OnPen(int32_t x, int32_t y, int32_t down, int32_t drag) {
   if (down && !drag) m_penPressSeen = 1;
   if (!m_penPressSeen) return 0;
   if (m_child) return m_child->OnPen(x, y, down, drag);
-  for (int32_t i = GetControlCount() - 1; i >= 0; i = NextDown(i, GetControlCount())) {
-    CControl* control = GetControl(i);
-    if (!control->HasInput(CControl::kInputPen) || !control->IsShown() || !control->IsEnabled()) continue;
-    const int32_t command = control->OnPen(x, y, down, drag);
-    if (command) return HandleRoutedCommand(command);
-  }
+  const int32_t command = OfferDownward(
+      *this,
+      [](const CControl& c) { return c.HasInput(CControl::kInputPen) && c.IsShown() && c.IsEnabled(); },
+      [&](CControl& c) { return c.OnPen(x, y, down, drag); });
+  if (command) return HandleRoutedCommand(command);
   Draw();
   return 0;
 }
 
 int32_t CScreen::OnTick(int32_t arg) {
   if (m_child) return m_child->OnTick(arg);
-  for (int32_t i = GetControlCount() - 1; i >= 0; i = NextDown(i, GetControlCount())) {
-    CControl* control = GetControl(i);
-    if (!control->HasInput(CControl::kInputTicks) || !control->IsShown()) continue;
-    const int32_t command = control->OnTick(arg);
-    if (command) {
-      Draw();
-      return OnCommand(command);
-    }
-  }
+  const int32_t command = OfferDownward(
+      *this, [](const CControl& c) { return c.HasInput(CControl::kInputTicks) && c.IsShown(); },
+      [arg](CControl& c) { return c.OnTick(arg); });
+  // A tick's command gets one draw, before the command.
   Draw();
-  return 0;
+  return command ? OnCommand(command) : 0;
 }
