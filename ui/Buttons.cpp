@@ -252,21 +252,9 @@ void CImageButton::SetPicture(CPicture* picture) {
   MarkDirty();
 }
 
-void CImageButton::ShowOverlay1() {
-  m_overlay1Shown = 1;
-  m_overlay2Shown = 0;
-  MarkDirty();
-}
-
-void CImageButton::ShowOverlay2() {
-  m_overlay1Shown = 0;
-  m_overlay2Shown = 1;
-  MarkDirty();
-}
-
-void CImageButton::HideOverlays() {
-  m_overlay1Shown = 0;
-  m_overlay2Shown = 0;
+void CImageButton::ShowOverlays(int32_t first, int32_t second) {
+  m_overlay1Shown = first;
+  m_overlay2Shown = second;
   MarkDirty();
 }
 

@@ -95,9 +95,9 @@ class CImageButton : public CControl {
   void SetPicture(CPicture* picture);
   void SetFallbackPicture(CPicture* picture) { m_fallbackPicture = picture; }
   void SetOverlay2Picture(CPicture* picture) { m_overlay2Picture = picture; }
-  void ShowOverlay1();
-  void ShowOverlay2();
-  void HideOverlays();
+  void ShowOverlay1() { ShowOverlays(1, 0); }
+  void ShowOverlay2() { ShowOverlays(0, 1); }
+  void HideOverlays() { ShowOverlays(0, 0); }
 
   CPicture* m_picture;
   CPicture* m_fallbackPicture;  // drawn transparently when there is no picture
@@ -105,6 +105,9 @@ class CImageButton : public CControl {
   CPicture* m_overlay1Picture;
   int32_t m_overlay2Shown;
   CPicture* m_overlay2Picture;
+
+ private:
+  void ShowOverlays(int32_t first, int32_t second);
 };
 
 // A picture, or a block of raw RGB565 pixels, placed in the rectangle, with an optional

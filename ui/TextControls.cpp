@@ -35,13 +35,6 @@ void UnpackRgb(uint32_t colour, uint8_t rgb[3]) {
   rgb[2] = static_cast<uint8_t>(colour >> 16);
 }
 
-// The four shifted copies of an outline: right, left, up, down.
-struct COutlineShift {
-  int32_t dx;
-  int32_t dy;
-};
-constexpr COutlineShift kOutlineShifts[] = {{1, 0}, {-1, 0}, {0, -1}, {0, 1}};
-
 }  // namespace
 
 int32_t NextWrappedLine(const CTextRenderer& text, const char* s, int32_t length, int32_t begin, int32_t width,

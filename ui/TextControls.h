@@ -8,6 +8,14 @@
 
 class CTextRenderer;
 
+// The four copies of an outline or a shadow, as steps of its distance: right, left, up,
+// down.
+struct COutlineShift {
+  int32_t dx;
+  int32_t dy;
+};
+inline constexpr COutlineShift kOutlineShifts[] = {{1, 0}, {-1, 0}, {0, -1}, {0, 1}};
+
 // Calls line(begin, end) for each line of the text wrapped to the width in the current
 // font: breaks after the last space that fits, at CR and LF; spaces, CR, LF and tabs
 // after a break are skipped. An empty text has no line, unless atLeastOne asks for one

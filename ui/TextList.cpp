@@ -6,6 +6,7 @@
 #include "media/Display.h"
 #include "media/TextRenderer.h"
 #include "ui/Buttons.h"
+#include "ui/TextControls.h"
 
 namespace {
 
@@ -14,12 +15,6 @@ constexpr uint32_t kAllEdges = 0x0F;
 constexpr int32_t kFrameMargin = 3;
 constexpr int32_t kFitPadding = 10;
 constexpr const char* kCutMark = "...";
-
-struct COffset {
-  int32_t dx;
-  int32_t dy;
-};
-constexpr COffset kShadowOffsets[] = {{1, 0}, {-1, 0}, {0, -1}, {0, 1}};
 
 }  // namespace
 
@@ -282,7 +277,7 @@ void CTextList::DrawRow(int32_t i, int32_t textWidth) {
     m_textRenderer->SelectFont(m_font, m_shadowColour, m_shadowColour);
     const int32_t d = IsLargeProfile(m_game) ? 2 : 1;
     if (m_centred) {
-      for (const COffset& o : kShadowOffsets) {
+      for (const COutlineShift& o : kOutlineShifts) {
         m_textRenderer->DrawTextBox(left + o.dx * d, textTop + o.dy * d, right + o.dx * d, rowBottom + o.dy * d,
                                     text, CTextRenderer::kCentred, false, nullptr, nullptr);
       }
