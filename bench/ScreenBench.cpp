@@ -1,7 +1,7 @@
 // A full redraw of a 480 x 320 screen (a background of 16 x 16 tiles, 40 labels of
-// which every tenth is outlined, push and text
-// buttons, a list of 12 rows) beside a memcpy of the frame, and the redraw of the same
-// screen with one dirty label beside the full redraw. Each is run five times on this
+// which every tenth is outlined, push and text buttons, a list of 12 rows) beside a
+// memcpy of the frame, and the redraw of the same screen with one dirty label beside
+// the full redraw. Each is run five times on this
 // shared machine, and the ratio takes the fastest run of each.
 #include <benchmark/benchmark.h>
 
