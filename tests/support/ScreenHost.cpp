@@ -233,8 +233,8 @@ int32_t CScreenHost::Deliver(const std::string& what, bool advance, CScreen* to,
 
 namespace {
 
-std::string Call(const char* name, std::initializer_list<int32_t> args) {
-  std::string out = std::string(name) + "(";
+std::string Call(const std::string& name, std::initializer_list<int32_t> args) {
+  std::string out = name + "(";
   bool first = true;
   for (int32_t a : args) {
     if (!first) out += ",";
@@ -246,40 +246,36 @@ std::string Call(const char* name, std::initializer_list<int32_t> args) {
 
 }  // namespace
 
-int32_t CScreenHost::Key(int32_t key, CScreen* to) {
-  return Deliver(Call("Key", {key}), true, to, [&](CScreen* s) { return s->OnKey(key); });
+int32_t CScreenHost::KeyEvent(bool advance, int32_t key, CScreen* to) {
+  return Deliver(Call(advance ? "Key" : "StaleKey", {key}), advance, to, [&](CScreen* s) { return s->OnKey(key); });
 }
-int32_t CScreenHost::Press(int32_t x, int32_t y, CScreen* to) {
-  return Deliver(Call("Press", {x, y}), true, to, [&](CScreen* s) { return s->OnPen(x, y, 1, 0); });
+
+int32_t CScreenHost::PenEvent(bool advance, const char* name, int32_t x, int32_t y, int32_t down, int32_t drag,
+                              CScreen* to) {
+  return Deliver(Call((advance ? std::string() : "Stale") + name, {x, y}), advance, to,
+                 [&](CScreen* s) { return s->OnPen(x, y, down, drag); });
 }
-int32_t CScreenHost::Drag(int32_t x, int32_t y, CScreen* to) {
-  return Deliver(Call("Drag", {x, y}), true, to, [&](CScreen* s) { return s->OnPen(x, y, 1, 1); });
+
+int32_t CScreenHost::TickEvent(bool advance, int32_t arg, CScreen* to) {
+  return Deliver(Call(advance ? "Tick" : "StaleTick", {arg}), advance, to, [&](CScreen* s) { return s->OnTick(arg); });
 }
-int32_t CScreenHost::Release(int32_t x, int32_t y, CScreen* to) {
-  return Deliver(Call("Release", {x, y}), true, to, [&](CScreen* s) { return s->OnPen(x, y, 0, 0); });
-}
+
+int32_t CScreenHost::Key(int32_t key, CScreen* to) { return KeyEvent(true, key, to); }
+int32_t CScreenHost::Press(int32_t x, int32_t y, CScreen* to) { return PenEvent(true, "Press", x, y, 1, 0, to); }
+int32_t CScreenHost::Drag(int32_t x, int32_t y, CScreen* to) { return PenEvent(true, "Drag", x, y, 1, 1, to); }
+int32_t CScreenHost::Release(int32_t x, int32_t y, CScreen* to) { return PenEvent(true, "Release", x, y, 0, 0, to); }
 int32_t CScreenHost::Tap(int32_t x, int32_t y, CScreen* to) {
   Press(x, y, to);
   return Release(x, y, to);
 }
-int32_t CScreenHost::Tick(int32_t arg, CScreen* to) {
-  return Deliver(Call("Tick", {arg}), true, to, [&](CScreen* s) { return s->OnTick(arg); });
-}
-int32_t CScreenHost::StaleKey(int32_t key, CScreen* to) {
-  return Deliver(Call("StaleKey", {key}), false, to, [&](CScreen* s) { return s->OnKey(key); });
-}
-int32_t CScreenHost::StalePress(int32_t x, int32_t y, CScreen* to) {
-  return Deliver(Call("StalePress", {x, y}), false, to, [&](CScreen* s) { return s->OnPen(x, y, 1, 0); });
-}
-int32_t CScreenHost::StaleDrag(int32_t x, int32_t y, CScreen* to) {
-  return Deliver(Call("StaleDrag", {x, y}), false, to, [&](CScreen* s) { return s->OnPen(x, y, 1, 1); });
-}
+int32_t CScreenHost::Tick(int32_t arg, CScreen* to) { return TickEvent(true, arg, to); }
+int32_t CScreenHost::StaleKey(int32_t key, CScreen* to) { return KeyEvent(false, key, to); }
+int32_t CScreenHost::StalePress(int32_t x, int32_t y, CScreen* to) { return PenEvent(false, "Press", x, y, 1, 0, to); }
+int32_t CScreenHost::StaleDrag(int32_t x, int32_t y, CScreen* to) { return PenEvent(false, "Drag", x, y, 1, 1, to); }
 int32_t CScreenHost::StaleRelease(int32_t x, int32_t y, CScreen* to) {
-  return Deliver(Call("StaleRelease", {x, y}), false, to, [&](CScreen* s) { return s->OnPen(x, y, 0, 0); });
+  return PenEvent(false, "Release", x, y, 0, 0, to);
 }
-int32_t CScreenHost::StaleTick(int32_t arg, CScreen* to) {
-  return Deliver(Call("StaleTick", {arg}), false, to, [&](CScreen* s) { return s->OnTick(arg); });
-}
+int32_t CScreenHost::StaleTick(int32_t arg, CScreen* to) { return TickEvent(false, arg, to); }
 
 void CScreenHost::Advance(uint32_t ms) { m_clock.Advance(ms); }
 

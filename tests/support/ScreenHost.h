@@ -193,6 +193,9 @@ class CScreenHost {
   std::vector<std::string> TakeLog();
 
  private:
+  int32_t KeyEvent(bool advance, int32_t key, CScreen* to);
+  int32_t PenEvent(bool advance, const char* name, int32_t x, int32_t y, int32_t down, int32_t drag, CScreen* to);
+  int32_t TickEvent(bool advance, int32_t arg, CScreen* to);
   int32_t Deliver(const std::string& what, bool advance, CScreen* to, const std::function<int32_t(CScreen*)>& event);
   void WriteDataDatabase(const std::vector<CHostLayout>& layouts);
 

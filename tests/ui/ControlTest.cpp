@@ -188,4 +188,16 @@ TEST_F(ControlTest, EachKindReceivesWhatItsMaskRoutes) {
   }
 }
 
+// Timers measure from the wrapping tick count; a wrap between the two readings still
+// gives the time that passed.
+TEST(ControlTimers, ElapsedTimeCrossesTheTickCountsWrap) {
+  CScreenHost host;
+  host.Advance(0xFFFFFFF0u);
+  const uint32_t then = host.Now();
+  host.Advance(600);
+  EXPECT_LT(host.Now(), then);
+  EXPECT_EQ(ElapsedMs(host.Now(), then), 600u);
+  EXPECT_EQ(ElapsedMs(then, then), 0u);
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Clock.h"
+#include "core/Pdb.h"
 #include "core/Random.h"
 #include "media/Display.h"
 #include "media/Picture.h"
@@ -118,6 +119,25 @@ TEST(ScreenHostClock, SleepsAdvanceTheClockAndAreSummed) {
   EXPECT_EQ(GetTickCountMs(), host.Now());
   host.ClearSleeps();
   EXPECT_EQ(host.SleptMs(), 0u);
+}
+
+TEST(ScreenHostSounds, NamedSoundsAreHeardThroughTheCatalogue) {
+  CScreenHost host;
+  host->m_soundCatalogue.PlaySound("bsnd_click", 10);
+  host->m_soundCatalogue.PlaySound("bsnd_door", 4);
+  EXPECT_EQ(host.Sounds(), (std::vector<std::string>{"bsnd_click", "bsnd_door"}));
+}
+
+TEST(ScreenHostStart, TheGameIsStartedOnTheTestBackends) {
+  CScreenHost host;
+  EXPECT_NE(host->m_layoutTable, nullptr);
+  EXPECT_TRUE(host->m_dataDatabase->IsOpen());
+  EXPECT_EQ(host->m_currentScreen, nullptr);
+  EXPECT_EQ(host->m_screenStack->GetCount(), 0);
+  EXPECT_EQ(host.Width(), 480);
+  EXPECT_EQ(host.Height(), 320);
+  EXPECT_EQ(host->m_deviceProfile, 4);
+  EXPECT_EQ(host.Count(0), 480 * 320);
 }
 
 TEST(ScreenHostRandom, TheTwinDrawsTheSameNumbers) {
