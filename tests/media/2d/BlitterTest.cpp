@@ -246,6 +246,19 @@ struct Operation {
   std::function<void(CRenderer&, int32_t, int32_t)> draw;
 };
 
+// A 480 x 320 screen turned either way on a block of 480 memory rows of the pitch:
+// logical (0, 0) is the block's bottom-left (1) or top-right (2) pixel of its first 320
+// columns.
+ViewRecord TurnedView(uint16_t* block, int32_t pitch, int32_t orientation) {
+  ViewRecord view;
+  view.surfacePixels = orientation == 1 ? block + 479 * pitch : block + 319;
+  view.surfaceWidth = 480;
+  view.surfaceHeight = 320;
+  view.surfacePitch = pitch;
+  view.surfaceOrientation = orientation;
+  return view;
+}
+
 class Clipping : public testing::Test {
  protected:
   Clipping()
@@ -379,13 +392,7 @@ TEST_F(Clipping, TurnedSurfacesStayInsideTheirBuffer) {
     for (int32_t row = 0; row < 480; ++row) {
       std::fill_n(block + static_cast<size_t>(row) * pitch, 320, kBackground);
     }
-    ViewRecord view;
-    // Logical (0, 0) is the block's bottom-left (1) or top-right (2) memory pixel.
-    view.surfacePixels = orientation == 1 ? block + 479 * pitch : block + 319;
-    view.surfaceWidth = 480;
-    view.surfaceHeight = 320;
-    view.surfacePitch = pitch;
-    view.surfaceOrientation = orientation;
+    ViewRecord view = TurnedView(block, pitch, orientation);
     CRenderer renderer;
     renderer.SetViewRecord(&view);
     renderer.SetupCamera();
@@ -424,12 +431,7 @@ TEST_F(Clipping, TurnedSurfacesShowTheSameScreen) {
     SCOPED_TRACE(orientation);
     const int32_t pitch = 320;
     std::vector<uint16_t> block(static_cast<size_t>(pitch) * 480, kBackground);
-    ViewRecord view;
-    view.surfacePixels = orientation == 1 ? block.data() + 479 * pitch : block.data() + 319;
-    view.surfaceWidth = 480;
-    view.surfaceHeight = 320;
-    view.surfacePitch = pitch;
-    view.surfaceOrientation = orientation;
+    ViewRecord view = TurnedView(block.data(), pitch, orientation);
     CRenderer renderer;
     renderer.SetViewRecord(&view);
     renderer.SetupCamera();
