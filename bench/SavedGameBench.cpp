@@ -12,6 +12,7 @@
 #include "game/Inventory.h"
 #include "support/FaceWorld.h"
 #include "support/MapWorld.h"
+#include "support/PlainIo.h"
 #include "support/RatioReporter.h"
 #include "support/TestGame.h"
 #include "world/Map.h"
@@ -126,34 +127,13 @@ std::vector<uint8_t> SlotBytes(CTestGame& bench) {
 
 void PlainWrite(benchmark::State& state) {
   CTestGame bench;
-  const std::vector<uint8_t> bytes = SlotBytes(bench);
-  const std::string path = bench.Folder().File("Plain.pdb");
-  for (auto _ : state) {
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    bool ok = !bytes.empty() && out && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    if (out) ok = std::fclose(out) == 0 && ok;
-    if (!ok) {
-      state.SkipWithError("write failed");
-      break;
-    }
-  }
+  RunPlainWrite(state, SlotBytes(bench), bench.Folder().File("Plain.pdb"));
 }
 
 void PlainRead(benchmark::State& state) {
   CTestGame bench;
   const std::vector<uint8_t> bytes = SlotBytes(bench);
-  const std::string path = SlotPath(bench);
-  for (auto _ : state) {
-    std::vector<uint8_t> back(bytes.size());
-    std::FILE* in = std::fopen(path.c_str(), "rb");
-    bool ok = !bytes.empty() && in && std::fread(back.data(), 1, back.size(), in) == back.size();
-    if (in) std::fclose(in);
-    if (!ok) {
-      state.SkipWithError("read failed");
-      break;
-    }
-    benchmark::DoNotOptimize(back.data());
-  }
+  RunPlainRead(state, bytes, SlotPath(bench));
 }
 
 }  // namespace
