@@ -10,6 +10,7 @@
 
 #include "game/Game.h"
 #include "game/Inventory.h"
+#include "platform/Files.h"
 #include "support/FaceWorld.h"
 #include "support/MapWorld.h"
 #include "support/PlainIo.h"
@@ -130,6 +131,20 @@ void PlainWrite(benchmark::State& state) {
   RunPlainWrite(state, SlotBytes(bench), bench.Folder().File("Plain.pdb"));
 }
 
+// The same bytes written as the saved games write a file: to a temporary file, flushed,
+// then renamed over the old one.
+void DurableWrite(benchmark::State& state) {
+  CTestGame bench;
+  const std::vector<uint8_t> bytes = SlotBytes(bench);
+  const std::string path = bench.Folder().File("Durable.pdb");
+  for (auto _ : state) {
+    if (bytes.empty() || !PlatformWriteFileAtomically(path.c_str(), bytes.data(), bytes.size())) {
+      state.SkipWithError("durable write failed");
+      break;
+    }
+  }
+}
+
 void PlainRead(benchmark::State& state) {
   CTestGame bench;
   const std::vector<uint8_t> bytes = SlotBytes(bench);
@@ -138,10 +153,11 @@ void PlainRead(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(SaveGame)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(PlainWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(LoadGame)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(PlainRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(SaveGame)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
+BENCHMARK(PlainWrite)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
+BENCHMARK(DurableWrite)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
+BENCHMARK(LoadGame)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
+BENCHMARK(PlainRead)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
@@ -149,6 +165,7 @@ int main(int argc, char** argv) {
   CRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatio("SaveGame", "game save", "PlainWrite", "one plain write", 3.0);
+  reporter.PrintRatio("SaveGame", "game save", "DurableWrite", "one flushed write and rename", 3.0);
   reporter.PrintRatio("LoadGame", "game load", "PlainRead", "one plain read", 3.0);
   benchmark::Shutdown();
   return 0;
