@@ -3,8 +3,9 @@
 # (fuzz/corpus/<Name>/ for fuzz/<Name>.cpp). FUZZ_RUNS sets the runs per target
 # (30000 by default) and FUZZ_SECONDS the most time one target may take (90 by
 # default: the screen targets draw whole screens per run). Fails when any target finds
-# a crash; the input that caused it is kept in <build>/fuzz-artifacts/. The seeds of the world and saved-state targets are
-# files the world tests write (see tests/support/FuzzSeeds.h):
+# a crash; the input that caused it is kept in <build>/fuzz-artifacts/. The seeds of
+# the world and saved-state targets are files the world tests write (see
+# tests/support/FuzzSeeds.h):
 # DUNMARCH_FUZZ_SEEDS=fuzz/corpus build-test/tests/tests_world renews them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
