@@ -473,7 +473,7 @@ void CScriptRunner::RunDefaultEvent() {
 }
 
 const char* CScriptRunner::GetHeadPictureName() const {
-  if (m_instance) return m_instance->m_kind == kNpcKind ? m_instance->GetPictureName(1) : kUnknownHead;
+  if (m_instance) return m_instance->m_kind == kNpcKind ? m_instance->GetSlotName(1) : kUnknownHead;
   if (m_monster && m_monster->m_type && m_game) {
     const CMonsterGraphics* graphics = m_game->m_monsterCatalogue.FindGraphics(m_monster->m_type->m_graphicsName);
     return graphics ? graphics->GetHeadPictureName() : nullptr;
