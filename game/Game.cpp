@@ -8,6 +8,7 @@
 #include "core/Random.h"
 #include "core/Text.h"
 #include "game/ScriptInterpreter.h"
+#include "game/ScriptRunner.h"
 #include "media/DatabaseLink.h"
 #include "media/Display.h"
 #include "media/Picture.h"
@@ -135,6 +136,7 @@ CGame::CGame()
       m_textRenderer(nullptr),
       m_scriptInterpreter(nullptr),
       m_scriptRunner(nullptr),
+      m_runnerServices(nullptr),
       m_dataDatabase(nullptr),
       m_soundManager(nullptr),
       m_clock(nullptr),
@@ -239,8 +241,10 @@ void CGame::Init(int32_t /*unused*/) {
   g_pictureStore = &m_pictureStore;
   m_scriptInterpreter = new CScriptInterpreter;
   m_scriptInterpreter->Init(this);
+  m_scriptRunner = new CScriptRunner;
+  m_scriptRunner->Init(this);
+  m_runnerServices = m_scriptRunner;
   m_scriptStore.Init(this);
-  m_scriptStore.SetInterpreter(m_scriptInterpreter);
 
   m_player.Init(this);
   m_playerServices = &m_player;
@@ -346,7 +350,10 @@ void CGame::Shutdown() {
     delete screen;
     screen = nullptr;
   }
-  m_scriptStore.SetInterpreter(nullptr);
+  m_scriptStore.Init(nullptr);
+  if (m_runnerServices == m_scriptRunner) m_runnerServices = nullptr;
+  delete m_scriptRunner;
+  m_scriptRunner = nullptr;
   delete m_scriptInterpreter;
   m_scriptInterpreter = nullptr;
   delete m_random;
@@ -450,6 +457,8 @@ void CGame::SaveSettings() { SaveSettingsToRegistry(this); }
 void CGame::UnloadWorlds() {
   // The player's items, spells, abilities and effects point into the catalogues.
   m_player.Reset();
+  // The runner's event context points into the worlds.
+  if (m_scriptRunner) m_scriptRunner->ForgetWorlds();
   m_pictureStore.Clear();
   m_attributeTable.Reset();
   m_recipeList.Clear();

@@ -42,6 +42,7 @@ class CFileAccess;
 class CGameViewServices;
 class CMessageBox;
 class CPlayerServices;
+class CScriptRunner;
 class CScriptRunnerServices;
 class CScriptInterpreter;
 class CSoundManager;
@@ -136,9 +137,11 @@ class CGame {
   CTextRenderer* m_textRenderer;
   // Runs every script of every world; the script store runs scripts with it.
   CScriptInterpreter* m_scriptInterpreter;
-  // The script runner's services for the conditions; not owned here until the runner is
-  // built.
-  CScriptRunnerServices* m_scriptRunner;
+  // The host of the interpreter: event context, command dispatch, player messages.
+  CScriptRunner* m_scriptRunner;
+  // The runner's services for the world's conditions, map objects and the player: the
+  // runner after Init; tests may set fakes. Not owned.
+  CScriptRunnerServices* m_runnerServices;
   CPdbDatabase* m_dataDatabase;
   CSoundManager* m_soundManager;
   CClock* m_clock;
@@ -229,6 +232,7 @@ class CGame {
   CPlayerServices* m_playerServices;
 
   CPlayerServices* GetPlayerServices() const { return m_playerServices; }
+  CScriptRunnerServices* GetRunnerServices() const { return m_runnerServices; }
 
  private:
   void FillConstantTables();

@@ -159,7 +159,7 @@ void CPlayer::Reset() {
 }
 
 void CPlayer::ShowMessageText() {
-  if (m_game && m_game->m_scriptRunner) m_game->m_scriptRunner->ShowMessage(m_messageText.GetText(), 1);
+  if (m_game && m_game->m_runnerServices) m_game->m_runnerServices->ShowMessage(m_messageText.GetText(), 1);
 }
 
 void CPlayer::QueueViewMessage(const char* text, const char* sound) {

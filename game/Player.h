@@ -18,6 +18,7 @@ class CInspector;
 class CItemType;
 class CMap;
 class CSavedGameServices;
+class CScriptValue;
 class CWorld;
 
 // A quest the player received: the name of its catalogue record and its state.
@@ -188,6 +189,13 @@ class CPlayer : public CPlacedObject, public CPlayerServices, public CSavedGameP
   int32_t GetEffectListOfType(int32_t type) const;
   // Keeps the three status values in step with the Paralysis, Curse and Poison lists.
   void UpdateStatusValues();
+
+  // ---- Script commands (PlayerCommands.cpp) ----
+
+  // A script command addressed to the player; a result is a new value in *result that
+  // the caller owns. Always 0.
+  int32_t ExecuteCommand(int32_t id, const CScriptValue& argument1, const CScriptValue& argument2,
+                         const CScriptValue& argument3, CScriptValue** result);
 
   // ---- Messages and the inspector, shared by every rule ----
 

@@ -215,7 +215,7 @@ bool CDialogCondition::Evaluate(const CNpc* character, CGame* game) const {
   const ConditionKind& kind = kKinds[m_kind];
   if (kind.rule == Rule::Holds) return true;
   if (kind.rule == Rule::Never || !game) return false;
-  Facts facts{this, character, game, game->GetPlayerServices(), game->m_scriptRunner, game->m_gameView};
+  Facts facts{this, character, game, game->GetPlayerServices(), game->m_runnerServices, game->m_gameView};
   int32_t value = 0;
   if (!kind.value(facts, &value)) return false;
   if (kind.rule == Rule::Test) value = value != 0 ? 1 : 0;

@@ -93,7 +93,7 @@ bool CDialogEntry::ConditionsHold(const CNpc* character, CGame* game) const {
     if (condition->m_kind == kConditionAnswer) testsAnswer = true;
   }
   if (testsAnswer) return true;
-  CScriptRunnerServices* runner = game ? game->m_scriptRunner : nullptr;
+  CScriptRunnerServices* runner = game ? game->m_runnerServices : nullptr;
   return !runner || runner->GetAnswer() == 0;
 }
 

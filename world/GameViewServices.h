@@ -1,6 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
+
+#include "core/PointerList.h"
+#include "core/Str.h"
 
 class CInventory;
 class CMap;
@@ -9,6 +13,35 @@ class CMapObject;
 class CMonster;
 class CPlacedObject;
 class CWorld;
+
+// A list of choices a script builds: entries of an id and a title. The script runner
+// fills it and hands it to the game view, which shows it as a text list and reports
+// the chosen entry's id back to the runner.
+class CScriptObjectList {
+ public:
+  struct Entry {
+    CStr id;
+    CStr title;
+  };
+
+  CScriptObjectList() : m_entries(4) {}
+  // False (nothing added) when memory runs out or the list is full.
+  bool Add(const char* id, const char* title) {
+    Entry* entry = new (std::nothrow) Entry;
+    if (!entry) return false;
+    entry->id.Assign(id);
+    entry->title.Assign(title);
+    if (m_entries.Add(entry) >= 0) return true;
+    delete entry;
+    return false;
+  }
+  int32_t GetCount() const { return m_entries.GetCount(); }
+  // Null outside 0 to count - 1.
+  const Entry* GetAt(int32_t index) const { return m_entries.GetAt(index); }
+
+ private:
+  TPointerList<Entry> m_entries;
+};
 
 // What the world's maps, map objects, conditions and catalogues ask of the first-person
 // game view. The game view implements it; tests use a recording fake. Every operation
@@ -119,6 +152,54 @@ class CGameViewServices {
   // a start map.
   virtual void SetRealm(CWorld* world, CMap* map) { (void)world, (void)map; }
   virtual void SetPlayerCell(int32_t x, int32_t y) { (void)x, (void)y; }
+
+  // What the script runner asks of the view.
+  // The grid cell of a placed map object: x, y, wall side (0 to 3, -1 the block) and
+  // layer (1 grid, 2 upper grid); (0, 0, -1, 1) when the view does not show it.
+  virtual void FindObjectCell(CMap* map, CPlacedObject* object, int32_t* x, int32_t* y, int32_t* side,
+                              int32_t* layer) {
+    (void)map, (void)object;
+    *x = *y = 0;
+    *side = -1;
+    *layer = 1;
+  }
+  // The definition the view's grid holds for the placed object; null when it has none.
+  virtual CMapObject* GetGridInstance(CMap* map, CPlacedObject* object) { return (void)map, (void)object, nullptr; }
+  // Redraws the cells the script runner queued, then empties its queue.
+  virtual void ApplyCellChanges() {}
+  // The player's map position (the grid cell less the surface offset).
+  virtual int32_t GetMapX() { return 0; }
+  virtual int32_t GetMapY() { return 0; }
+  // The step of a move direction: 0 north (0, -1), 1 east (1, 0), 2 south (0, 1),
+  // 3 west (-1, 0); (0, 0) for any other.
+  virtual void GetDirectionStep(int32_t direction, int32_t* dx, int32_t* dy) {
+    static const int32_t kSteps[4][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
+    bool known = direction >= 0 && direction < 4;
+    *dx = known ? kSteps[direction][0] : 0;
+    *dy = known ? kSteps[direction][1] : 0;
+  }
+  // A script's direction letter as a heading index: E 3, S 2, W 1, anything else 0.
+  virtual int32_t ParseDirection(const char* text) { return (void)text, 0; }
+  // Changes the monsters within the square radius of the player; how many changed.
+  virtual int32_t AttractMonsters(int32_t distance, int32_t attract) { return (void)distance, (void)attract, 0; }
+  virtual void UpdateSky(int32_t rebuild) { (void)rebuild; }
+  // The clock in minutes from the start of the game and the spans since a time of it.
+  virtual uint32_t GetTime() { return 0; }
+  virtual int32_t GetMinute() { return 0; }
+  virtual int32_t GetMinutesSince(uint32_t time) { return (void)time, 0; }
+  virtual int32_t GetHoursSince(uint32_t time) { return (void)time, 0; }
+  virtual int32_t GetDaysSince(uint32_t time) { return (void)time, 0; }
+  // "Day %u, %u:%02u %s" of the clock; empty without a view.
+  virtual void FormatDateTime(CStr* text) { text->Assign(""); }
+  virtual void SetCloudiness(const char* skyName, int32_t value) { (void)skyName, (void)value; }
+  virtual void SetRain(int32_t value) { (void)value; }
+  virtual void PassTime(int32_t days, int32_t hours, int32_t minutes) { (void)days, (void)hours, (void)minutes; }
+  virtual void QueueTalk(const char* npcName) { (void)npcName; }
+  virtual void QueueScene(const char* sceneName) { (void)sceneName; }
+  // A message line added to the last queued message; colour 2 highlights it.
+  virtual void AppendMessage(const char* text, int32_t colour) { (void)text, (void)colour; }
+  // Takes the list over and shows it later; without a view the list is dropped.
+  virtual void QueueChoiceList(CScriptObjectList* list) { delete list; }
 };
 
 // The view's services, or their defaults while there is no view.

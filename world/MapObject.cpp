@@ -275,7 +275,7 @@ CPlayerServices& CMapObject::Player() const {
 
 CScriptRunnerServices& CMapObject::Runner() const {
   static CScriptRunnerServices none;
-  return m_game && m_game->m_scriptRunner ? *m_game->m_scriptRunner : none;
+  return m_game && m_game->m_runnerServices ? *m_game->m_runnerServices : none;
 }
 
 int32_t CMapObject::Random(int32_t n) const { return m_game && m_game->m_random ? m_game->m_random->Next(n) : 0; }

@@ -10,7 +10,12 @@
 class CByteStream;
 class CGame;
 class CInventory;
+class CMap;
+class CMapCell;
+class CMonster;
 class CPdbDatabase;
+class CPlacedObject;
+class CScriptValue;
 class CPdbWriter;
 class CWorld;
 
@@ -100,6 +105,16 @@ class CMonsterType : public CNamedObject {
   // Takes the graphics set's name, first picture, statistics, kind, attack mode and
   // options.
   void InitFromGraphics(const CMonsterGraphics* graphics);
+
+  // A script command on one of the type's monsters (null when the object has none);
+  // *changed is 0 on return unless the cell's picture changed. A result is a new value
+  // in *result that the caller owns. Always 0.
+  int32_t ExecuteCommand(CPlacedObject* object, CMap* map, CMonster* monster, int32_t x, int32_t y, int32_t id,
+                         const CScriptValue& argument1, const CScriptValue& argument2,
+                         const CScriptValue& argument3, CScriptValue** result, int32_t* changed);
+  // The type's reaction to an event on a monster's cell; *changed as above.
+  void HandleAction(int32_t kind, CMap* map, CMonster* monster, CPlacedObject* object, CMapCell* cell, int32_t x,
+                    int32_t y, int32_t* changed);
 
   CGame* m_game;
   // Owned; its drops are what a killed monster leaves.

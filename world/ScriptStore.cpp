@@ -6,6 +6,15 @@
 #include "core/Pdb.h"
 #include "world/RowRecord.h"
 #include "world/World.h"
+#include "game/Game.h"
+#include "game/ScriptInterpreter.h"
+#include "game/ScriptRunner.h"
+
+void CScriptStore::Init(CGame* game) {
+  m_game = game;
+  m_interpreter = game ? game->m_scriptInterpreter : nullptr;
+  m_runner = game ? game->m_scriptRunner : nullptr;
+}
 
 namespace {
 

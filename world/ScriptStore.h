@@ -9,6 +9,7 @@ class CByteStream;
 class CGame;
 class CPdbDatabase;
 class CPdbWriter;
+class CScriptRunnerServices;
 class CWorld;
 
 // What the script store asks of the script interpreter.
@@ -43,11 +44,14 @@ class CScriptStore {
   static constexpr uint8_t kListTag = 39;
   static constexpr uint8_t kScriptTag = 40;
 
-  CScriptStore() : m_game(nullptr), m_interpreter(nullptr), m_scripts(4) {}
+  CScriptStore() : m_game(nullptr), m_interpreter(nullptr), m_runner(nullptr), m_scripts(4) {}
   CScriptStore(const CScriptStore&) = delete;
   CScriptStore& operator=(const CScriptStore&) = delete;
 
-  void Init(CGame* game) { m_game = game; }
+  // Keeps the game context and takes its script interpreter and runner (none for a
+  // null context).
+  void Init(CGame* game);
+  // Tests run scripts through an interpreter of their own.
   void SetInterpreter(IScriptInterpreter* interpreter) { m_interpreter = interpreter; }
 
   // Appends the scripts of the list record at the counter and of the one record per
@@ -68,5 +72,6 @@ class CScriptStore {
 
   CGame* m_game;
   IScriptInterpreter* m_interpreter;
+  CScriptRunnerServices* m_runner;
   TPointerList<CScript> m_scripts;
 };

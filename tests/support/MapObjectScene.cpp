@@ -51,7 +51,7 @@ CMapObjectScene::CMapObjectScene() {
   g->StartCatalogues();
   g->m_gameView = &view;
   g->m_playerServices = &player;
-  g->m_scriptRunner = &runner;
+  g->m_runnerServices = &runner;
   g->m_cityDoorFlags = &cityDoor;
   g->m_soundCatalogue.SetListener(&sounds);
   g->m_random->SeedWith(kSeed);
@@ -63,7 +63,7 @@ CMapObjectScene::~CMapObjectScene() {
   g->m_soundCatalogue.SetListener(nullptr);
   g->m_gameView = nullptr;
   g->m_playerServices = nullptr;
-  g->m_scriptRunner = nullptr;
+  g->m_runnerServices = nullptr;
   g->m_cityDoorFlags = nullptr;
 }
 

@@ -28,7 +28,7 @@ CPlayerWorld::CPlayerWorld() {
   game->StartCatalogues();
   game->m_player.Init(game);
   game->m_playerServices = &game->m_player;
-  game->m_scriptRunner = &runner;
+  game->m_runnerServices = &runner;
   game->m_gameView = &view;
 
   struct ItemRow {
@@ -73,7 +73,7 @@ CPlayerWorld::CPlayerWorld() {
 
 CPlayerWorld::~CPlayerWorld() {
   CGame* game = Game();
-  game->m_scriptRunner = nullptr;
+  game->m_runnerServices = nullptr;
   game->m_gameView = nullptr;
   game->m_playerServices = nullptr;
 }

@@ -18,13 +18,13 @@ class ConditionTest : public testing::Test {
  protected:
   ConditionTest() {
     m_game->m_playerServices = &m_player;
-    m_game->m_scriptRunner = &m_runner;
+    m_game->m_runnerServices = &m_runner;
     m_game->m_gameView = &m_view;
     m_character.m_race = 3;
   }
   ~ConditionTest() override {
     m_game->m_playerServices = nullptr;
-    m_game->m_scriptRunner = nullptr;
+    m_game->m_runnerServices = nullptr;
     m_game->m_gameView = nullptr;
   }
 
@@ -245,7 +245,7 @@ TEST_F(ConditionTest, CharacterKindsNeedACharacter) {
 TEST_F(ConditionTest, MissingSourcesHoldNothing) {
   CDialogCondition c;
   m_game->m_playerServices = nullptr;
-  m_game->m_scriptRunner = nullptr;
+  m_game->m_runnerServices = nullptr;
   m_game->m_gameView = nullptr;
   for (int32_t kind = 2; kind < kConditionKindCount; ++kind) {
     // The random generator and the character are still there.

@@ -67,14 +67,14 @@ class DialogCatalogueTest : public testing::Test {
   DialogCatalogueTest() {
     m_world.SetShortName("visg");
     Shared().SetGame(m_game.Get());
-    m_game->m_scriptRunner = &m_runner;
+    m_game->m_runnerServices = &m_runner;
     m_game->m_playerServices = &m_player;
   }
   ~DialogCatalogueTest() override {
     // Characters go before the shared topics they point to.
     m_game->m_npcList.Clear();
     Shared().Clear();
-    m_game->m_scriptRunner = nullptr;
+    m_game->m_runnerServices = nullptr;
     m_game->m_playerServices = nullptr;
   }
 
@@ -250,7 +250,7 @@ TEST_F(DialogCatalogueTest, ConditionsHoldWithAndWithoutAPendingAnswer) {
     EXPECT_EQ(levelOnly.ConditionsHold(nullptr, m_game.Get()), c.levelOnly) << c.answer << " " << c.level;
   }
   // Without a script runner no answer is pending.
-  m_game->m_scriptRunner = nullptr;
+  m_game->m_runnerServices = nullptr;
   EXPECT_TRUE(plain.ConditionsHold(nullptr, m_game.Get()));
 }
 

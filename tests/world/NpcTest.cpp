@@ -57,7 +57,7 @@ class NpcTest : public testing::Test {
   NpcTest() {
     m_world.SetShortName("visg");
     m_game->m_playerServices = &m_player;
-    m_game->m_scriptRunner = &m_runner;
+    m_game->m_runnerServices = &m_runner;
     m_game->m_gameView = &m_view;
     m_game->m_npcList.SetGame(m_game.Get());
     m_game->m_dialogCatalogue.SetGame(m_game.Get());
@@ -67,7 +67,7 @@ class NpcTest : public testing::Test {
     m_game->m_npcList.Clear();
     m_game->m_dialogCatalogue.Clear();
     m_game->m_playerServices = nullptr;
-    m_game->m_scriptRunner = nullptr;
+    m_game->m_runnerServices = nullptr;
     m_game->m_gameView = nullptr;
   }
 
