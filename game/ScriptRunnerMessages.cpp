@@ -20,6 +20,13 @@ constexpr int32_t kButtonsYesNo = 12;
 
 const char kGlobalMacro[] = "%Global:";
 
+// The position of the macro, in any letter case, at or after from; -1 when none.
+int32_t FindMacro(const CStr& text, const char* macro, int32_t from) {
+  if (!text.GetText() || from >= text.GetLength()) return -1;
+  int32_t found = FindTextNoCase(text.GetText() + from, macro);
+  return found < 0 ? -1 : from + found;
+}
+
 // Replaces every occurrence of the macro, in any letter case, by the value.
 void ReplaceMacro(CStr* text, const char* macro, const CStr& value) {
   text->ReplaceNoCase(macro, value.GetText() ? value.GetText() : "");
@@ -30,13 +37,8 @@ void ReplaceMacro(CStr* text, const char* macro, const CStr& value) {
 // the rest of the text as it is.
 void ExpandGlobals(CStr* text, const CVariableList& variables) {
   const int32_t macroLength = TextLength(kGlobalMacro);
-  int32_t from = 0;
-  for (;;) {
+  for (int32_t from = 0, start; (start = FindMacro(*text, kGlobalMacro, from)) >= 0;) {
     const char* whole = text->GetText();
-    if (!whole || from >= text->GetLength()) return;
-    int32_t found = FindTextNoCase(whole + from, kGlobalMacro);
-    if (found < 0) return;
-    int32_t start = from + found;
     int32_t idStart = start + macroLength;
     int32_t idLength = FindChar(whole + idStart, '%');
     if (idLength < 0) return;
@@ -56,13 +58,8 @@ bool IsAsciiLetterOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' &
 // after it: "an" before a vowel, "a" before anything else or the end.
 void ExpandArticles(CStr* text, const char* macro, const char* beforeVowel, const char* otherwise) {
   const int32_t macroLength = TextLength(macro);
-  int32_t from = 0;
-  for (;;) {
+  for (int32_t from = 0, start; (start = FindMacro(*text, macro, from)) >= 0;) {
     const char* whole = text->GetText();
-    if (!whole || from >= text->GetLength()) return;
-    int32_t found = FindTextNoCase(whole + from, macro);
-    if (found < 0) return;
-    int32_t start = from + found;
     const char* next = whole + start + macroLength;
     while (*next && !IsAsciiLetterOrDigit(*next)) ++next;
     const char* article = *next && FindChar("aeiouAEIOU", *next) >= 0 ? beforeVowel : otherwise;

@@ -27,6 +27,12 @@ struct Entry {
   bool operator==(const Entry&) const = default;
 };
 
+// A text and what its macros expand to.
+struct Expansion {
+  const char* text;
+  const char* expanded;
+};
+
 class ScriptRunnerMessagesTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -80,11 +86,7 @@ class ScriptRunnerMessagesTest : public testing::Test {
 };
 
 TEST_F(ScriptRunnerMessagesTest, MacrosInAnyLetterCase) {
-  struct Case {
-    const char* text;
-    const char* expanded;
-  };
-  const Case cases[] = {
+  const Expansion cases[] = {
       {"%PCName%", "Ada"},
       {"Hi %pcname%, %PCNAME% and %PcName%!", "Hi Ada, Ada and Ada!"},
       {"%npcname% here", "Old Keeper here"},
@@ -101,7 +103,7 @@ TEST_F(ScriptRunnerMessagesTest, MacrosInAnyLetterCase) {
       {"%PCName", "%PCName"},
   };
   R()->SetNpcEventContext(kScriptEventUse, w.Object("visg_keeper"), w.large, nullptr, kOutputGameView, keeper);
-  for (const Case& c : cases) EXPECT_EQ(Expand(c.text), c.expanded) << c.text;
+  for (const Expansion& c : cases) EXPECT_EQ(Expand(c.text), c.expanded) << c.text;
 
   // Without an NPC, a disease, a map title or a map.
   R()->ResetEventContext(kOutputGameView);
@@ -116,11 +118,7 @@ TEST_F(ScriptRunnerMessagesTest, MacrosInAnyLetterCase) {
 }
 
 TEST_F(ScriptRunnerMessagesTest, ArticlesFollowTheNextWord) {
-  struct Case {
-    const char* text;
-    const char* expanded;
-  };
-  const Case cases[] = {
+  const Expansion cases[] = {
       {"%AAN% apple and %AAN% pear", "an apple and a pear"},
       {"%aan% Owl", "an Owl"},
       {"%CAAN% owl and %caan% rat", "An owl and A rat"},
@@ -133,7 +131,7 @@ TEST_F(ScriptRunnerMessagesTest, ArticlesFollowTheNextWord) {
       // The word may come from a macro expanded before.
       {"%AAN% %PCName%", "an Ada"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Expand(c.text), c.expanded) << c.text;
+  for (const Expansion& c : cases) EXPECT_EQ(Expand(c.text), c.expanded) << c.text;
 }
 
 TEST_F(ScriptRunnerMessagesTest, GlobalReferencesExpandInOnePass) {
