@@ -152,6 +152,7 @@ void CScriptRunner::CreateObjectList(const char* title) {
 }
 
 void CScriptRunner::AddObjectToList(const char* id, const char* title) {
+  if (!m_game) return;
   if (m_outputMode == kOutputGameView) {
     if (!m_listCreated || !m_list) return;
   } else if (m_outputMode != kOutputTalk) {
