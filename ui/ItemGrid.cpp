@@ -336,7 +336,7 @@ int32_t CItemGrid::OnKey(int32_t key) {
       return 0;
   }
   if (count == 0) return 0;
-  Select(next);
+  if (next != m_selected) Select(next);
   return m_layoutId;
 }
 
