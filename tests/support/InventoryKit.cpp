@@ -48,9 +48,10 @@ CItemInstance* CInventoryKit::Add(CItemType* type, uint16_t value) {
   return item;
 }
 
-void CInventoryKit::ColourRole(CGame* game, CInterfaceRole role, const std::vector<uint16_t>& colours, int32_t w, int32_t h) {
+void CInventoryKit::ColourRole(CGame* game, CInterfaceRole role, const std::vector<uint16_t>& colours, int32_t w, int32_t h,
+                               int32_t first) {
   for (size_t piece = 0; piece < colours.size(); ++piece) {
-    CPicture* picture = game->GetInterfacePicture(role, static_cast<int32_t>(piece));
+    CPicture* picture = game->GetInterfacePicture(role, first + static_cast<int32_t>(piece));
     uint32_t size = 0;
     uint8_t* record = SolidPictureRecord(w, h, colours[piece], &size);
     if (picture) {

@@ -19,8 +19,9 @@ class CInventoryKit {
   CItemType* AddType(const char* name, uint8_t category, uint8_t subtype, uint32_t value, uint16_t colour);
   // A new instance of the type with the condition or charges value, in the inventory.
   CItemInstance* Add(CItemType* type, uint16_t value);
-  // Solid pictures of the colours into the role's pieces from the first.
-  static void ColourRole(CGame* game, CInterfaceRole role, const std::vector<uint16_t>& colours, int32_t w, int32_t h);
+  // Solid pictures of the colours into the role's pieces from the first one given.
+  static void ColourRole(CGame* game, CInterfaceRole role, const std::vector<uint16_t>& colours, int32_t w, int32_t h,
+                         int32_t first = 0);
 
   CInventory inventory;
 
