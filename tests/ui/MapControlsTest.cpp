@@ -242,6 +242,7 @@ TEST_F(MapControlsTest, FixedAutomapAnswersAReleaseInside) {
 class MapPictureTest : public MapControlsTest {
  protected:
   void PlaceMap(int32_t pictureW, int32_t pictureH, int32_t x, int32_t y) {
+    delete m_world.m_mapPicture;
     m_world.m_mapPicture = new CPicture;
     uint32_t size = 0;
     uint8_t* record = SolidPictureRecord(pictureW, pictureH, 0x3C3C, &size);
