@@ -61,6 +61,11 @@ class ItemGridTest : public ::testing::Test {
       m_kit.Add(m_kit.AddType(name.c_str(), 13, 0, 5, static_cast<uint16_t>(0x1000 + 0x40 * i)), 0);
     }
   }
+  // Entry 0 an equippable axe, entry 1 bread.
+  void AddWeaponAndFood() {
+    m_kit.Add(m_kit.AddType("axe", 1, 1, 5, 0x6666), 10);
+    m_kit.Add(m_kit.AddType("zz_bread", 14, 1, 5, 0x6667), 0);
+  }
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
     for (int32_t i = 0; i < m_grid.GetCount(); ++i) names.push_back(m_grid.GetEntry(i)->type->GetName());
@@ -316,8 +321,7 @@ TEST_F(ItemGridTest, TapsSelectCellsOnly) {
 }
 
 TEST_F(ItemGridTest, PressInTheMarkZoneOfAnEquippableEntryMarks) {
-  m_kit.Add(m_kit.AddType("axe", 1, 1, 5, 0x6666), 10);
-  m_kit.Add(m_kit.AddType("zz_bread", 14, 1, 5, 0x6667), 0);
+  AddWeaponAndFood();
   struct Case {
     const char* name;
     bool shop;
@@ -345,8 +349,7 @@ TEST_F(ItemGridTest, PressInTheMarkZoneOfAnEquippableEntryMarks) {
 }
 
 TEST_F(ItemGridTest, UseKeyMarksOrActivates) {
-  m_kit.Add(m_kit.AddType("axe", 1, 1, 5, 0x6666), 10);
-  m_kit.Add(m_kit.AddType("zz_bread", 14, 1, 5, 0x6667), 0);
+  AddWeaponAndFood();
   struct Case {
     const char* name;
     bool shop;
