@@ -11,8 +11,13 @@
 #include "core/Memory.h"
 #include "core/Pdb.h"
 #include "media/Display.h"
+#include "support/InventoryKit.h"
 #include "support/ScreenHost.h"
 #include "ui/Buttons.h"
+#include "ui/EquipmentControls.h"
+#include "ui/GaugeControls.h"
+#include "ui/ItemGrid.h"
+#include "ui/MapControls.h"
 #include "ui/MessageBox.h"
 #include "ui/Screen.h"
 #include "ui/TextBox.h"
@@ -32,6 +37,16 @@ struct CFuzzHost {
   CFuzzHost() : pixels(480 * 320 + 2 * kGuard, kGuardColour) {
     host.FillPictures();
     host->m_display->SetBackBuffer(pixels.data() + kGuard);
+    // A pack for the item grid and the equipment display: a stack, an equipped weapon
+    // and goods of other categories.
+    CItemType* arrows = kit.AddType("fuzz_arrow", 1, 8, 3, 0x1111);
+    for (int32_t i = 0; i < 5; ++i) kit.Add(arrows, 20);
+    host->m_player.m_equipment[5] = kit.Add(kit.AddType("fuzz_sword", 1, 1, 40, 0x2222), 30);
+    host->m_player.m_equipment[8] = kit.Add(kit.AddType("fuzz_ring", 4, 2, 90, 0x3333), 0);
+    for (int32_t k = 5; k <= 16; ++k) kit.Add(kit.AddType(("fuzz_" + std::to_string(k)).c_str(), k, 1, k, 0x4444), 0);
+  }
+  ~CFuzzHost() {
+    for (CItemInstance*& slot : host->m_player.m_equipment) slot = nullptr;
   }
   bool GuardIntact() const {
     for (int32_t i = 0; i < kGuard; ++i) {
@@ -41,6 +56,7 @@ struct CFuzzHost {
   }
   CScreenHost host;
   std::vector<uint16_t> pixels;
+  CInventoryKit kit{host.Game()};
 };
 
 CFuzzHost& Host() {
@@ -64,6 +80,12 @@ struct CAllKinds {
   CDescriptionBox description;
   CTextBox textBox;
   CTextList list;
+  CAutomapControl automap;
+  CMapPicture map;
+  CStatBars bars;
+  CScaledPicture scaled;
+  CButtonGrid equipment;
+  CItemGrid items;
 };
 
 }  // namespace
@@ -93,7 +115,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CAllKinds kinds;
     CControl* controls[] = {&kinds.push,  &kinds.pictures, &kinds.text,     &kinds.image,       &kinds.picture,
                             &kinds.block, &kinds.label,    &kinds.pair,     &kinds.menu,        &kinds.entry,
-                            &kinds.typewriter, &kinds.description, &kinds.textBox, &kinds.list};
+                            &kinds.typewriter, &kinds.description, &kinds.textBox, &kinds.list,
+                            &kinds.automap, &kinds.map, &kinds.bars, &kinds.scaled, &kinds.equipment,
+                            &kinds.items};
     uint16_t item = 1;
     for (CControl* control : controls) screen.PlaceControl(control, item++);
 
@@ -135,6 +159,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int32_t i = 0; i < 9; ++i) kinds.list.AddItem("k", words.c_str() + i * 5, i);
     kinds.list.Relayout(false);
     if (data[0] & 8) kinds.list.FitToItems(kinds.list.m_w, 20);
+    kinds.automap.Setup();
+    if (data[0] & 0x10) kinds.automap.SetDraggable();
+    kinds.automap.CentreOrigin();
+    kinds.map.Setup();
+    kinds.map.SetMark(data[0] & 7, data[0] >> 5);
+    kinds.bars.Setup(CStatBars::kShown, 0xFF, -static_cast<int32_t>(data[0]), 0xFF00, 0, 0xFF0000, data[0] & 0x0F,
+                     0xFFFFFF);
+    kinds.bars.SetValue(static_cast<int8_t>(data[0]));
+    kinds.scaled.SetPicture(fuzz.host->m_pictureStore.FindPicture("fuzz_ring_pic"), nullptr, 0x102030, data[0], true);
+    kinds.equipment.Layout();
+    kinds.items.Setup(1, 0x101010, game->GetInterfaceSet(CInterfaceRole::ListFrame),
+                      game->GetInterfaceSet(CInterfaceRole::DialogFrame), 20 + (data[0] & 0x1F), 30, data[0] & 3,
+                      (data[0] >> 2) & 3, data[0] >> 6, data[0], data[0] & 0x80);
+    kinds.items.Fill(&fuzz.kit.inventory, data[0] % 10, data[0] & 0x40, nullptr);
+    kinds.items.Select(data[0] % 9);
 
     screen.Draw();
     const int32_t x = kinds.list.m_x + 1;

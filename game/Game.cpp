@@ -76,12 +76,20 @@ constexpr size_t kGroupsBeforeColours = 14;
 
 // The pictures of each interface role, named by their record numbers in the normal
 // family (the slot is the same in every family); 0 leaves a piece empty, as the centre
-// of the frame sets.
+// of the frame sets. A count beyond kInterfaceSetSize is a run from the first record.
 struct RoleRow {
   CInterfaceRole role;
   uint8_t count;
   uint16_t records[kInterfaceSetSize];
 };
+
+// The slot of a role's piece, or -1.
+int32_t SlotOfRecord(uint16_t record);
+int32_t SlotOfPiece(const RoleRow* row, int32_t piece) {
+  if (!row || piece < 0 || piece >= row->count) return -1;
+  if (row->count > kInterfaceSetSize) return SlotOfRecord(static_cast<uint16_t>(row->records[0] + piece));
+  return row->records[piece] ? SlotOfRecord(row->records[piece]) : -1;
+}
 const RoleRow kRoleRows[] = {
     {CInterfaceRole::DefaultPlaceholder, 1, {3007}},
     {CInterfaceRole::DialogBackground, 1, {3200}},
@@ -98,6 +106,13 @@ const RoleRow kRoleRows[] = {
     {CInterfaceRole::MinusSet, 2, {3332, 3333}},
     {CInterfaceRole::MaximumSet, 2, {3334, 3335}},
     {CInterfaceRole::MinimumSet, 2, {3336, 3337}},
+    {CInterfaceRole::AutomapTable, kAutomapTableSize, {3400}},
+    {CInterfaceRole::PositionMarker, 1, {3385}},
+    {CInterfaceRole::MapMark, 1, {3386}},
+    {CInterfaceRole::EquipmentBackground, 1, {3387}},
+    {CInterfaceRole::SlotOverlays, 3, {3532, 3533, 3534}},
+    {CInterfaceRole::ItemMarks, 3, {3390, 3391, 3392}},
+    {CInterfaceRole::EmptySlot, 1, {3530}},
 };
 static_assert(sizeof kRoleRows / sizeof kRoleRows[0] == kInterfaceRoleCount, "one row per role");
 
@@ -315,15 +330,15 @@ CPicture* const* CGame::GetInterfaceSet(CInterfaceRole role) {
   CPicture** set = m_interfaceSets[index];
   const RoleRow* row = FindRole(role);
   for (int32_t piece = 0; piece < kInterfaceSetSize; ++piece) {
-    const int32_t slot = row && piece < row->count && row->records[piece] ? SlotOfRecord(row->records[piece]) : -1;
+    const int32_t slot = SlotOfPiece(row, piece);
     set[piece] = slot >= 0 && slot < kInterfacePictureCount ? m_interfacePictures[slot] : nullptr;
   }
   return set;
 }
 
 CPicture* CGame::GetInterfacePicture(CInterfaceRole role, int32_t piece) {
-  if (piece < 0 || piece >= kInterfaceSetSize) return nullptr;
-  return GetInterfaceSet(role)[piece];
+  const int32_t slot = SlotOfPiece(FindRole(role), piece);
+  return slot >= 0 && slot < kInterfacePictureCount ? m_interfacePictures[slot] : nullptr;
 }
 
 void CGame::DeleteInterfacePictures() {

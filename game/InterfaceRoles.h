@@ -20,10 +20,27 @@ enum class CInterfaceRole : uint8_t {
   MinusSet,
   MaximumSet,
   MinimumSet,
+  // Map, gauge, equipment and item-grid pictures.
+  AutomapTable,         // a run: 0 background, floor tiles, icons, side tiles, borders, arrows
+  PositionMarker,       // the player's place on the world picture
+  MapMark,              // a marked square on the world picture
+  EquipmentBackground,  // behind the equipment slots
+  SlotOverlays,         // over slots 7, 8 and 9
+  ItemMarks,            // equipped, usable, unusable
+  EmptySlot,            // an item cell without a picture
 };
-constexpr int32_t kInterfaceRoleCount = static_cast<int32_t>(CInterfaceRole::MinimumSet) + 1;
-// A role has at most this many pictures.
+constexpr int32_t kInterfaceRoleCount = static_cast<int32_t>(CInterfaceRole::EmptySlot) + 1;
+// A set has at most this many pictures; a longer role is a run of consecutive records
+// and is reached piece by piece.
 constexpr int32_t kInterfaceSetSize = 9;
+
+// Entries of the automap table.
+enum : int32_t {
+  kAutomapBackground = 0,
+  kAutomapBorderFirst = 47,  // corners top-left, top-right, bottom-right, bottom-left; edges top, right, bottom, left
+  kAutomapArrowFirst = 55,   // headings 0, 90, 180, 270
+  kAutomapTableSize = 69,
+};
 
 // The number of pieces of a role (a frame set's empty centre counts).
 int32_t InterfaceRoleSize(CInterfaceRole role);

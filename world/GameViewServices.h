@@ -31,9 +31,8 @@ class CScriptObjectList {
     if (!entry) return false;
     entry->id.Assign(id);
     entry->title.Assign(title);
-    if (m_entries.Add(entry) >= 0) return true;
-    delete entry;
-    return false;
+    // A full list deletes the entry itself.
+    return m_entries.Add(entry) >= 0;
   }
   int32_t GetCount() const { return m_entries.GetCount(); }
   // Null outside 0 to count - 1.
@@ -41,6 +40,14 @@ class CScriptObjectList {
 
  private:
   TPointerList<Entry> m_entries;
+};
+
+// What the automap shows of a view grid cell: entries of the automap picture table,
+// -1 for none. Side tiles are indexed by side 0 north, 1 east, 2 south, 3 west.
+struct CAutomapCell {
+  int32_t floorTile = -1;
+  int32_t icon = -1;
+  int32_t sideTiles[4] = {-1, -1, -1, -1};
 };
 
 // What the world's maps, map objects, conditions and catalogues ask of the first-person
@@ -54,6 +61,9 @@ class CGameViewServices {
   virtual int32_t GetPlayerX() { return 0; }  // cell of the 35 x 35 view grid
   virtual int32_t GetPlayerY() { return 0; }
   virtual int32_t GetHeading() { return 0; }  // whole degrees, 0 north, 90 west
+  // The player's point inside the cell in 1/65536 of a cell; 0x8000 the centre.
+  virtual int32_t GetPlayerSubX() { return 0x8000; }
+  virtual int32_t GetPlayerSubY() { return 0x8000; }
   virtual bool IsStepping() { return false; }
   virtual bool IsSurface() { return false; }  // the view shows the stitched surface maps
   virtual CMap* GetCurrentMap() { return nullptr; }
@@ -81,6 +91,14 @@ class CGameViewServices {
   virtual CMapCell* GetCell(int32_t x, int32_t y) { return (void)x, (void)y, nullptr; }
   virtual bool IsPlayerCell(const CMapCell* cell) { return (void)cell, false; }
   virtual int32_t GetBuildCellOrientation() { return 0; }
+  // Whether the automap may show the grid cell.
+  virtual bool AutomapAllowed(int32_t x, int32_t y) { return (void)x, (void)y, true; }
+  // The automap tiles of the grid cell; false (and none) without them.
+  virtual bool GetAutomapCell(int32_t x, int32_t y, CAutomapCell* out) {
+    (void)x, (void)y;
+    *out = CAutomapCell();
+    return false;
+  }
 
   // Time and weather.
   virtual int32_t GetHour() { return 0; }

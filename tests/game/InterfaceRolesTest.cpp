@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "game/Game.h"
@@ -18,10 +19,13 @@ TEST(InterfaceRoles, NoPictureServesTwoRolesAndFrameSetsHaveNoCentre) {
     const CInterfaceRole role = static_cast<CInterfaceRole>(r);
     const int32_t size = InterfaceRoleSize(role);
     ASSERT_GE(size, 1) << r;
-    ASSERT_LE(size, kInterfaceSetSize) << r;
+    // A role longer than a set is a run: its set holds the first pieces.
     CPicture* const* set = host->GetInterfaceSet(role);
-    for (int32_t piece = 0; piece < kInterfaceSetSize; ++piece) {
-      CPicture* picture = set[piece];
+    for (int32_t piece = 0; piece < std::max(size, kInterfaceSetSize); ++piece) {
+      CPicture* picture = host->GetInterfacePicture(role, piece);
+      if (piece < kInterfaceSetSize) {
+        EXPECT_EQ(set[piece], picture) << r << " " << piece;
+      }
       const bool empty = piece >= size || (frameSets.count(role) && piece == 4);
       if (empty) {
         EXPECT_EQ(picture, nullptr) << r << " " << piece;
@@ -31,11 +35,11 @@ TEST(InterfaceRoles, NoPictureServesTwoRolesAndFrameSetsHaveNoCentre) {
       EXPECT_NE(std::find(std::begin(host->m_interfacePictures), std::end(host->m_interfacePictures), picture),
                 std::end(host->m_interfacePictures));
       EXPECT_TRUE(seen.insert(picture).second) << r << " " << piece;
-      EXPECT_EQ(host->GetInterfacePicture(role, piece), picture);
     }
   }
   EXPECT_EQ(host->GetInterfacePicture(CInterfaceRole::OkSet, kInterfaceSetSize), nullptr);
   EXPECT_EQ(host->GetInterfacePicture(CInterfaceRole::OkSet, -1), nullptr);
+  EXPECT_EQ(host->GetInterfacePicture(CInterfaceRole::AutomapTable, kAutomapTableSize), nullptr);
   EXPECT_EQ(host->GetInterfaceSet(static_cast<CInterfaceRole>(kInterfaceRoleCount))[0], nullptr);
 }
 

@@ -68,3 +68,21 @@ void CFakeGameView::GetThumbnail(uint16_t* pixels) {
     pixels[i] = static_cast<size_t>(i) < thumbnail.size() ? thumbnail[static_cast<size_t>(i)] : 0;
   }
 }
+
+bool CFakeGameView::AutomapAllowed(int32_t x, int32_t y) {
+  for (const GridPoint& cell : automapDenied) {
+    if (cell.x == x && cell.y == y) return false;
+  }
+  return true;
+}
+
+bool CFakeGameView::GetAutomapCell(int32_t x, int32_t y, CAutomapCell* out) {
+  for (const AutomapTiles& cell : automapCells) {
+    if (cell.x == x && cell.y == y) {
+      *out = cell.tiles;
+      return true;
+    }
+  }
+  *out = automapDefault;
+  return true;
+}

@@ -63,6 +63,10 @@ class CFakeGameView : public CGameViewServices {
     int32_t canPick;
     int32_t canOpen;
   };
+  struct GridPoint {
+    int32_t x;
+    int32_t y;
+  };
   struct GridCell {
     int32_t x;
     int32_t y;
@@ -72,6 +76,11 @@ class CFakeGameView : public CGameViewServices {
   int32_t GetPlayerX() override { return playerX; }
   int32_t GetPlayerY() override { return playerY; }
   int32_t GetHeading() override { return heading; }
+  int32_t GetPlayerSubX() override { return subX; }
+  int32_t GetPlayerSubY() override { return subY; }
+  bool AutomapAllowed(int32_t x, int32_t y) override;
+  // The listed cell's tiles, else the default ones.
+  bool GetAutomapCell(int32_t x, int32_t y, CAutomapCell* out) override;
   bool IsStepping() override { return stepping; }
   bool IsSurface() override { return surface; }
   CMap* GetCurrentMap() override { return currentMap; }
@@ -118,6 +127,16 @@ class CFakeGameView : public CGameViewServices {
   int32_t playerX = 17;
   int32_t playerY = 17;
   int32_t heading = 0;
+  int32_t subX = 0x8000;
+  int32_t subY = 0x8000;
+  struct AutomapTiles {
+    int32_t x;
+    int32_t y;
+    CAutomapCell tiles;
+  };
+  CAutomapCell automapDefault;
+  std::vector<AutomapTiles> automapCells;
+  std::vector<GridPoint> automapDenied;  // cells AutomapAllowed refuses
   bool stepping = false;
   bool surface = false;
   CMap* currentMap = nullptr;

@@ -55,6 +55,10 @@ constexpr RoleLook kRoleLooks[] = {
     {CInterfaceRole::CancelSet, 0x7BE0, 40, 20},          {CInterfaceRole::PlusSet, 0x03EF, 14, 14},
     {CInterfaceRole::MinusSet, 0x780F, 14, 14},           {CInterfaceRole::MaximumSet, 0x4010, 14, 14},
     {CInterfaceRole::MinimumSet, 0x0200, 14, 14},
+    {CInterfaceRole::AutomapTable, 0x1111, 10, 10},       {CInterfaceRole::PositionMarker, 0xA000, 5, 8},
+    {CInterfaceRole::MapMark, 0x0550, 6, 6},              {CInterfaceRole::EquipmentBackground, 0x3186, 180, 200},
+    {CInterfaceRole::SlotOverlays, 0x6006, 8, 8},         {CInterfaceRole::ItemMarks, 0x5015, 6, 6},
+    {CInterfaceRole::EmptySlot, 0x2104, 50, 50},
 };
 static_assert(sizeof kRoleLooks / sizeof kRoleLooks[0] == kInterfaceRoleCount, "one look per role");
 
@@ -185,9 +189,9 @@ void CScreenHost::FillPictures() {
   for (const RoleLook& look : kRoleLooks) {
     const std::vector<uint8_t> record =
         PalRecordBytes(look.w, look.h, [](int32_t, int32_t) { return uint8_t{0}; }, {look.colour});
-    CPicture* const* set = m_game->GetInterfaceSet(look.role);
     for (int32_t piece = 0; piece < InterfaceRoleSize(look.role); ++piece) {
-      if (set[piece]) set[piece]->CopyRecord(record.data(), static_cast<uint32_t>(record.size()));
+      CPicture* picture = m_game->GetInterfacePicture(look.role, piece);
+      if (picture) picture->CopyRecord(record.data(), static_cast<uint32_t>(record.size()));
     }
   }
 }

@@ -97,11 +97,12 @@ TEST(ScreenHostPictures, EachRoleGetsItsOwnColourOnlyWhenFilled) {
     colours.push_back(colour);
     int32_t w, h;
     CScreenHost::RoleSize(role, &w, &h);
-    CPicture* const* set = host->GetInterfaceSet(role);
+    // Roles longer than a set are reached piece by piece.
     for (int32_t piece = 0; piece < InterfaceRoleSize(role); ++piece) {
-      if (!set[piece]) continue;
+      CPicture* picture = host->GetInterfacePicture(role, piece);
+      if (!picture) continue;
       host.Fill(0);
-      host->m_display->DrawPicture(set[piece], 5, 6);
+      host->m_display->DrawPicture(picture, 5, 6);
       EXPECT_EQ(host.Bounds(colour), (CHostRect{5, 6, w, h})) << r << " " << piece;
     }
   }
