@@ -9,6 +9,7 @@
 #include "game/Inspector.h"
 #include "game/Inventory.h"
 #include "game/Player.h"
+#include "media/FixedMath.h"
 #include "platform/Dialog.h"
 #include "world/GameViewServices.h"
 #include "world/ItemDatabase.h"
@@ -162,7 +163,7 @@ int32_t CPlayer::AdjustPrice(int32_t price, int32_t buying) const {
   int32_t mercantile = m_skills[15] + GetEffectSum(kListFortifySkill, 15, nullptr, nullptr);
   int64_t percent = (charisma + trading / 2 + 2 * mercantile) / 14;
   int64_t bonus = static_cast<int64_t>(price) * percent / 100;
-  return static_cast<int32_t>(buying ? price - bonus : price + bonus);
+  return SaturateToInt32(buying ? price - bonus : price + bonus);
 }
 
 // ---- Items ----

@@ -108,10 +108,12 @@ bool CSavedGameNameTable::Read(CByteStream* stream, CGame* game, CRecordFinder f
     entry->m_index = i;
     // Entry 0 stands for none, whatever name it carries.
     if (i > 0 && entry->GetName()) entry->m_record = find(game, entry->GetName());
-    if (stream->HasError() || m_entries.Add(entry) < 0) {
+    if (stream->HasError()) {
       delete entry;
       return false;
     }
+    // A list that cannot take the entry deletes it itself.
+    if (m_entries.Add(entry) < 0) return false;
     AddToIndex(entry);
   }
   // A table always has its entry 0.

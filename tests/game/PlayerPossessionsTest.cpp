@@ -109,6 +109,8 @@ TEST_F(PlayerPossessionsTest, AdjustPriceGivesTheTradingBonusWorkedByHand) {
   EXPECT_EQ(P().AdjustPrice(99, 0), 101);
   // A price beyond 32 bits once multiplied: 2000000000 * 3 / 100.
   EXPECT_EQ(P().AdjustPrice(2000000000, 1), 1940000000);
+  // Selling it with the bonus passes the 32-bit range: the price stops at its top.
+  EXPECT_EQ(P().AdjustPrice(2100000000, 0), INT32_MAX);
 }
 
 TEST_F(PlayerPossessionsTest, AdjustPriceWithoutTradingSkillsKeepsThePrice) {
