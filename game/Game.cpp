@@ -14,6 +14,7 @@
 #include "media/SoundManager.h"
 #include "media/TextRenderer.h"
 #include "platform/Files.h"
+#include "ui/screens/SettingsScreen.h"
 #include "world/World.h"
 
 CPictureStore* g_pictureStore = nullptr;
@@ -97,6 +98,15 @@ const RoleRow kRoleRows[] = {
     {CInterfaceRole::MinusSet, 2, {3332, 3333}},
     {CInterfaceRole::MaximumSet, 2, {3334, 3335}},
     {CInterfaceRole::MinimumSet, 2, {3336, 3337}},
+    {CInterfaceRole::ProgressArtwork, 4, {3160, 3161, 3162, 3163}},
+    {CInterfaceRole::BookFrame, 9, {3310, 3311, 3312, 3313, 3314, 3315, 3316, 3317, 3318}},
+    {CInterfaceRole::OtherBookFrame, 9, {3319, 3320, 3321, 3322, 3323, 3324, 3325, 3326, 3327}},
+    {CInterfaceRole::StepPreviousSet, 2, {3170, 3171}},
+    {CInterfaceRole::StepNextSet, 2, {3172, 3173}},
+    {CInterfaceRole::CloseSet, 3, {3470, 3471, 3472}},
+    {CInterfaceRole::ScrollUpSet, 2, {3721, 3722}},
+    {CInterfaceRole::ScrollDownSet, 2, {3723, 3724}},
+    {CInterfaceRole::PortraitOverlays, 2, {3130, 3131}},
 };
 static_assert(sizeof kRoleRows / sizeof kRoleRows[0] == kInterfaceRoleCount, "one row per role");
 
@@ -241,6 +251,9 @@ void CGame::Init(int32_t /*unused*/) {
   m_scriptInterpreter->Init(this);
   m_scriptStore.Init(this);
   m_scriptStore.SetInterpreter(m_scriptInterpreter);
+  CSettingsScreen* settingsScreen = new CSettingsScreen;  // slot 11: screen code 14
+  settingsScreen->Attach(this);
+  m_fullScreens[11] = settingsScreen;
 
   m_player.Init(this);
   m_playerServices = &m_player;

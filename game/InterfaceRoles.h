@@ -20,8 +20,18 @@ enum class CInterfaceRole : uint8_t {
   MinusSet,
   MaximumSet,
   MinimumSet,
+  // Frames, panels, portraits, the progress, choice and book dialogs, the settings.
+  ProgressArtwork,  // four pictures around the progress dialog's bar
+  BookFrame,        // nine parts with the page as centre: a book of kind 2
+  OtherBookFrame,   // the same for other books
+  StepPreviousSet,  // push-button sets: normal, pressed
+  StepNextSet,
+  CloseSet,  // normal, pressed, disabled
+  ScrollUpSet,  // normal, pressed
+  ScrollDownSet,
+  PortraitOverlays,  // two pictures laid over a portrait
 };
-constexpr int32_t kInterfaceRoleCount = static_cast<int32_t>(CInterfaceRole::MinimumSet) + 1;
+constexpr int32_t kInterfaceRoleCount = static_cast<int32_t>(CInterfaceRole::PortraitOverlays) + 1;
 // A role has at most this many pictures.
 constexpr int32_t kInterfaceSetSize = 9;
 

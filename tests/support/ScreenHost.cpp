@@ -55,6 +55,11 @@ constexpr RoleLook kRoleLooks[] = {
     {CInterfaceRole::CancelSet, 0x7BE0, 40, 20},          {CInterfaceRole::PlusSet, 0x03EF, 14, 14},
     {CInterfaceRole::MinusSet, 0x780F, 14, 14},           {CInterfaceRole::MaximumSet, 0x4010, 14, 14},
     {CInterfaceRole::MinimumSet, 0x0200, 14, 14},
+    {CInterfaceRole::ProgressArtwork, 0x6318, 8, 8},      {CInterfaceRole::BookFrame, 0x3186, 4, 4},
+    {CInterfaceRole::OtherBookFrame, 0x5000, 4, 4},       {CInterfaceRole::StepPreviousSet, 0x0015, 16, 12},
+    {CInterfaceRole::StepNextSet, 0x0540, 16, 12},        {CInterfaceRole::CloseSet, 0xA800, 20, 20},
+    {CInterfaceRole::ScrollUpSet, 0x2A0A, 20, 12},        {CInterfaceRole::ScrollDownSet, 0x5140, 20, 12},
+    {CInterfaceRole::PortraitOverlays, 0x0A85, 50, 50},
 };
 static_assert(sizeof kRoleLooks / sizeof kRoleLooks[0] == kInterfaceRoleCount, "one look per role");
 
