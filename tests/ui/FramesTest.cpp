@@ -2,28 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "support/ScreenHost.h"
 #include "support/UiPictures.h"
-#include "support/gtest/ScreenHostPng.h"
+#include "support/gtest/ControlFixture.h"
 #include "ui/Buttons.h"
 #include "ui/Screen.h"
 
 namespace {
 
-constexpr uint16_t kClear = 0x0841;
-
-class FramesTest : public ::testing::Test {
- protected:
-  FramesTest() {
-    m_host.FillPictures();
-    m_owner.Attach(m_host.Game());
-    m_host.Fill(kClear);
-  }
-
-  CScreenHost m_host;
-  CPngOnFailure m_png{m_host};
-  CRecordingDialog m_owner{&m_host, "owner"};
-};
+using FramesTest = CControlFixture;
 
 // A box at (100, 50), 20 x 10, answers a press from x = 99 to x = 119 inside its rows.
 struct PenCase {

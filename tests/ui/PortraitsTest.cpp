@@ -6,9 +6,8 @@
 #include <vector>
 
 #include "core/Text.h"
-#include "support/ScreenHost.h"
 #include "support/UiPictures.h"
-#include "support/gtest/ScreenHostPng.h"
+#include "support/gtest/ControlFixture.h"
 #include "ui/Buttons.h"
 #include "ui/Screen.h"
 #include "world/BuildingList.h"
@@ -17,24 +16,10 @@
 
 namespace {
 
-constexpr uint16_t kClear = 0x0841;
 constexpr uint16_t kPicture = 0x3A6B;
 constexpr uint32_t kBackgroundRgb = 0x102030;
 
-class UiControlTest : public ::testing::Test {
- protected:
-  UiControlTest() {
-    m_host.FillPictures();
-    m_owner.Attach(m_host.Game());
-    m_host.Fill(kClear);
-  }
-
-  CScreenHost m_host;
-  CPngOnFailure m_png{m_host};
-  CRecordingDialog m_owner{&m_host, "owner"};
-};
-
-using PortraitTest = UiControlTest;
+using PortraitTest = CControlFixture;
 
 // Where the picture shows, for a control at (20, 30).
 struct SizeCase {
@@ -149,7 +134,7 @@ TEST_F(PortraitTest, AReleaseInsideAnswersUnlessAnOverlayIsShown) {
   EXPECT_EQ(portrait.OnPen(30, 40, 0, 0), 288);
 }
 
-using AnimationTest = UiControlTest;
+using AnimationTest = CControlFixture;
 
 TEST_F(AnimationTest, ASequenceStepsOnItsDelayAndWrapsToTheFirstPicture) {
   CSolidPictures pictures({{0x1111, 30, 20}, {0x2222, 30, 20}, {0x3333, 30, 20}});
@@ -185,7 +170,7 @@ TEST_F(AnimationTest, ASequenceOfAnotherSizeIsScaledToTheControl) {
   EXPECT_EQ(m_host.Bounds(0x2222), (CHostRect{40, 40, 30, 20}));
 }
 
-class BuildingAnimationTest : public UiControlTest {
+class BuildingAnimationTest : public CControlFixture {
  protected:
   BuildingAnimationTest() {
     AddStorePicture(m_host.Game(), "base", 40, 30, kBase);
