@@ -15,6 +15,7 @@
 #include "media/SoundManager.h"
 #include "media/TextRenderer.h"
 #include "platform/Files.h"
+#include "ui/screens/SettingsScreen.h"
 #include "world/World.h"
 
 CPictureStore* g_pictureStore = nullptr;
@@ -113,6 +114,15 @@ const RoleRow kRoleRows[] = {
     {CInterfaceRole::SlotOverlays, 3, {3532, 3533, 3534}},
     {CInterfaceRole::ItemMarks, 3, {3390, 3391, 3392}},
     {CInterfaceRole::EmptySlot, 1, {3530}},
+    {CInterfaceRole::ProgressArtwork, 4, {3160, 3161, 3162, 3163}},
+    {CInterfaceRole::BookFrame, 9, {3310, 3311, 3312, 3313, 3314, 3315, 3316, 3317, 3318}},
+    {CInterfaceRole::OtherBookFrame, 9, {3319, 3320, 3321, 3322, 3323, 3324, 3325, 3326, 3327}},
+    {CInterfaceRole::StepPreviousSet, 2, {3170, 3171}},
+    {CInterfaceRole::StepNextSet, 2, {3172, 3173}},
+    {CInterfaceRole::CloseSet, 3, {3470, 3471, 3472}},
+    {CInterfaceRole::ScrollUpSet, 2, {3721, 3722}},
+    {CInterfaceRole::ScrollDownSet, 2, {3723, 3724}},
+    {CInterfaceRole::PortraitOverlays, 2, {3130, 3131}},
 };
 static_assert(sizeof kRoleRows / sizeof kRoleRows[0] == kInterfaceRoleCount, "one row per role");
 
@@ -260,6 +270,9 @@ void CGame::Init(int32_t /*unused*/) {
   m_scriptRunner->Init(this);
   m_runnerServices = m_scriptRunner;
   m_scriptStore.Init(this);
+  CSettingsScreen* settingsScreen = new CSettingsScreen;  // slot 11: screen code 14
+  settingsScreen->Attach(this);
+  m_fullScreens[11] = settingsScreen;
 
   m_player.Init(this);
   m_playerServices = &m_player;

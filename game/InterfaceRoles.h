@@ -28,8 +28,18 @@ enum class CInterfaceRole : uint8_t {
   SlotOverlays,         // over slots 7, 8 and 9
   ItemMarks,            // equipped, usable, unusable
   EmptySlot,            // an item cell without a picture
+  // Frames, panels, portraits, the progress, choice and book dialogs, the settings.
+  ProgressArtwork,  // four pictures around the progress dialog's bar
+  BookFrame,        // nine parts with the page as centre: a book of kind 2
+  OtherBookFrame,   // the same for other books
+  StepPreviousSet,  // push-button sets: normal, pressed
+  StepNextSet,
+  CloseSet,  // normal, pressed, disabled
+  ScrollUpSet,  // normal, pressed
+  ScrollDownSet,
+  PortraitOverlays,  // two pictures laid over a portrait
 };
-constexpr int32_t kInterfaceRoleCount = static_cast<int32_t>(CInterfaceRole::EmptySlot) + 1;
+constexpr int32_t kInterfaceRoleCount = static_cast<int32_t>(CInterfaceRole::PortraitOverlays) + 1;
 // A set has at most this many pictures; a longer role is a run of consecutive records
 // and is reached piece by piece.
 constexpr int32_t kInterfaceSetSize = 9;

@@ -59,6 +59,11 @@ constexpr RoleLook kRoleLooks[] = {
     {CInterfaceRole::MapMark, 0x0550, 6, 6},              {CInterfaceRole::EquipmentBackground, 0x3186, 180, 200},
     {CInterfaceRole::SlotOverlays, 0x6006, 8, 8},         {CInterfaceRole::ItemMarks, 0x5015, 6, 6},
     {CInterfaceRole::EmptySlot, 0x2104, 50, 50},
+    {CInterfaceRole::ProgressArtwork, 0x6318, 8, 8},      {CInterfaceRole::BookFrame, 0x18C7, 4, 4},
+    {CInterfaceRole::OtherBookFrame, 0x5000, 4, 4},       {CInterfaceRole::StepPreviousSet, 0x0015, 16, 12},
+    {CInterfaceRole::StepNextSet, 0x0540, 16, 12},        {CInterfaceRole::CloseSet, 0xA800, 20, 20},
+    {CInterfaceRole::ScrollUpSet, 0x2A0A, 20, 12},        {CInterfaceRole::ScrollDownSet, 0x5140, 20, 12},
+    {CInterfaceRole::PortraitOverlays, 0x0A85, 50, 50},
 };
 static_assert(sizeof kRoleLooks / sizeof kRoleLooks[0] == kInterfaceRoleCount, "one look per role");
 
