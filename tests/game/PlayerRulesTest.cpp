@@ -513,6 +513,67 @@ TEST_F(PlayerHitTest, InfectionMustBeatBothResistances) {
   }
 }
 
+TEST_F(PlayerHitTest, MonsterDamageWidensByFortifyMeleeInEitherOffsetForm) {
+  struct Case {
+    int16_t stored;
+    int32_t lo;
+    int32_t hi;
+  };
+  // Stored 150 and 50 both mean +50 %; 0 changes nothing; -150 is -50 %.
+  const Case cases[] = {{150, 6, 15}, {50, 6, 15}, {0, 4, 10}, {-150, 2, 5}};
+  for (const Case& c : cases) {
+    CMonster* m = Monster(4, 10, {{38, kEffectKindConstant, c.stored}});
+    for (uint32_t seed = 1; seed <= 10; ++seed) {
+      w.Reseed(seed);
+      P().m_hp = 500;
+      V().hits.clear();
+      int32_t expected = c.lo + w.NextDraws({c.hi - c.lo + 1})[0];
+      P().TakeHit(nullptr, m, 0, 0);
+      EXPECT_EQ(V().hits, (std::vector<Hit>{{expected, 2}})) << c.stored << " seed " << seed;
+    }
+  }
+}
+
+TEST_F(PlayerHitTest, AResistedDrainGivesTheMonsterNothing) {
+  // Magic resistance 100 from a worn item.
+  P().AddTimedEffect(CPlayerEffect::kSourceEquipment, nullptr, 200, 0, 22, 0, nullptr);
+  ASSERT_EQ(P().GetMagicResistance(), 100);
+  CMonster* m = Monster(20, 20, {{29, kStrike, 200}});
+  P().m_hp = 100;
+  m->m_hp = 50;
+  P().TakeHit(nullptr, m, 0, 0);
+  EXPECT_EQ(P().m_hp, 80);
+  EXPECT_EQ(m->m_hp, 50);
+  EXPECT_EQ(P().DrainHp(10), 0);
+  EXPECT_EQ(P().DrainMana(10), 0);
+}
+
+TEST_F(PlayerRulesTest, AShieldHitTrainsTheShieldSkillOnASuccessfulBlock) {
+  struct Case {
+    uint16_t skill;
+    bool withShield;
+    int32_t shieldHit;
+  };
+  const Case cases[] = {{20, true, 1}, {60, true, 1}, {60, true, 0}, {60, false, 1}};
+  P().m_armorClass = 7;
+  for (const Case& c : cases) {
+    P().m_skills[1] = c.skill;
+    P().m_equipment[CPlayer::kSlotOffHand] = c.withShield ? w.Carry(kShield, 10) : nullptr;
+    int32_t s = P().GetSkillTotal(1);
+    for (uint32_t seed = 1; seed <= 20; ++seed) {
+      w.Reseed(seed);
+      CRandom twin = Twin();
+      bool blocks = false;
+      if (c.withShield && c.shieldHit) {
+        blocks = s <= 30 ? twin.Next(100) < s : (twin.Next(100) < s / 2 || twin.Next(100) < 2 * s / 3);
+      }
+      uint16_t uses = P().m_skillUses[1];
+      EXPECT_EQ(P().GetArmorClassOnHit(30, c.shieldHit), 7);
+      EXPECT_EQ(P().m_skillUses[1], uses + (blocks ? 1 : 0)) << c.skill << " seed " << seed;
+    }
+  }
+}
+
 // ---- The player's attack ----
 
 class PlayerAttackTest : public PlayerRulesTest {
