@@ -24,14 +24,6 @@ constexpr uint8_t kWeaponThrowing = 8;
 constexpr int32_t kFortifyMelee = 38;
 constexpr int32_t kDamageAll = 25;
 
-// The offset form of percent values: beyond 100 either way the stored value is 100 away
-// from the percent.
-int32_t DecodeOffset(int32_t v) {
-  if (v < -100) return v + 100;
-  if (v > 100) return v - 100;
-  return v;
-}
-
 // A monster type's damage roll: its range, widened by its fortify-melee effects and
 // narrowed when the monster is cursed.
 int32_t RollMonsterDamage(CPlayer& player, CMap* map, CMonster* monster) {
@@ -42,16 +34,13 @@ int32_t RollMonsterDamage(CPlayer& player, CMap* map, CMonster* monster) {
   for (int32_t i = 0; i < type->m_effects.GetEffectCount(); ++i) {
     const CEffect* effect = type->m_effects.GetEffect(i);
     if (effect->m_type != kFortifyMelee) continue;
-    int32_t v = DecodeOffset(effect->m_baseValue);
+    int32_t v = EffectiveValue(effect->m_baseValue);
     lo += lo * v / 100;
     hi += hi * v / 100;
   }
   if (map && map->IsCursed(monster->m_id)) hi = lo + (hi - lo) / 2;
   return lo + player.Random(hi - lo + 1);
 }
-
-// A strike's chance in percent from its stored magnitude.
-int32_t StrikeChance(int32_t stored) { return stored >= -100 ? stored - 100 : stored + 100; }
 
 struct Strike {
   CPlayer& player;
@@ -155,7 +144,8 @@ void CPlayer::TakeHit(CMap* map, CMonster* monster, int32_t direction, int32_t r
   for (int32_t i = 0; i < type->m_effects.GetEffectCount(); ++i) {
     const CEffect& effect = *type->m_effects.GetEffect(i);
     if (effect.m_kind != kEffectKindStrike) continue;
-    if (Random(100) >= StrikeChance(effect.m_baseValue)) continue;
+    // The chance is stored as a percent offset by 100.
+    if (Random(100) >= DecodePercent(effect.m_baseValue)) continue;
     StrikeRule rule = StrikeRuleOf(effect.m_type);
     if (rule) rule({*this, monster, effect, x});
   }
