@@ -285,10 +285,11 @@ void CPlayer::DrinkPotion(CItemInstance* item) {
 void CPlayer::Drink(int32_t strength, CItemType* type) {
   int32_t endurance = std::max(1, GetAttributeTotal(kAttributeEndurance, nullptr, nullptr, 1));
   bool wasDrunk = GetDrinkSum() > 2 * endurance;
-  int32_t minutes = (strength / 5) * 60;
+  int64_t minutes = static_cast<int64_t>(strength / 5) * 60;
   // A hardy drinker would otherwise get 0 (permanent) or less.
-  int32_t duration = std::clamp(minutes - endurance * minutes / 100, 1, kMaxDrinkMinutes);
-  AppendEffect(kListAlcoholic, CPlayerEffect::kSourceItem, type, strength, duration, 0, nullptr);
+  int64_t duration = std::clamp<int64_t>(minutes - endurance * minutes / 100, 1, kMaxDrinkMinutes);
+  AppendEffect(kListAlcoholic, CPlayerEffect::kSourceItem, type, strength, static_cast<int32_t>(duration), 0,
+               nullptr);
   if (!wasDrunk && GetDrinkSum() > 2 * endurance) QueueViewMessage("You're drunk!", "bsnd_ambientman4");
 }
 

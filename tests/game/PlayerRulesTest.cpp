@@ -145,11 +145,16 @@ TEST_F(PlayerRulesTest, DrinkingMakesDrunkOnceAndLastsAtLeastAMinute) {
   EXPECT_EQ(V().messages.size(), 1u);
 
   // A drinker with endurance 100 or more would get 0 minutes (for ever) or less.
-  for (uint16_t endurance : {100, 180}) {
+  // Strong drink and great endurance do not overflow the minutes.
+  struct Case {
+    uint16_t endurance;
+    int32_t strength;
+  };
+  for (const Case& c : {Case{100, 150}, Case{180, 150}, Case{60000, 30000}}) {
     P().m_effects[CPlayer::kListAlcoholic].DeleteAll();
-    P().m_attributes[3] = endurance;
-    P().Drink(150, ale);
-    EXPECT_EQ(Entry(CPlayer::kListAlcoholic)->m_duration, 1) << endurance;
+    P().m_attributes[3] = c.endurance;
+    P().Drink(c.strength, ale);
+    EXPECT_EQ(Entry(CPlayer::kListAlcoholic)->m_duration, 1) << c.endurance;
   }
 }
 
