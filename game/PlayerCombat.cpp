@@ -7,6 +7,7 @@
 #include "game/Game.h"
 #include "game/Inspector.h"
 #include "game/Player.h"
+#include "game/PlayerRuleTable.h"
 #include "world/Effect.h"
 #include "world/GameViewServices.h"
 #include "world/ItemDatabase.h"
@@ -51,12 +52,7 @@ struct Strike {
 
 using StrikeRule = void (*)(const Strike&);
 
-struct StrikeRow {
-  int32_t type;
-  StrikeRule rule;
-};
-
-const StrikeRow kStrikeRows[] = {
+const TEffectRuleRow<StrikeRule> kStrikeRows[] = {
     {26, [](const Strike& s) { s.player.ApplyPoison(s.x / 10 + (s.x < 10 ? 1 : 0)); }},
     {27, [](const Strike& s) { s.player.ApplyCurse(s.x / 5 + (s.x < 5 ? 1 : 0)); }},
     // Up to 5 damage still paralyses for a minute; 6 to 9 do not.
@@ -69,13 +65,6 @@ const StrikeRow kStrikeRows[] = {
     {32, [](const Strike& s) { s.player.TryInfect(s.effect.m_targetName); }},
     {53, [](const Strike& s) { s.player.DrainXp(); }},
 };
-
-StrikeRule StrikeRuleOf(int32_t type) {
-  for (const StrikeRow& row : kStrikeRows) {
-    if (row.type == type) return row.rule;
-  }
-  return nullptr;
-}
 
 // A curse or paralysis without source: value 0 lasting the amount's minutes.
 void ApplyState(CPlayer& player, int32_t list, int32_t amount, int32_t resistance) {
@@ -146,7 +135,7 @@ void CPlayer::TakeHit(CMap* map, CMonster* monster, int32_t direction, int32_t r
     if (effect.m_kind != kEffectKindStrike) continue;
     // The chance is stored as a percent offset by 100.
     if (Random(100) >= DecodePercent(effect.m_baseValue)) continue;
-    StrikeRule rule = StrikeRuleOf(effect.m_type);
+    StrikeRule rule = FindEffectRule(kStrikeRows, effect.m_type);
     if (rule) rule({*this, monster, effect, x});
   }
 }

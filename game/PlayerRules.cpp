@@ -7,6 +7,7 @@
 #include "game/Game.h"
 #include "game/Inspector.h"
 #include "game/Player.h"
+#include "game/PlayerRuleTable.h"
 #include "world/Effect.h"
 #include "world/GameViewServices.h"
 #include "world/ItemDatabase.h"
@@ -60,12 +61,7 @@ struct Potion {
 
 using PotionRule = void (*)(const Potion&);
 
-struct PotionRow {
-  int32_t type;
-  PotionRule rule;
-};
-
-const PotionRow kPotionRows[] = {
+const TEffectRuleRow<PotionRule> kPotionRows[] = {
     {2, [](const Potion& p) { p.Fortify(2); }},
     {3, [](const Potion& p) {
        if (p.b != 0) p.player.ChangeHpReported(p.Living() ? p.b : -p.b, 0, 0);
@@ -152,12 +148,7 @@ struct SpellHit {
 
 using SpellRule = void (*)(const SpellHit&);
 
-struct SpellRow {
-  int32_t type;
-  SpellRule rule;
-};
-
-const SpellRow kSpellRows[] = {
+const TEffectRuleRow<SpellRule> kSpellRows[] = {
     {2, [](const SpellHit& s) { s.Fortify(2); }},
     {3, [](const SpellHit& s) {
        if (s.g == 0) return;
@@ -253,15 +244,6 @@ const SpellRow kSpellRows[] = {
     {53, [](const SpellHit& s) { s.player.DrainXp(); }},
 };
 
-// The rule of a type in a table of rows; null when the type has none.
-template <class Row, size_t N>
-auto RuleOf(const Row (&rows)[N], int32_t type) -> decltype(rows[0].rule) {
-  for (const Row& row : rows) {
-    if (row.type == type) return row.rule;
-  }
-  return nullptr;
-}
-
 // Timed entries of these types' lists go with a dispel.
 constexpr int32_t kDispelledTypes[] = {2, 5, 8, 10, 11, 15, 16, 17, 20, 22, 27, 28, 33, 34, 35, 36, 38, 39, 58};
 
@@ -277,7 +259,7 @@ void CPlayer::DrinkPotion(CItemInstance* item) {
   if (!effects) return;
   for (int32_t i = 0; i < effects->GetEffectCount(); ++i) {
     const CEffect& effect = *effects->GetEffect(i);
-    PotionRule rule = RuleOf(kPotionRows, effect.m_type);
+    PotionRule rule = FindEffectRule(kPotionRows, effect.m_type);
     if (rule) rule({*this, effect, item->m_type, effect.m_baseValue, effect.m_duration});
   }
 }
@@ -308,7 +290,7 @@ void CPlayer::ApplySpellEffects(CSpell* spell, int32_t casterLevel, int32_t self
     const CEffect& effect = *spell->m_effects.GetEffect(i);
     if (onlyFlagged && effect.m_area == 0) continue;
     if (immune && effect.m_type != 19) continue;
-    SpellRule rule = RuleOf(kSpellRows, effect.m_type);
+    SpellRule rule = FindEffectRule(kSpellRows, effect.m_type);
     if (!rule) continue;
     int32_t e = effect.GetValueAt(casterLevel);
     int32_t h = effect.m_duration + casterLevel * effect.m_durationPerLevel / 100;

@@ -7,6 +7,7 @@
 #include "game/Game.h"
 #include "game/Player.h"
 #include "game/ScriptInterpreter.h"
+#include "game/ScriptValue.h"
 #include "support/PlayerKit.h"
 #include "support/PlayerRulesWorld.h"
 #include "world/SpellList.h"
@@ -246,6 +247,28 @@ TEST(PlayerCommandsTest, ExecutespellCastsTheCatalogueSpellAtThePlayer) {
   ASSERT_EQ(w.Run("player.executespell(\"test_heal\", 40);"), kScriptOk);
   CSpell* heal = w.Game()->m_spellList.FindSpell(kHealSpell);
   EXPECT_EQ(w.scriptView.spellHits, (std::vector<CFakeGameView::SpellHit>{{heal, 40}}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlayerCommandsTest, IdsWithoutARowDoNothing) {
+  CPlayerRulesWorld w;
+  Prepare(w);
+  CScriptValue a;
+  a.SetInt(5);
+  // 142 and 150 lie between rows; 130 and 255 outside them.
+  for (int32_t id : {130, 142, 150, 168, 255}) {
+    CScriptValue* result = nullptr;
+    EXPECT_EQ(w.Player().ExecuteCommand(id, a, a, a, &result), 0) << id;
+    EXPECT_EQ(result, nullptr) << id;
+  }
+  EXPECT_EQ(w.Player().m_gold, 1234u);
+  EXPECT_EQ(w.Player().m_hp, 17);
+  EXPECT_TRUE(ShownTexts(w.runner).empty());
+  // A query without a result slot answers nowhere.
+  EXPECT_EQ(w.Player().ExecuteCommand(149, a, a, a, nullptr), 0);
 }
 
 }  // namespace
