@@ -14,9 +14,11 @@
 
 class CByteStream;
 class CGame;
+class CGameViewServices;
 class CInspector;
 class CItemType;
 class CMap;
+class CMonster;
 class CSavedGameServices;
 class CScriptValue;
 class CWorld;
@@ -189,6 +191,13 @@ class CPlayer : public CPlacedObject, public CPlayerServices, public CSavedGameP
   int32_t GetEffectListOfType(int32_t type) const;
   // Keeps the three status values in step with the Paralysis, Curse and Poison lists.
   void UpdateStatusValues();
+  // The entry of the list with this source, parameter and name takes the value and the
+  // stored duration when the value is greater, or equal with a longer duration; without
+  // one a new entry is appended. Both keep the status values in step.
+  void UpsertEffect(int32_t list, int32_t sourceKind, void* source, int32_t value, int32_t duration,
+                    uint8_t parameter, const char* name);
+  void AppendEffect(int32_t list, int32_t sourceKind, void* source, int32_t value, int32_t duration,
+                    uint8_t parameter, const char* name);
 
   // ---- Script commands (PlayerCommands.cpp) ----
 
@@ -196,6 +205,43 @@ class CPlayer : public CPlacedObject, public CPlayerServices, public CSavedGameP
   // the caller owns. Always 0.
   int32_t ExecuteCommand(int32_t id, const CScriptValue& argument1, const CScriptValue& argument2,
                          const CScriptValue& argument3, CScriptValue** result);
+
+  // ---- Rules acting on the player (PlayerRules.cpp, PlayerCombat.cpp) ----
+
+  // The instance's own effects, or its type's. The caller drops and deletes it.
+  void DrinkPotion(CItemInstance* item);
+  // An alcoholic drink of a strength (stored above 100).
+  void Drink(int32_t strength, CItemType* type);
+  void DispelTimedEffects();
+  void ApplySpellEffects(CSpell* spell, int32_t casterLevel, int32_t selfCast, int32_t direction,
+                         int32_t onlyFlagged);
+  // With the spell of that name, the view casts it at the player with the power.
+  void CastSpellOnSelf(const char* spellName, int32_t power);
+  void CreateFood();
+  // Unless the target is "expback", the view queues the ship travel.
+  void MoveByShip(const char* targetId, const char* text);
+
+  // A monster's attack; direction -1 takes the side of its pending action.
+  void TakeHit(CMap* map, CMonster* monster, int32_t direction, int32_t ranged);
+  int32_t GetArmorClassOnHit(int32_t damage, int32_t shieldHit);
+  void ApplyPoison(int32_t amount);
+  void ApplyCurse(int32_t amount);
+  void ApplyParalysis(int32_t amount);
+  // What the player lost: 0 when nothing was drained.
+  int32_t DrainHp(int32_t amount);
+  int32_t DrainMana(int32_t amount);
+  void TryInfect(const char* diseaseName);
+  void DrainXp();
+  // The player's attack.
+  void GetDamageRange(int32_t* minimum, int32_t* maximum, int32_t wear);
+  int32_t RollAttackDamage(CMonster* target);
+  // Damage over time: one poison point, and the diseases' damage for the minutes.
+  void PoisonTick();
+  void DiseaseTick(int32_t minutes);
+  // The game context's random number 0 to n - 1 (0 for n <= 0 or without a context).
+  int32_t Random(int32_t n) const;
+  // The game view, or the do-nothing defaults without one.
+  CGameViewServices& View() const;
 
   // ---- Messages and the inspector, shared by every rule ----
 

@@ -91,24 +91,41 @@ void CPlayer::AddTimedEffect(int32_t sourceKind, void* source, int32_t value, in
   if (type == kPoisonType && m_poisonStatus <= 0) QueueViewMessage("You're poisoned!", nullptr);
   if (type == kParalyzeType && m_paralysisStatus == 0) QueueViewMessage("You're paralyzed!", nullptr);
   int32_t list = GetEffectListOfType(type);
-  CPlayerEffect* entry = FindEffect(list, source, parameter, targetName);
-  if (entry && sourceKind != CPlayerEffect::kSourceEquipment) {
-    int16_t newValue = static_cast<int16_t>(value);
-    if (newValue > entry->m_value || (newValue == entry->m_value && duration > entry->m_duration)) {
-      entry->m_value = newValue;
-      entry->m_duration = static_cast<uint8_t>(duration);
-    }
+  // Worn items add an entry each, even for the same item type.
+  if (sourceKind == CPlayerEffect::kSourceEquipment) {
+    AppendEffect(list, sourceKind, source, value, duration, parameter, targetName);
   } else {
-    CPlayerEffect* e = new CPlayerEffect;
-    e->m_sourceKind = static_cast<uint8_t>(sourceKind);
-    e->m_parameter = parameter;
-    e->m_list = static_cast<uint8_t>(list);
-    e->m_source = source;
-    e->m_value = static_cast<int16_t>(value);
-    e->m_duration = static_cast<uint8_t>(duration);
-    e->m_name = TextLength(targetName) > 0 ? DuplicateText(targetName) : nullptr;
-    m_effects[list].Add(e);
+    UpsertEffect(list, sourceKind, source, value, duration, parameter, targetName);
   }
+}
+
+void CPlayer::UpsertEffect(int32_t list, int32_t sourceKind, void* source, int32_t value, int32_t duration,
+                           uint8_t parameter, const char* name) {
+  CPlayerEffect* entry = FindEffect(list, source, parameter, name);
+  if (!entry) {
+    AppendEffect(list, sourceKind, source, value, duration, parameter, name);
+    return;
+  }
+  int16_t newValue = static_cast<int16_t>(value);
+  if (newValue > entry->m_value || (newValue == entry->m_value && duration > entry->m_duration)) {
+    entry->m_value = newValue;
+    entry->m_duration = static_cast<uint8_t>(duration);
+  }
+  UpdateStatusValues();
+}
+
+void CPlayer::AppendEffect(int32_t list, int32_t sourceKind, void* source, int32_t value, int32_t duration,
+                           uint8_t parameter, const char* name) {
+  if (list < 0 || list >= kEffectListCount) return;
+  CPlayerEffect* e = new CPlayerEffect;
+  e->m_sourceKind = static_cast<uint8_t>(sourceKind);
+  e->m_parameter = parameter;
+  e->m_list = static_cast<uint8_t>(list);
+  e->m_source = source;
+  e->m_value = static_cast<int16_t>(value);
+  e->m_duration = static_cast<uint8_t>(duration);
+  e->m_name = TextLength(name) > 0 ? DuplicateText(name) : nullptr;
+  m_effects[list].Add(e);
   UpdateStatusValues();
 }
 

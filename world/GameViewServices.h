@@ -12,6 +12,7 @@ class CMapCell;
 class CMapObject;
 class CMonster;
 class CPlacedObject;
+class CSpell;
 class CWorld;
 
 // A list of choices a script builds: entries of an id and a title. The script runner
@@ -218,6 +219,39 @@ class CGameViewServices {
   virtual void AppendMessage(const char* text, int32_t colour) { (void)text, (void)colour; }
   // Takes the list over and shows it later; without a view the list is dropped.
   virtual void QueueChoiceList(CScriptObjectList* list) { delete list; }
+
+  // player rules
+  // A script's move mode text as a transition kind (0 without a view).
+  virtual int32_t ParseTransitionKind(const char* text) { return (void)text, 0; }
+  // Travel to a map object's id, at once or after the player answers the question.
+  virtual void QueueTravel(const char* targetId, int32_t kind) { (void)targetId, (void)kind; }
+  virtual void QueueTravelWithQuestion(const char* targetId, const char* question, int32_t kind) {
+    (void)targetId, (void)question, (void)kind;
+  }
+  // A heading index as ParseDirection gives it.
+  virtual void QueueTurn(int32_t direction) { (void)direction; }
+  virtual void QueueSetPosition(int32_t x, int32_t y) { (void)x, (void)y; }
+  virtual void QueueJail(const char* jailMap) { (void)jailMap; }
+  virtual void QueueStepBack() {}
+  virtual void ClearJail() {}
+  virtual bool IsJailed() { return false; }
+  virtual void QueueShipTravel(const char* targetId, const char* text) { (void)targetId, (void)text; }
+  // Casts the spell at the player with that power, as a spell from outside reaches them.
+  virtual void SpellHitsPlayer(CSpell* spell, int32_t power) { (void)spell, (void)power; }
+  // Queues a player spell action (14 mark, 15 recall, 16 town portal, 17 recharge,
+  // 18 enchant) with its value.
+  virtual void QueueSpellAction(int32_t action, int32_t value) { (void)action, (void)value; }
+  // Ends the monster's pending action; the side it came from, -1 when it had none.
+  virtual int32_t EndMonsterAction(CMonster* monster) { return (void)monster, -1; }
+  // Damage over time the view shows on the player.
+  virtual void ShowPoisonHit(int32_t damage) { (void)damage; }
+  virtual void ShowDiseaseHit(int32_t damage) { (void)damage; }
+  // Whether an effect animation of the kind (10: the shield) runs on a side of the
+  // player, and playing that animation's sound.
+  virtual bool FindEffectRecord(int32_t kind, int32_t direction) { return (void)kind, (void)direction, false; }
+  virtual void PlayEffectRecordSound(int32_t kind, int32_t direction) { (void)kind, (void)direction; }
+  // The player's status pictures changed (paralysis cured).
+  virtual void Redraw() {}
 };
 
 // The view's services, or their defaults while there is no view.

@@ -86,3 +86,26 @@ bool CFakeGameView::GetAutomapCell(int32_t x, int32_t y, CAutomapCell* out) {
   *out = automapDefault;
   return true;
 }
+
+int32_t CFakeGameView::ParseTransitionKind(const char* text) {
+  return 10 + static_cast<int32_t>(std::string(text ? text : "").size());
+}
+
+void CFakeGameView::QueueTravel(const char* targetId, int32_t kind) {
+  playerTravels.push_back({targetId ? targetId : "", "", kind, false});
+}
+
+void CFakeGameView::QueueTravelWithQuestion(const char* targetId, const char* question, int32_t kind) {
+  playerTravels.push_back({targetId ? targetId : "", question ? question : "", kind, true});
+}
+
+void CFakeGameView::QueueShipTravel(const char* targetId, const char* text) {
+  ships.push_back({targetId ? targetId : "", text ? text : ""});
+}
+
+int32_t CFakeGameView::EndMonsterAction(CMonster* monster) {
+  endedActions.push_back(monster);
+  int32_t side = pendingSide;
+  pendingSide = -1;
+  return side;
+}

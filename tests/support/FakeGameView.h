@@ -185,4 +185,69 @@ class CFakeGameView : public CGameViewServices {
     bool operator==(const Cell&) const = default;
   };
   std::vector<Cell> playerCells;
+
+  // player rules
+  struct PlayerTravel {
+    std::string target;
+    std::string question;  // empty for a move without a question
+    int32_t kind;
+    bool asked;
+    bool operator==(const PlayerTravel&) const = default;
+  };
+  struct Ship {
+    std::string target;
+    std::string text;
+    bool operator==(const Ship&) const = default;
+  };
+  struct SpellHit {
+    CSpell* spell;
+    int32_t power;
+    bool operator==(const SpellHit&) const = default;
+  };
+  struct SpellAction {
+    int32_t action;
+    int32_t value;
+    bool operator==(const SpellAction&) const = default;
+  };
+  // The kind is the mode text's length plus 10 ("fade" is 14), so a test sees which
+  // text was parsed.
+  int32_t ParseTransitionKind(const char* text) override;
+  void QueueTravel(const char* targetId, int32_t kind) override;
+  void QueueTravelWithQuestion(const char* targetId, const char* question, int32_t kind) override;
+  void QueueTurn(int32_t direction) override { turns.push_back(direction); }
+  void QueueSetPosition(int32_t x, int32_t y) override { positions.push_back({x, y}); }
+  void QueueJail(const char* jailMap) override { jails.push_back(jailMap ? jailMap : ""); }
+  void QueueStepBack() override { ++stepBacks; }
+  void ClearJail() override { ++jailClears; }
+  bool IsJailed() override { return jailed; }
+  void QueueShipTravel(const char* targetId, const char* text) override;
+  void SpellHitsPlayer(CSpell* spell, int32_t power) override { spellHits.push_back({spell, power}); }
+  void QueueSpellAction(int32_t action, int32_t value) override { spellActions.push_back({action, value}); }
+  // Hands out pendingSide once, then -1.
+  int32_t EndMonsterAction(CMonster* monster) override;
+  void ShowPoisonHit(int32_t damage) override { poisonHits.push_back(damage); }
+  void ShowDiseaseHit(int32_t damage) override { diseaseHits.push_back(damage); }
+  bool FindEffectRecord(int32_t kind, int32_t direction) override {
+    return kind == 10 && direction >= 0 && direction < 4 && shieldRunning[direction];
+  }
+  void PlayEffectRecordSound(int32_t kind, int32_t direction) override { recordSounds.push_back({kind, direction}); }
+  void Redraw() override { ++redraws; }
+
+  bool jailed = false;
+  int32_t pendingSide = -1;
+  bool shieldRunning[4] = {};
+  std::vector<PlayerTravel> playerTravels;
+  std::vector<int32_t> turns;
+  std::vector<Cell> positions;
+  std::vector<std::string> jails;
+  int32_t stepBacks = 0;
+  int32_t jailClears = 0;
+  std::vector<Ship> ships;
+  std::vector<SpellHit> spellHits;
+  std::vector<SpellAction> spellActions;
+  std::vector<CMonster*> endedActions;
+  std::vector<int32_t> poisonHits;
+  std::vector<int32_t> diseaseHits;
+  std::vector<Cell> recordSounds;  // kind, direction
+  int32_t redraws = 0;
 };
