@@ -10,8 +10,10 @@
 
 #include "game/Game.h"
 #include "game/Inventory.h"
+#include "platform/Files.h"
 #include "support/FaceWorld.h"
 #include "support/MapWorld.h"
+#include "support/PlainIo.h"
 #include "support/RatioReporter.h"
 #include "support/TestGame.h"
 #include "world/Map.h"
@@ -126,14 +128,18 @@ std::vector<uint8_t> SlotBytes(CTestGame& bench) {
 
 void PlainWrite(benchmark::State& state) {
   CTestGame bench;
+  RunPlainWrite(state, SlotBytes(bench), bench.Folder().File("Plain.pdb"));
+}
+
+// The same bytes written as the saved games write a file: to a temporary file, flushed,
+// then renamed over the old one.
+void DurableWrite(benchmark::State& state) {
+  CTestGame bench;
   const std::vector<uint8_t> bytes = SlotBytes(bench);
-  const std::string path = bench.Folder().File("Plain.pdb");
+  const std::string path = bench.Folder().File("Durable.pdb");
   for (auto _ : state) {
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    bool ok = !bytes.empty() && out && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    if (out) ok = std::fclose(out) == 0 && ok;
-    if (!ok) {
-      state.SkipWithError("write failed");
+    if (bytes.empty() || !PlatformWriteFileAtomically(path.c_str(), bytes.data(), bytes.size())) {
+      state.SkipWithError("durable write failed");
       break;
     }
   }
@@ -142,26 +148,16 @@ void PlainWrite(benchmark::State& state) {
 void PlainRead(benchmark::State& state) {
   CTestGame bench;
   const std::vector<uint8_t> bytes = SlotBytes(bench);
-  const std::string path = SlotPath(bench);
-  for (auto _ : state) {
-    std::vector<uint8_t> back(bytes.size());
-    std::FILE* in = std::fopen(path.c_str(), "rb");
-    bool ok = !bytes.empty() && in && std::fread(back.data(), 1, back.size(), in) == back.size();
-    if (in) std::fclose(in);
-    if (!ok) {
-      state.SkipWithError("read failed");
-      break;
-    }
-    benchmark::DoNotOptimize(back.data());
-  }
+  RunPlainRead(state, bytes, SlotPath(bench));
 }
 
 }  // namespace
 
-BENCHMARK(SaveGame)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(PlainWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(LoadGame)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(PlainRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(SaveGame)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
+BENCHMARK(PlainWrite)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
+BENCHMARK(DurableWrite)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
+BENCHMARK(LoadGame)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
+BENCHMARK(PlainRead)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
@@ -169,6 +165,7 @@ int main(int argc, char** argv) {
   CRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatio("SaveGame", "game save", "PlainWrite", "one plain write", 3.0);
+  reporter.PrintRatio("SaveGame", "game save", "DurableWrite", "one flushed write and rename", 3.0);
   reporter.PrintRatio("LoadGame", "game load", "PlainRead", "one plain read", 3.0);
   benchmark::Shutdown();
   return 0;

@@ -13,6 +13,7 @@
 #include "game/Game.h"
 #include "platform/Files.h"
 #include "support/FaceWorld.h"
+#include "support/PlainIo.h"
 #include "support/RatioReporter.h"
 #include "support/TestGame.h"
 #include "world/World.h"
@@ -120,39 +121,18 @@ std::vector<uint8_t> FileBytes() {
 
 void PlainWrite(benchmark::State& state) {
   CTestGame bench;
-  const std::vector<uint8_t> bytes = FileBytes();
-  const std::string path = bench.Folder().File("Plain.pdb");
-  for (auto _ : state) {
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    bool ok = out && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    if (out) ok = std::fclose(out) == 0 && ok;
-    if (!ok) {
-      state.SkipWithError("write failed");
-      break;
-    }
-  }
+  RunPlainWrite(state, FileBytes(), bench.Folder().File("Plain.pdb"));
 }
 
 void PlainRead(benchmark::State& state) {
   CTestGame bench;
   const std::vector<uint8_t> bytes = FileBytes();
   const std::string path = bench.Folder().File("Plain.pdb");
-  std::FILE* out = std::fopen(path.c_str(), "wb");
-  if (out) {
-    std::fwrite(bytes.data(), 1, bytes.size(), out);
-    std::fclose(out);
+  if (!bench.Folder().Write("Plain.pdb", bytes)) {
+    state.SkipWithError("write failed");
+    return;
   }
-  for (auto _ : state) {
-    std::vector<uint8_t> back(bytes.size());
-    std::FILE* in = std::fopen(path.c_str(), "rb");
-    bool ok = in && std::fread(back.data(), 1, back.size(), in) == back.size();
-    if (in) std::fclose(in);
-    if (!ok) {
-      state.SkipWithError("read failed");
-      break;
-    }
-    benchmark::DoNotOptimize(back.data());
-  }
+  RunPlainRead(state, bytes, path);
 }
 
 }  // namespace

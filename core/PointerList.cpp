@@ -179,7 +179,7 @@ void CPointerList::TruncateTo(uint16_t count) {
 
 void TextDeleter::operator()(char* text) const { FreeText(text); }
 
-int32_t CTextList::FindText(const char* text) const {
+int32_t CTextPointerList::FindText(const char* text) const {
   for (int32_t i = 0; i < GetCount(); ++i) {
     if (CompareText(GetAt(i), text) == 0) return i;
   }
@@ -192,11 +192,11 @@ int32_t CompareTextItems(const void* a, const void* b) {
 }
 }  // namespace
 
-void CTextList::SortTexts() {
+void CTextPointerList::SortTexts() {
   if (GetCount() > 1) QuickSort(ItemSlot(0), GetCount(), sizeof(void*), CompareTextItems);
 }
 
-void CTextList::SerializeTexts(CByteStream* stream, int32_t /*unused*/, int32_t writing) {
+void CTextPointerList::SerializeTexts(CByteStream* stream, int32_t /*unused*/, int32_t writing) {
   if (writing) {
     WriteTexts(stream, static_cast<uint16_t>(GetCount()));
   } else {
@@ -204,7 +204,7 @@ void CTextList::SerializeTexts(CByteStream* stream, int32_t /*unused*/, int32_t 
   }
 }
 
-bool CTextList::ReadTexts(CByteStream* stream) {
+bool CTextPointerList::ReadTexts(CByteStream* stream) {
   uint16_t n = 0;
   stream->U16(&n);
   // Every text takes at least its terminator.
@@ -227,7 +227,7 @@ bool CTextList::ReadTexts(CByteStream* stream) {
   return true;
 }
 
-void CTextList::WriteTexts(CByteStream* stream, uint16_t n) const {
+void CTextPointerList::WriteTexts(CByteStream* stream, uint16_t n) const {
   if (n > GetCount()) n = static_cast<uint16_t>(GetCount());
   stream->U16(&n);
   for (uint16_t i = 0; i < n; ++i) {

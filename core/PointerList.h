@@ -143,9 +143,9 @@ struct TextDeleter {
 };
 
 // A list of heap texts (AllocateText, FreeText).
-class CTextList : public TPointerList<char, TextDeleter> {
+class CTextPointerList : public TPointerList<char, TextDeleter> {
  public:
-  explicit CTextList(uint16_t step = 4) : TPointerList(step) {}
+  explicit CTextPointerList(uint16_t step = 4) : TPointerList(step) {}
   // Index of the first item equal to the text, -1 when none.
   int32_t FindText(const char* text) const;
   // Ascending CompareText order.

@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 8: stream.Skip(ops[i] % 9); break;
         case 9: stream.Align(ops[i] & 1 ? 4 : 2); break;
         case 10: { CNamedObject named; stream.Object(&named); (void)HashName(named.GetName()); break; }
-        case 11: { CTextList list; list.SerializeTexts(&stream, 0, 0); break; }
+        case 11: { CTextPointerList list; list.SerializeTexts(&stream, 0, 0); break; }
       }
     }
   }

@@ -40,6 +40,7 @@ class CDatabaseLink;
 class CDeviceDisplay;
 class CFileAccess;
 class CGameViewServices;
+class CMessageBox;
 class CPlayerServices;
 class CScriptRunner;
 class CScriptRunnerServices;
@@ -48,6 +49,8 @@ class CSoundManager;
 class CPdbDatabase;
 class CPicture;
 class CRandom;
+class CScreen;
+class CTextBox;
 class CTextRenderer;
 class CWnd;
 class CWorld;
@@ -114,6 +117,13 @@ class CGame {
   // then blue).
   void DrawFrame(CPicture* const* set, bool transparent, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t edges,
                  uint32_t colour);
+
+  // Fills the text box with the text and lays the message box out for it and the
+  // button mask, centred on the screen; the caller owns both (defined with the message
+  // box in ui/).
+  void LayoutMessageBox(const char* text, uint32_t buttons, CTextBox* textBox, CMessageBox* box, CScreen* owner);
+  // The same, then the box opens as the owner's modal child. 0.
+  int32_t ShowMessage(const char* text, uint32_t buttons, CTextBox* textBox, CMessageBox* box, CScreen* owner);
 
   // The pictures of a role in the role's order, kInterfaceSetSize entries: a frame
   // set's centre and the entries past the role's pieces are null, and so is every entry

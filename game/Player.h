@@ -417,7 +417,7 @@ class CPlayer : public CPlacedObject, public CPlayerServices, public CSavedGameP
   CItemInstance* m_equipment[kEquipmentSlotCount + 1];
   TPointerList<CAbility, CPlayerNoDelete> m_abilities;
   TPointerList<CDisease, CPlayerNoDelete> m_diseases;
-  CTextList m_knownNames;
+  CTextPointerList m_knownNames;
   int16_t m_fame;  // -100 to 100
   uint32_t m_crime;  // 0 to 1000
   int8_t m_outfit;

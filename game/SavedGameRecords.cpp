@@ -25,25 +25,34 @@ void* FindSpell(CGame* game, const char* name) { return game->m_spellList.FindSp
 
 }  // namespace
 
-CSavedGameNameTable::CSavedGameNameTable() : m_entries(4), m_overflowed(false) { Reset(); }
+CSavedGameNameTable::CSavedGameNameTable() : m_entries(4), m_recent(), m_overflowed(false) { Reset(); }
+
+void CSavedGameNameTable::Clear() {
+  m_entries.DeleteAll();
+  for (std::vector<CSavedGameName*>& bucket : m_byName) bucket.clear();
+  for (Recent& recent : m_recent) recent = {nullptr, nullptr};
+  m_overflowed = false;
+}
 
 void CSavedGameNameTable::Reset() {
-  m_entries.DeleteAll();
-  for (std::vector<uint16_t>& bucket : m_byName) bucket.clear();
-  m_overflowed = false;
+  Clear();
   m_entries.Add(new CSavedGameName);
 }
 
 CSavedGameName* CSavedGameNameTable::Find(const char* name) const {
-  for (uint16_t index : m_byName[BucketOf(name, kBuckets)]) {
-    CSavedGameName* entry = m_entries.GetAt(index);
-    if (entry->HasName(name)) return entry;
+  Recent& recent = m_recent[(reinterpret_cast<uintptr_t>(name) >> 3) % kRecent];
+  if (recent.text == name && recent.entry->HasName(name)) return recent.entry;
+  for (CSavedGameName* entry : m_byName[BucketOf(name, kBuckets)]) {
+    if (entry->HasName(name)) {
+      recent = {name, entry};
+      return entry;
+    }
   }
   return nullptr;
 }
 
-void CSavedGameNameTable::AddToIndex(const CSavedGameName* entry) {
-  if (entry->GetName()) m_byName[BucketOf(entry->GetName(), kBuckets)].push_back(entry->m_index);
+void CSavedGameNameTable::AddToIndex(CSavedGameName* entry) {
+  if (entry->GetName()) m_byName[BucketOf(entry->GetName(), kBuckets)].push_back(entry);
 }
 
 uint16_t CSavedGameNameTable::IndexOf(const char* name, void* record) {
@@ -89,9 +98,7 @@ void CSavedGameNameTable::Write(CByteStream* stream) {
 }
 
 bool CSavedGameNameTable::Read(CByteStream* stream, CGame* game, CRecordFinder find) {
-  m_entries.DeleteAll();
-  for (std::vector<uint16_t>& bucket : m_byName) bucket.clear();
-  m_overflowed = false;
+  Clear();
   uint16_t n = 0;
   stream->U16(&n);
   if (stream->HasError() || !stream->CanHold(n, kMinEntryBytes) || !m_entries.GrowToHold(n)) return false;

@@ -1,6 +1,7 @@
 #include "game/SavedGames.h"
 
 #include <new>
+#include <vector>
 
 #include "core/ByteStream.h"
 #include "core/FileAccess.h"
@@ -241,7 +242,11 @@ bool CSavedGames::ReadWorlds(CPdbDatabase* database, int32_t version, Destinatio
   // Where the game goes is settled before anything changes, so a game with no place
   // to start changes nothing.
   if (destination && !FindDestination(worldName, mapName, variant, destination)) return false;
-  CByteStream states(m_game);
+  struct Listed {
+    CWorld* world;
+    uint32_t firstId;
+  };
+  std::vector<Listed> worlds;
   for (uint32_t i = 0; i < listed; ++i) {
     CStr shortName;
     uint32_t firstId = 0;
@@ -250,8 +255,26 @@ bool CSavedGames::ReadWorlds(CPdbDatabase* database, int32_t version, Destinatio
     if (stream.HasError()) return false;
     // Worlds no longer installed are skipped; so are those a save never lists.
     CWorld* world = shortName.IsEmpty() ? nullptr : m_game->m_worldManager.FindWorld(shortName.GetText());
-    if (!world || !IsListed(world->GetShortName())) continue;
-    if (!world->LoadState(database, &states, version, firstId, this)) return false;
+    if (world && IsListed(world->GetShortName())) worlds.push_back({world, firstId});
+  }
+  // Every state is read once into a stand-in world first: a map whose state flag is
+  // clear keeps what its world file gave it, which the running game's own saved form
+  // cannot bring back, so a damaged state must be found before any map changes.
+  CByteStream states(m_game);
+  for (const Listed& entry : worlds) {
+    CWorld standIn;
+    standIn.SetGame(m_game);
+    for (int32_t i = 0; i < entry.world->m_maps.GetCount(); ++i) {
+      CMap* map = new CMap;
+      map->SetGame(m_game);
+      map->SetWorld(&standIn);
+      map->SetName(entry.world->m_maps.GetAt(i)->GetName());
+      if (standIn.m_maps.Add(map) < 0) return false;
+    }
+    if (!standIn.LoadState(database, &states, version, entry.firstId, this)) return false;
+  }
+  for (const Listed& entry : worlds) {
+    if (!entry.world->LoadState(database, &states, version, entry.firstId, this)) return false;
   }
   return true;
 }
@@ -275,6 +298,12 @@ bool CSavedGames::ReadGame(CPdbDatabase* database, CLoadProgress* progress, Dest
   {
     CAttachedRecord tables(&stream, database, kNameTablesRecord);
     if (!tables || !ReadNameTables(&stream)) return false;
+  }
+  {
+    // Checked before the worlds' states change, for the reason ReadWorlds gives.
+    CAttachedRecord variables(&stream, database, kVariablesRecord);
+    CVariableList standIn;
+    if (!variables || !standIn.LoadState(&stream, version)) return false;
   }
   if (!ReadWorlds(database, version, destination)) return false;
   {

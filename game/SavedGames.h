@@ -52,13 +52,23 @@ class CSavedGameNameTable {
   bool Read(CByteStream* stream, CGame* game, CRecordFinder find);
 
  private:
+  // No entries at all, not even entry 0.
+  void Clear();
   CSavedGameName* Find(const char* name) const;
-  void AddToIndex(const CSavedGameName* entry);
+  void AddToIndex(CSavedGameName* entry);
 
   TPointerList<CSavedGameName> m_entries;
-  // Entry indexes by a hash of their names: a save meets a name many times.
+  // Entries by a hash of their names: a save meets a name many times.
   static constexpr uint16_t kBuckets = 1024;
-  std::vector<uint16_t> m_byName[kBuckets];
+  std::vector<CSavedGameName*> m_byName[kBuckets];
+  // The entries last found by the address of the text asked for (the records pass
+  // their types' own names), each checked against the text before it is used.
+  static constexpr uint16_t kRecent = 64;
+  struct Recent {
+    const char* text;
+    CSavedGameName* entry;
+  };
+  mutable Recent m_recent[kRecent];
   bool m_overflowed;
 };
 

@@ -3,6 +3,7 @@
 // every orientation is served by the same code.
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 #include "media/FixedMath.h"
 #include "media/GlyphFont.h"
@@ -180,7 +181,7 @@ void VisibleTiles(int64_t origin, int64_t side, int64_t count, int64_t screen, i
 }
 
 template <bool kTransparent>
-void Tile(const RenderSurface& surface, const CBlitPicture& picture, int64_t x, int64_t y, int64_t w, int64_t h) {
+void TileBlits(const RenderSurface& surface, const CBlitPicture& picture, int64_t x, int64_t y, int64_t w, int64_t h) {
   if (!CanDraw(surface) || !IsUsable(picture) || w <= 0 || h <= 0) return;
   const int64_t pw = picture.width;
   const int64_t ph = picture.height;
@@ -207,6 +208,26 @@ void Tile(const RenderSurface& surface, const CBlitPicture& picture, int64_t x, 
   }
   if (restX >= 1 && restY >= 1) {
     BlitPart<kTransparent>(surface, picture, x + w - restX, y + h - restY, 0, 0, restX, restY, false);
+  }
+}
+
+template <bool kTransparent>
+void Tile(const RenderSurface& surface, const CBlitPicture& picture, int64_t x, int64_t y, int64_t w, int64_t h) {
+  if (kTransparent || surface.rowStep != 1 || !CanDraw(surface) || !IsUsable(picture) || w <= 0 || h <= 0) {
+    TileBlits<kTransparent>(surface, picture, x, y, w, h);
+    return;
+  }
+  // Opaque tiles repeat every picture height: below the first band of rows that reaches
+  // the screen, each row is a copy of the row one picture height above it.
+  const int64_t band = std::max<int64_t>(y, 0) - y + picture.height;
+  TileBlits<false>(surface, picture, x, y, w, std::min(band, h));
+  CAxis across = {x, 0, w};
+  CAxis down = {y + band, 0, h - band};
+  if (band >= h || !CutToScreen(&across, surface.width) || !CutToScreen(&down, surface.height)) return;
+  const size_t bytes = static_cast<size_t>(across.length) * sizeof(uint16_t);
+  for (int64_t i = 0; i < down.length; ++i) {
+    const int64_t row = down.screen + i;
+    std::memcpy(RowSpan(surface, row, across).start, RowSpan(surface, row - picture.height, across).start, bytes);
   }
 }
 
@@ -280,10 +301,13 @@ void DrawGlyph(const RenderSurface& surface, const CGlyphRun& run, const CGlyphS
     return;
   }
   const uint16_t shades[4] = {0, run.shade1, run.shade2, run.shade3};
+  // The rows of the glyph lie one column step apart.
+  const RenderSpan top = RowSpan(surface, down.screen, across);
+  const intptr_t length = top.end - top.start;
   for (int64_t r = 0; r < down.length; ++r) {
-    const RenderSpan span = RowSpan(surface, down.screen + r, across);
+    uint16_t* const start = top.start + r * surface.columnStep;
     const uint8_t* source = strip.pixels + (down.source + r) * strip.width + across.source;
-    for (uint16_t* p = span.start; p != span.end; p += surface.rowStep, ++source) {
+    for (uint16_t* p = start; p != start + length; p += surface.rowStep, ++source) {
       const uint8_t value = *source;
       if (value == 0) continue;
       if (value <= 3) {
@@ -306,9 +330,11 @@ void CRenderer::FillRect(int32_t x, int32_t y, int32_t w, int32_t h, uint16_t co
   CAxis across = {x, 0, w};
   CAxis down = {y, 0, h};
   if (!CanDraw(surface) || !CutToScreen(&across, surface.width) || !CutToScreen(&down, surface.height)) return;
+  const RenderSpan top = RowSpan(surface, down.screen, across);
+  const intptr_t length = top.end - top.start;
   for (int64_t i = 0; i < down.length; ++i) {
-    const RenderSpan span = RowSpan(surface, down.screen + i, across);
-    for (uint16_t* p = span.start; p != span.end; p += surface.rowStep) *p = colour;
+    uint16_t* const start = top.start + i * surface.columnStep;
+    for (uint16_t* p = start; p != start + length; p += surface.rowStep) *p = colour;
   }
 }
 

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each one on a copy of its seed corpus
 # (fuzz/corpus/<Name>/ for fuzz/<Name>.cpp). FUZZ_RUNS sets the runs per target
-# (30000 by default). Fails when any target finds a crash; the input that caused it is
-# kept in <build>/fuzz-artifacts/. The seeds of the world and saved-state targets are
-# files the world tests write (see tests/support/FuzzSeeds.h):
+# (30000 by default) and FUZZ_SECONDS the most time one target may take (90 by
+# default: the screen targets draw whole screens per run). Fails when any target finds
+# a crash; the input that caused it is kept in <build>/fuzz-artifacts/. The seeds of
+# the world and saved-state targets are files the world tests write (see
+# tests/support/FuzzSeeds.h):
 # DUNMARCH_FUZZ_SEEDS=fuzz/corpus build-test/tests/tests_world renews them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,6 +13,7 @@ scripts/deps.sh build fuzz
 
 build=${FUZZ_BUILD_DIR:-build-fuzz}
 runs=${FUZZ_RUNS:-30000}
+seconds=${FUZZ_SECONDS:-90}
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DDUNMARCH_FUZZ=ON -DDUNMARCH_TESTS=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 targets=()
@@ -30,8 +33,8 @@ for source in fuzz/*.cpp; do
   corpus="$work/$name"
   mkdir -p "$corpus"
   if [ -d "fuzz/corpus/$name" ]; then cp -R "fuzz/corpus/$name/." "$corpus/"; fi
-  echo "== $name: $runs runs"
-  if ! "$build/fuzz/fuzz_$name" -runs="$runs" -timeout=10 -print_final_stats=1 \
+  echo "== $name: $runs runs, at most $seconds s"
+  if ! "$build/fuzz/fuzz_$name" -runs="$runs" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
       -artifact_prefix="$artifacts/$name-" "$corpus" >"$work/$name.log" 2>&1; then
     tail -n 60 "$work/$name.log"
     failed+=("$name")

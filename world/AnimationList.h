@@ -23,7 +23,7 @@ class CAnimation : public CGraphicSet {
   // The entry after its tag, in the stream's direction.
   void Serialize(CByteStream* stream, int32_t version, int32_t writing);
 
-  CTextList m_texts;
+  CTextPointerList m_texts;
   // The frames' picture ids while the game runs; never stored.
   CIntArray m_pictureIds;
   // The game view starts kind 2 at frame 1 and loops the others.

@@ -108,7 +108,7 @@ bool ReadAddedPictureBlocks(const CPointerList& sets, CByteStream* stream) {
     CGraphicSet* set = static_cast<CGraphicSet*>(sets.FindByName(name));
     FreeText(name);
     if (!set) {
-      CTextList dropped;
+      CTextPointerList dropped;
       if (!dropped.ReadTexts(stream)) return false;
       continue;
     }

@@ -38,7 +38,7 @@ class CGraphicSet : public CNamedObject {
   uint16_t GetAddedPictureNameCount() const { return m_addedPictureNames; }
   uint16_t CountOwnPictureNames() const;
 
-  CTextList m_pictureNames;
+  CTextPointerList m_pictureNames;
 
  private:
   static void UndoAddedPictureNames(void* target, uintptr_t count);

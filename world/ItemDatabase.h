@@ -173,7 +173,7 @@ class CFirstPersonAnimation : public CGraphicSet {
   uint16_t GetFrameWidth(CGame* game) const;
   void PlaySound(CGame* game) const;
 
-  CTextList m_frames;
+  CTextPointerList m_frames;
   // Picture ids while the game runs; never stored.
   CIntArray m_pictureIds;
   // Shown instead while the player is paralyzed.

@@ -157,7 +157,7 @@ class CMapObject : public CGraphicSet {
   uint32_t m_frameIdCapacity;
   uint16_t* m_frameIds;
   // One heap text per picture slot of the kind, null for an empty slot.
-  CTextList m_nameSlots;
+  CTextPointerList m_nameSlots;
   char* m_text1;
   uint32_t m_kindFlags;
   uint32_t m_colour;

@@ -437,3 +437,42 @@ TEST_F(PdbTest, WriterHoldsAtMost65535Records) {
 }
 
 }  // namespace
+
+namespace {
+
+// A database kept in memory: the image holds the bytes Write puts in the file, and a
+// reader opens it as it opens the file.
+TEST_F(PdbTest, ImagesInMemoryAreTheFileAndReadLikeIt) {
+  const std::vector<std::pair<uint32_t, std::vector<uint8_t>>> records = {
+      {3000, {1, 2, 3}}, {3001, {}}, {3010, std::vector<uint8_t>(70, 0x5a)}};
+  CPdbWriter writer;
+  writer.Attach(m_game.Get());
+  writer.SetHeader("DunmarchSave1", "Dnsv", "Dnsv", 1, 0);
+  for (const auto& [id, bytes] : records) writer.AddRecord(id, bytes.data(), static_cast<uint32_t>(bytes.size()));
+  CFileImage* image = writer.WriteImage();
+  ASSERT_NE(image, nullptr);
+  ASSERT_EQ(writer.Write(m_game.Folder().File("DunmarchSave1").c_str()), 1);
+  EXPECT_EQ(Hex(std::vector<uint8_t>(image->GetData(), image->GetData() + image->GetSize())),
+            Hex(m_game.Folder().Read("DunmarchSave1.pdb")));
+
+  {
+    CPdbDatabase db;
+    db.Attach(m_game.Get());
+    EXPECT_EQ(db.OpenImage(image, "Dnmc"), 0);  // another creator
+    ASSERT_EQ(db.OpenImage(image, "Dnsv"), 1);
+    EXPECT_TRUE(db.HasType("Dnsv"));
+    EXPECT_EQ(Hex(RecordBytes(db, 3000)), Hex("01 02 03 00 00 00 00 00"));
+    EXPECT_EQ(RecordBytes(db, 3010).size(), 72u);
+    EXPECT_EQ(db.ReadRecord(3002), nullptr);
+    EXPECT_EQ(image->GetReferenceCount(), 2u);
+  }
+  EXPECT_EQ(image->GetReferenceCount(), 1u);
+  image->Release();
+
+  // A writer that could not keep a record makes no image.
+  CPdbWriter failed;
+  failed.AddRecord(1, nullptr, 5);
+  EXPECT_EQ(failed.WriteImage(), nullptr);
+}
+
+}  // namespace

@@ -132,7 +132,7 @@ TEST(PointerList, ResetCapacityAndClearAll) {
 }
 
 TEST(TextList, SerializesFindsAndSorts) {
-  CTextList list;
+  CTextPointerList list;
   list.Push(DuplicateText("pear"));
   list.Push(nullptr);  // an empty text
   list.Push(DuplicateText("apple"));
@@ -145,7 +145,7 @@ TEST(TextList, SerializesFindsAndSorts) {
   EXPECT_EQ(ToHex(buffer, want.size()), ToHex(want.data(), want.size()));
 
   // Reading appends after what the list already holds.
-  CTextList read;
+  CTextPointerList read;
   read.Push(DuplicateText("first"));
   stream.AttachForRead(want.data(), static_cast<int32_t>(want.size()));
   read.SerializeTexts(&stream, 0, 0);

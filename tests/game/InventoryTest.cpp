@@ -8,6 +8,7 @@
 #include "game/Game.h"
 #include "game/Inventory.h"
 #include "support/FakeSavedTables.h"
+#include "support/RecordFile.h"
 #include "support/TestGame.h"
 #include "world/Effect.h"
 #include "world/ItemDatabase.h"
@@ -37,24 +38,11 @@ class InventoryTest : public ::testing::Test {
     return item;
   }
 
-  std::string Written(const std::function<void(CByteStream*)>& write) {
-    std::vector<uint8_t> buffer(4096);
-    CByteStream stream(m_game.Get());
-    stream.AttachForWrite(buffer.data(), static_cast<int32_t>(buffer.size()));
-    write(&stream);
-    if (stream.HasError()) return "error";
-    return ToHex(buffer.data(), static_cast<size_t>(stream.GetPosition()));
-  }
-  // The call's result, and false when bytes are left over.
+  std::string Written(const std::function<void(CByteStream*)>& write) { return StreamWrittenHex(m_game.Get(), write); }
+  // The call's result, and false when bytes are left over or the stream failed.
   bool Read(const std::string& hex, const std::function<bool(CByteStream*)>& read) {
-    std::vector<uint8_t> bytes = HexBytes(hex.c_str());
-    CByteStream stream(m_game.Get());
-    stream.AttachForRead(bytes.data(), static_cast<int32_t>(bytes.size()));
-    return read(&stream) && stream.GetRemaining() == 0;
-  }
-  static std::string HexOf(const char* hex) {
-    std::vector<uint8_t> bytes = HexBytes(hex);
-    return ToHex(bytes.data(), bytes.size());
+    bool result = false;
+    return StreamReadsWhole(m_game.Get(), hex.c_str(), [&](CByteStream* s) { result = read(s); }) && result;
   }
 
   CTestGame m_game;

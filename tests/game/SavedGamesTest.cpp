@@ -404,6 +404,33 @@ TEST_F(SavedGamesTest, DamagedSlotsLeaveTheRunningGameAsItWas) {
   EXPECT_EQ(m_a.saved().LoadGame(4, nullptr), 0);
 }
 
+// A map whose state flag is clear keeps what its world file gave it, which the game's
+// own saved form does not hold: damage found after such a map was read must not have
+// changed it.
+TEST_F(SavedGamesTest, DamageAfterAMapWithoutStateLeavesThatMapAlone) {
+  std::vector<SavedRecord> records = SavedGameRecords(m_a.game.Get());
+  struct Case {
+    const char* what;
+    uint16_t id;
+  };
+  const Case cases[] = {{"the next map's state", 3012}, {"the globals", 3002}};
+  for (const Case& c : cases) {
+    SavedGameContext a;
+    a.large()->m_stateFlag = 0;
+    a.large()->FindMonster(1)->m_hp = 20;
+    a.large()->FindInventory(1)->Clear();
+    std::vector<SavedRecord> damaged = records;
+    for (SavedRecord& r : damaged) {
+      if (r.id == c.id) r.bytes.pop_back();
+    }
+    ASSERT_TRUE(PutSlot(a, 2, SlotImage(2, damaged))) << c.what;
+    EXPECT_EQ(a.saved().LoadGame(2, nullptr), 0) << c.what;
+    EXPECT_EQ(a.large()->m_stateFlag, 0u) << c.what;
+    EXPECT_EQ(a.large()->FindMonster(1)->m_hp, 20) << c.what;
+    EXPECT_EQ(a.large()->FindInventory(1)->GetCount(), 0) << c.what;
+  }
+}
+
 TEST_F(SavedGamesTest, SlotInfoTakesOnlySavedGames) {
   const std::vector<SavedRecord> good = SavedGameRecords(m_a.game.Get());
   ASSERT_TRUE(PutSlot(m_a, 0, SlotImage(0, good)));
@@ -498,6 +525,8 @@ TEST(SavedGameNameTable, HoldsAt65535EntriesAndMarksTheOverflow) {
 
 TEST_F(SavedGamesTest, DeletingStaysInsideTheModuleFolder) {
   const CTempFolder& folder = m_a.game.Folder();
+  ASSERT_TRUE(std::filesystem::create_directory(folder.File("sub")));
+  ASSERT_TRUE(folder.Write("sub/visg_old.pdb", {1}));
   ASSERT_TRUE(folder.Write("visg_old.pdb", {1}));
   ASSERT_TRUE(folder.Write("DunmarchSave2.pdb", {1}));
   struct Case {
@@ -505,15 +534,17 @@ TEST_F(SavedGamesTest, DeletingStaysInsideTheModuleFolder) {
     int32_t result;
   };
   const Case cases[] = {
-      {"../visg_old", 0}, {"sub/visg_old", 0}, {"sub\\visg_old", 0}, {"..", 0}, {"", 0}, {nullptr, 0},
-      {"visg_old", 1},    {"visg_old", 0},
+      {"sub/visg_old", 0}, {"sub\\visg_old", 0}, {"sub/../visg_old", 0}, {"../visg_old", 0}, {"..", 0},
+      {"", 0},             {nullptr, 0},          {"visg_old", 1},       {"visg_old", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(m_a.saved().DeleteDatabase(c.name), c.result) << (c.name ? c.name : "null");
+  // A name with a folder in it is a path of its own, anywhere.
+  EXPECT_EQ(m_a.saved().DeleteDatabase(folder.File("sub/visg_old").c_str()), 0);
+  EXPECT_TRUE(std::filesystem::exists(folder.File("sub/visg_old.pdb")));
+  EXPECT_FALSE(std::filesystem::exists(folder.File("visg_old.pdb")));
   EXPECT_EQ(m_a.saved().DeleteSlot(2), 1);
   EXPECT_EQ(m_a.saved().DeleteSlot(2), 0);
-  for (const std::string& name : FolderEntries(folder.Path())) {
-    EXPECT_TRUE(name != "visg_old.pdb" && name != "DunmarchSave2.pdb") << name;
-  }
+  EXPECT_FALSE(std::filesystem::exists(folder.File("DunmarchSave2.pdb")));
 }
 
 TEST_F(SavedGamesTest, LoadingTextAndPartsOnlyForTheirRecords) {

@@ -20,6 +20,23 @@ CRecordFile::CRecordFile(CTestGame& game, const std::vector<PdbImageRecord>& rec
   m_database.Open(name.c_str(), "Dnmc");
 }
 
+std::string StreamWrittenHex(CGame* game, const std::function<void(CByteStream*)>& write) {
+  std::vector<uint8_t> buffer(4096);
+  CByteStream stream(game);
+  stream.AttachForWrite(buffer.data(), static_cast<int32_t>(buffer.size()));
+  write(&stream);
+  if (stream.HasError()) return "error";
+  return ToHex(buffer.data(), static_cast<size_t>(stream.GetPosition()));
+}
+
+bool StreamReadsWhole(CGame* game, const char* hex, const std::function<void(CByteStream*)>& read) {
+  std::vector<uint8_t> bytes = HexBytes(hex);
+  CByteStream stream(game);
+  stream.AttachForRead(bytes.data(), static_cast<int32_t>(bytes.size()));
+  read(&stream);
+  return !stream.HasError() && stream.GetRemaining() == 0;
+}
+
 std::string WrittenFileHex(CTestGame& game, CPdbWriter* writer) {
   std::string name = "written" + std::to_string(++g_fileNumber) + ".pdb";
   if (!writer->Write(game.Folder().File(name).c_str())) return "not written";

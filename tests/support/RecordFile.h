@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,13 @@
 
 // Hex written by hand, spaced as ToHex spaces it.
 std::string HexOf(const char* hex);
+
+// What the call writes into a fresh stream of 4096 bytes, as hex; "error" when the
+// stream reports one.
+std::string StreamWrittenHex(CGame* game, const std::function<void(CByteStream*)>& write);
+// Reads the bytes with the call; false when the stream reports an error or bytes are
+// left over.
+bool StreamReadsWhole(CGame* game, const char* hex, const std::function<void(CByteStream*)>& read);
 
 // A database in the test game's folder built by hand from records, open for reading.
 class CRecordFile {

@@ -89,22 +89,11 @@ class MapRecords : public testing::Test {
   }
 
   // What the call writes into a fresh stream, as hex.
-  std::string Written(const std::function<void(CByteStream*)>& write) {
-    std::vector<uint8_t> buffer(4096);
-    CByteStream stream(m_game.Get());
-    stream.AttachForWrite(buffer.data(), static_cast<int32_t>(buffer.size()));
-    write(&stream);
-    if (stream.HasError()) return "error";
-    return ToHex(buffer.data(), static_cast<size_t>(stream.GetPosition()));
-  }
+  std::string Written(const std::function<void(CByteStream*)>& write) { return StreamWrittenHex(m_game.Get(), write); }
   // Reads the bytes with the call; false when the stream reports an error or bytes are
   // left over.
   bool Read(const char* hex, const std::function<void(CByteStream*)>& read) {
-    std::vector<uint8_t> bytes = HexBytes(hex);
-    CByteStream stream(m_game.Get());
-    stream.AttachForRead(bytes.data(), static_cast<int32_t>(bytes.size()));
-    read(&stream);
-    return !stream.HasError() && stream.GetRemaining() == 0;
+    return StreamReadsWhole(m_game.Get(), hex, read);
   }
 
   CTestGame m_game;

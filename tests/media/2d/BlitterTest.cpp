@@ -155,6 +155,16 @@ TEST(Blitter, WorkedCases) {
            }
          }
        }},
+      {"tiles from above the screen: the rows below the first picture height repeat it",
+       [&](CRenderer& r) { r.TileOpaque(3, -20, gradient.pixels, gradient.colours, 16, 16, 0, 40, 50); },
+       [&](const CGuardedSurface& s) {
+         for (int32_t y = 0; y < 34; ++y) {
+           for (int32_t x = 0; x < 48; ++x) {
+             const bool inside = x >= 3 && x < 43 && y < 30;
+             EXPECT_EQ(s.At(x, y), inside ? GradientColour((x - 3) % 16, (y + 20) % 16) : kBackground) << x << "," << y;
+           }
+         }
+       }},
       {"a 2 x 2 part scaled to 4 x 4 reads texels 0, 0, 1, 1",
        [&](CRenderer& r) {
          r.BlitScaled(0, 0, gradient.pixels, gradient.colours, 16, 16, 0, 4, 6, 2, 2, 4, 4);
@@ -235,6 +245,19 @@ struct Operation {
   const char* name;
   std::function<void(CRenderer&, int32_t, int32_t)> draw;
 };
+
+// A 480 x 320 screen turned either way on a block of 480 memory rows of the pitch:
+// logical (0, 0) is the block's bottom-left (1) or top-right (2) pixel of its first 320
+// columns.
+ViewRecord TurnedView(uint16_t* block, int32_t pitch, int32_t orientation) {
+  ViewRecord view;
+  view.surfacePixels = orientation == 1 ? block + 479 * pitch : block + 319;
+  view.surfaceWidth = 480;
+  view.surfaceHeight = 320;
+  view.surfacePitch = pitch;
+  view.surfaceOrientation = orientation;
+  return view;
+}
 
 class Clipping : public testing::Test {
  protected:
@@ -369,13 +392,7 @@ TEST_F(Clipping, TurnedSurfacesStayInsideTheirBuffer) {
     for (int32_t row = 0; row < 480; ++row) {
       std::fill_n(block + static_cast<size_t>(row) * pitch, 320, kBackground);
     }
-    ViewRecord view;
-    // Logical (0, 0) is the block's bottom-left (1) or top-right (2) memory pixel.
-    view.surfacePixels = orientation == 1 ? block + 479 * pitch : block + 319;
-    view.surfaceWidth = 480;
-    view.surfaceHeight = 320;
-    view.surfacePitch = pitch;
-    view.surfaceOrientation = orientation;
+    ViewRecord view = TurnedView(block, pitch, orientation);
     CRenderer renderer;
     renderer.SetViewRecord(&view);
     renderer.SetupCamera();
@@ -393,6 +410,38 @@ TEST_F(Clipping, TurnedSurfacesStayInsideTheirBuffer) {
       if (inBlock && memory[k] != kBackground) ++drawn;
     }
     EXPECT_GT(drawn, 0u);
+  }
+}
+
+// Fills, opaque tiles and glyphs give the same logical pixels on a turned surface as on
+// an unturned one.
+TEST_F(Clipping, TurnedSurfacesShowTheSameScreen) {
+  const CRecordPieces& g = m_gradient;
+  const GlyphFont glyphs;
+  ASSERT_TRUE(glyphs.Loaded());
+  auto draw = [&](CRenderer& r) {
+    r.FillRect(-5, 300, 60, 40, 0x7777);
+    r.TileOpaque(450, -7, g.pixels, g.colours, 16, 16, 0, 50, 45);
+    r.DrawGlyphRun(glyphs.Run("ABAB", 470, 318));
+    r.DrawGlyphRun(glyphs.Run("AB", 100, 100));
+  };
+  CGuardedSurface flat(480, 320, 8, kBackground);
+  draw(flat.Renderer());
+  for (int32_t orientation : {1, 2}) {
+    SCOPED_TRACE(orientation);
+    const int32_t pitch = 320;
+    std::vector<uint16_t> block(static_cast<size_t>(pitch) * 480, kBackground);
+    ViewRecord view = TurnedView(block.data(), pitch, orientation);
+    CRenderer renderer;
+    renderer.SetViewRecord(&view);
+    renderer.SetupCamera();
+    draw(renderer);
+    for (int32_t y = 0; y < 320; ++y) {
+      for (int32_t x = 0; x < 480; ++x) {
+        const size_t k = orientation == 1 ? static_cast<size_t>(479 - x) * pitch + y : static_cast<size_t>(x) * pitch + 319 - y;
+        ASSERT_EQ(block[k], flat.At(x, y)) << x << "," << y;
+      }
+    }
   }
 }
 
