@@ -29,13 +29,6 @@ class CRecordArray {
   int32_t GetCapacity() const { return m_capacity; }
   int32_t GetStep() const { return m_step; }
 
-  // Removes the record at the index; later records move down one place.
-  void RemoveAt(int32_t index) {
-    if (index < 0 || index >= m_count) return;
-    for (int32_t i = index + 1; i < m_count; ++i) m_items[i - 1] = m_items[i];
-    m_items[--m_count] = T{};
-  }
-
   // Frees the items and starts again with capacity step and count 0.
   void Reset() { Allocate(); }
   void FreeStorage() { Allocate(); }

@@ -2,7 +2,9 @@
 // blob, every run ends, the machine stack holds, nothing leaks. The input is the blob;
 // the host answers from the input's bytes, read from its end backwards: a result code,
 // a result value or a run of the same blob from inside the call. The blob runs twice,
-// so the second run meets the variables and the stack the first one left.
+// so the second run meets the variables and the stack the first one left. Then it runs
+// with the real script runner as host on the script world, once for each kind of event
+// context, so arbitrary calls reach every command handler.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,7 +13,11 @@
 #include "game/ScriptHost.h"
 #include "game/ScriptInterpreter.h"
 #include "game/ScriptValue.h"
+#include "game/PlacedObject.h"
+#include "world/Map.h"
+#include "game/ScriptRunner.h"
 #include "support/FuzzContext.h"
+#include "support/ScriptWorld.h"
 
 namespace {
 
@@ -85,6 +91,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int32_t run = 0; run < 2; ++run) {
     interpreter.LoadScript(data, static_cast<uint16_t>(size));
     int32_t result = interpreter.Run();
+    if (result < 0 || result > 255) std::abort();
+  }
+
+  CScriptWorld world;
+  if (!world.IsReady()) std::abort();
+  CScriptRunner* runner = world.Runner();
+  for (int32_t event = 0; event < 3; ++event) {
+    if (event == 0) {
+      runner->SetEventContext(kScriptEventUse, world.Object("visg_keeper"), world.large, nullptr, world.keeperObject,
+                              5, 7, 1, 1, kOutputGameView);
+    } else if (event == 1) {
+      // A script of an earlier run may have removed the guard's monster.
+      CPlacedObject* guard = world.Object("visg_guard");
+      runner->SetMonsterEventContext(kScriptEventHit, guard, world.large, world.large->FindMonsterOfInstance(guard),
+                                     kOutputTalk);
+    } else {
+      runner->SetItemEventContext(kScriptEventItemChange, world.small, nullptr, kOutputStory);
+    }
+    int32_t result = world.RunBlob(data, static_cast<uint16_t>(size));
     if (result < 0 || result > 255) std::abort();
   }
   return 0;

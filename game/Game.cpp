@@ -455,10 +455,10 @@ void CGame::CloseStackedScreens() {
 void CGame::SaveSettings() { SaveSettingsToRegistry(this); }
 
 void CGame::UnloadWorlds() {
-  // The runner's event context points into the worlds.
-  if (m_scriptRunner) m_scriptRunner->ForgetWorlds();
   // The player's items, spells, abilities and effects point into the catalogues.
   m_player.Reset();
+  // The runner's event context points into the worlds.
+  if (m_scriptRunner) m_scriptRunner->ForgetWorlds();
   m_pictureStore.Clear();
   m_attributeTable.Reset();
   m_recipeList.Clear();

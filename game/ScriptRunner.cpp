@@ -166,19 +166,7 @@ void CScriptRunner::SetNpcEventContext(int32_t kind, CPlacedObject* object, CMap
   m_npc = npc;
 }
 
-void CScriptRunner::ResetEventContext(int32_t outputMode) {
-  BeginEvent();
-  m_eventKind = 0;
-  m_eventObject = nullptr;
-  ClearPosition();
-  m_instance = nullptr;
-  m_monster = nullptr;
-  m_npc = nullptr;
-  m_map = nullptr;
-  m_cell = nullptr;
-  m_damage = 0;
-  m_outputMode = outputMode;
-}
+void CScriptRunner::ResetEventContext(int32_t outputMode) { SetItemEventContext(0, nullptr, nullptr, outputMode); }
 
 void CScriptRunner::SaveEvent(CSavedEvent* saved) {
   saved->eventKind = m_eventKind;

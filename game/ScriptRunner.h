@@ -247,8 +247,6 @@ class CScriptRunner : public IScriptHost, public CScriptRunnerServices {
                             const CScriptValue& argument3, CScriptValue** result);
   // The current world's current map, or null.
   CMap* CurrentWorldMap() const;
-  // The monster of a named placed object with its map; null when none is linked.
-  CMonster* FindNamedMonster(const char* name, CMap** map) const;
 
   // Saved contexts of the command calls under way, innermost first.
   CSavedEvent* m_savedEvents;

@@ -37,15 +37,23 @@ int32_t Ask(const CMap* map, const CMonster* monster, MonsterQuery query) {
   return map && monster ? query(map, monster) : 0;
 }
 
-}  // namespace
-
-CMonster* CScriptRunner::FindNamedMonster(const char* name, CMap** map) const {
+// The monster linked to the placed object of that name in the current world, with its
+// map; null when there is none.
+CMonster* FindNamedMonster(const CGame* game, const char* name, CMap** map) {
   *map = nullptr;
-  if (!name || !m_game || !m_game->m_currentWorld) return nullptr;
+  if (!name || !game || !game->m_currentWorld) return nullptr;
   CMonster* monster = nullptr;
-  m_game->m_currentWorld->FindInstanceAndMonster(name, &monster, map);
+  game->m_currentWorld->FindInstanceAndMonster(name, &monster, map);
   return monster;
 }
+
+int32_t AskNamed(const CGame* game, const char* name, MonsterQuery query) {
+  CMap* map;
+  CMonster* monster = FindNamedMonster(game, name, &map);
+  return Ask(map, monster, query);
+}
+
+}  // namespace
 
 int32_t CScriptRunner::GetObjectState(const char* name) {
   if (!name || !m_game || !m_game->m_currentWorld) return 0;
@@ -91,40 +99,24 @@ int32_t CScriptRunner::IsMonsterDead(const char* name) {
 
 int32_t CScriptRunner::IsMonsterAggressive(const char* name) {
   CMap* map;
-  return IsAggressive(FindNamedMonster(name, &map));
+  return IsAggressive(FindNamedMonster(m_game, name, &map));
 }
 
 int32_t CScriptRunner::IsThisMonsterAggressive() { return m_map ? IsAggressive(m_monster) : 0; }
 
-int32_t CScriptRunner::IsMonsterPoisoned(const char* name) {
-  CMap* map;
-  CMonster* monster = FindNamedMonster(name, &map);
-  return Ask(map, monster, Poison);
-}
+int32_t CScriptRunner::IsMonsterPoisoned(const char* name) { return AskNamed(m_game, name, Poison); }
 
 int32_t CScriptRunner::IsThisMonsterPoisoned() { return Ask(m_map, m_monster, Poison); }
 
-int32_t CScriptRunner::IsMonsterDiseased(const char* name) {
-  CMap* map;
-  CMonster* monster = FindNamedMonster(name, &map);
-  return Ask(map, monster, Diseased);
-}
+int32_t CScriptRunner::IsMonsterDiseased(const char* name) { return AskNamed(m_game, name, Diseased); }
 
 int32_t CScriptRunner::IsThisMonsterDiseased() { return Ask(m_map, m_monster, Diseased); }
 
-int32_t CScriptRunner::IsMonsterParalyzed(const char* name) {
-  CMap* map;
-  CMonster* monster = FindNamedMonster(name, &map);
-  return Ask(map, monster, Paralyzed);
-}
+int32_t CScriptRunner::IsMonsterParalyzed(const char* name) { return AskNamed(m_game, name, Paralyzed); }
 
 int32_t CScriptRunner::IsThisMonsterParalyzed() { return Ask(m_map, m_monster, Paralyzed); }
 
-int32_t CScriptRunner::IsMonsterCursed(const char* name) {
-  CMap* map;
-  CMonster* monster = FindNamedMonster(name, &map);
-  return Ask(map, monster, Cursed);
-}
+int32_t CScriptRunner::IsMonsterCursed(const char* name) { return AskNamed(m_game, name, Cursed); }
 
 int32_t CScriptRunner::IsThisMonsterCursed() { return Ask(m_map, m_monster, Cursed); }
 

@@ -11,6 +11,7 @@
 #include "game/PlacedObject.h"
 #include "game/ScriptInterpreter.h"
 #include "game/ScriptValue.h"
+#include "platform/Registry.h"
 #include "support/ScriptWorld.h"
 #include "world/ItemDatabase.h"
 #include "world/Map.h"
@@ -491,6 +492,27 @@ TEST_F(ScriptRunnerDispatchTest, ConditionsMapObjectsAndThePlayerReachTheRunner)
   // A second start registers the table once.
   R()->Init(g);
   EXPECT_EQ(g->m_scriptInterpreter->GetCommandCount(), 155);
+}
+
+// Start-up makes the runner after the interpreter and hosts it there; teardown deletes
+// it and leaves nothing pointing at it.
+TEST(ScriptRunnerGame, StartUpMakesTheRunnerAndTeardownDeletesIt) {
+  RegistryClearMemoryStore();
+  CGame game;
+  game.Init(2);
+  ASSERT_NE(game.m_scriptRunner, nullptr);
+  EXPECT_EQ(game.m_scriptInterpreter->GetHost(), static_cast<IScriptHost*>(game.m_scriptRunner));
+  EXPECT_EQ(game.GetRunnerServices(), static_cast<CScriptRunnerServices*>(game.m_scriptRunner));
+  EXPECT_EQ(game.m_scriptStore.m_runner, static_cast<CScriptRunnerServices*>(game.m_scriptRunner));
+  EXPECT_EQ(game.m_scriptRunner->m_interpreter, game.m_scriptInterpreter);
+  EXPECT_EQ(game.m_scriptInterpreter->GetCommandCount(), 155);
+  EXPECT_EQ(game.m_scriptRunner->m_outputMode, kOutputGameView);
+  game.Shutdown();
+  EXPECT_EQ(game.m_scriptRunner, nullptr);
+  EXPECT_EQ(game.GetRunnerServices(), nullptr);
+  EXPECT_EQ(game.m_scriptStore.m_runner, nullptr);
+  EXPECT_EQ(game.m_scriptStore.m_interpreter, nullptr);
+  RegistryClearMemoryStore();
 }
 
 }  // namespace

@@ -198,9 +198,14 @@ int32_t CScriptWorld::Run(const std::string& source) {
   if (!AddScript(name, source)) return -1;
   // As the store runs it, keeping the run's code.
   CScript* script = game->m_scriptStore.FindScript(name.c_str());
-  game->m_scriptInterpreter->LoadScript(script->m_code, script->m_codeLength);
+  int32_t code = RunBlob(script->m_code, script->m_codeLength);
+  return code == kScriptOk || code == kScriptReturned ? 1 : 0;
+}
+
+int32_t CScriptWorld::RunBlob(const uint8_t* code, uint16_t length) {
+  game->m_scriptInterpreter->LoadScript(code, length);
   lastCode = game->m_scriptInterpreter->Run();
-  return lastCode == kScriptOk || lastCode == kScriptReturned ? 1 : 0;
+  return lastCode;
 }
 
 CPlacedObject* CScriptWorld::Object(const char* name) const {

@@ -160,6 +160,8 @@ class CScriptWorld {
   // Runs a script of that text: the store's result (1 success, 0 failure, -1 when it
   // does not assemble).
   int32_t Run(const std::string& source);
+  // Runs a blob as it is (it must outlive the run); the result code.
+  int32_t RunBlob(const uint8_t* code, uint16_t length);
   // The result code of the last Run.
   int32_t LastCode() const { return lastCode; }
 
