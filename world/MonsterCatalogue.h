@@ -219,6 +219,8 @@ class CMonsterType : public CNamedObject {
   uint8_t m_option5;
 
  private:
+  // A statistic with the monster's fortify-attribute effects of that attribute.
+  int32_t GetAttribute(const CMap* map, const CMonster* monster, int32_t statistic, int32_t attribute) const;
   // The monster strikes the player in melee.
   void MeleeAttack(CMap* map, CMonster* monster);
   // Not aggressive, and bound to a placed object or given a dialogue.

@@ -92,27 +92,25 @@ int32_t CMonsterType::GetArmorClass(const CMap* /*map*/, const CMonster* /*monst
 }
 
 int32_t CMonsterType::GetStrength(const CMap* map, const CMonster* monster) const {
-  return static_cast<int32_t>(
-      std::clamp<int64_t>(m_statistics[kStrengthStatistic] + OwnEffects(map, monster, kFortifyAttribute, 1), 1,
-                          INT32_MAX));
+  return GetAttribute(map, monster, kStrengthStatistic, 1);
 }
 
 int32_t CMonsterType::GetDexterity(const CMap* map, const CMonster* monster) const {
-  return static_cast<int32_t>(
-      std::clamp<int64_t>(m_statistics[kDexterityStatistic] + OwnEffects(map, monster, kFortifyAttribute, 2), 1,
-                          INT32_MAX));
+  return GetAttribute(map, monster, kDexterityStatistic, 2);
 }
 
 int32_t CMonsterType::GetEndurance(const CMap* map, const CMonster* monster) const {
-  return static_cast<int32_t>(
-      std::clamp<int64_t>(m_statistics[kEnduranceStatistic] + OwnEffects(map, monster, kFortifyAttribute, 3), 1,
-                          INT32_MAX));
+  return GetAttribute(map, monster, kEnduranceStatistic, 3);
 }
 
 int32_t CMonsterType::GetIntelligence(const CMap* map, const CMonster* monster) const {
-  return static_cast<int32_t>(
-      std::clamp<int64_t>(m_statistics[kIntelligenceStatistic] + OwnEffects(map, monster, kFortifyAttribute, 4), 1,
-                          INT32_MAX));
+  return GetAttribute(map, monster, kIntelligenceStatistic, 4);
+}
+
+int32_t CMonsterType::GetAttribute(const CMap* map, const CMonster* monster, int32_t statistic,
+                                   int32_t attribute) const {
+  const int64_t v = m_statistics[statistic] + OwnEffects(map, monster, kFortifyAttribute, attribute);
+  return static_cast<int32_t>(std::clamp<int64_t>(v, 1, INT32_MAX));
 }
 
 int32_t CMonsterType::GetSpellChance(const CMap* map, const CMonster* monster) const {
