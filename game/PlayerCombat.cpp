@@ -22,26 +22,7 @@ constexpr uint16_t kMaxUses = 255;
 constexpr int32_t kShieldRecord = 10;
 constexpr int32_t kMaxDuration = 255;
 constexpr uint8_t kWeaponThrowing = 8;
-constexpr int32_t kFortifyMelee = 38;
 constexpr int32_t kDamageAll = 25;
-
-// A monster type's damage roll: its range, widened by its fortify-melee effects and
-// narrowed when the monster is cursed.
-int32_t RollMonsterDamage(CPlayer& player, CMap* map, CMonster* monster) {
-  const CMonsterType* type = monster ? monster->m_type : nullptr;
-  if (!type) return 0;
-  int32_t lo = type->m_statistics[0];
-  int32_t hi = type->m_statistics[1];
-  for (int32_t i = 0; i < type->m_effects.GetEffectCount(); ++i) {
-    const CEffect* effect = type->m_effects.GetEffect(i);
-    if (effect->m_type != kFortifyMelee) continue;
-    int32_t v = EffectiveValue(effect->m_baseValue);
-    lo += lo * v / 100;
-    hi += hi * v / 100;
-  }
-  if (map && map->IsCursed(monster->m_id)) hi = lo + (hi - lo) / 2;
-  return lo + player.Random(hi - lo + 1);
-}
 
 struct Strike {
   CPlayer& player;
@@ -102,7 +83,7 @@ bool IsWeapon(const CItemInstance* item) { return item && item->m_type && item->
 
 void CPlayer::TakeHit(CMap* map, CMonster* monster, int32_t direction, int32_t ranged) {
   CGameViewServices& view = View();
-  int32_t damage = RollMonsterDamage(*this, map, monster);
+  int32_t damage = monster && monster->m_type ? monster->m_type->RollDamage(map, monster) : 0;
   if (ranged) {
     if (view.IsSurface()) {
       int32_t cut = view.GetRain() / 20 + (view.IsNight() ? 50 : 0);

@@ -101,6 +101,13 @@ static_assert(offsetof(RenderCreatureRecord, flags) == 10);
 static_assert(offsetof(RenderCreatureRecord, spare) == 11);
 static_assert(offsetof(RenderCreatureRecord, hitSize) == 12);
 
+// The game view's entry for a creature: the record the renderer reads, then what the
+// monster's type keeps for choosing its frames, which the renderer never reads.
+struct RenderCreatureEntry {
+  RenderCreatureRecord record;
+  uint8_t step;  // animation step, 0 to 7
+};
+
 // One cell of the view grid (26 bytes).
 struct RenderCellRecord {
   static constexpr int32_t kCreatureSlots = 2;

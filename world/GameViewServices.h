@@ -5,12 +5,15 @@
 
 #include "core/PointerList.h"
 #include "core/Str.h"
+#include "media/RenderRecords.h"
 
+class CFirstPersonAnimation;
 class CInventory;
 class CMap;
 class CMapCell;
 class CMapObject;
 class CMonster;
+class CPalette;
 class CPlacedObject;
 class CSpell;
 class CWorld;
@@ -79,9 +82,6 @@ class CGameViewServices {
   }
   // Marks the creature of a view slot as poisoned with its 16-bit shade value.
   virtual void MarkCreaturePoisoned(int32_t slot, uint16_t shade) { (void)slot, (void)shade; }
-  // Re-chooses the picture of a monster whose paralysis has ended (its type's sprite
-  // refresh on the monster's creature entry).
-  virtual void RefreshMonsterSprite(CMap* map, CMonster* monster) { (void)map, (void)monster; }
   // The running serial of new containers: the current value, then advanced by one.
   virtual uint16_t NextSerial() { return 0; }
   // The amount table that gold conditions index by a byte; it has kAmountCount entries.
@@ -252,6 +252,57 @@ class CGameViewServices {
   virtual void PlayEffectRecordSound(int32_t kind, int32_t direction) { (void)kind, (void)direction; }
   // The player's status pictures changed (paralysis cured).
   virtual void Redraw() {}
+
+  // monster behaviour
+  // The creature entry the view keeps for a monster; null when it shows none.
+  virtual RenderCreatureEntry* GetCreatureEntry(CMap* map, CMonster* monster) {
+    return (void)map, (void)monster, nullptr;
+  }
+  // Whether the monster's pending spell attack is cast from a distance.
+  virtual bool IsCastFromDistance(CMap* map, CMonster* monster) { return (void)map, (void)monster, false; }
+  // Whether the spell being resolved was cast by the player.
+  virtual bool IsPlayerCast() { return false; }
+  // The game view's picture-use counter of a picture.
+  virtual void SetPictureUse(uint16_t picture, int32_t count) { (void)picture, (void)count; }
+  // A spell action (effect 20: on a monster) queued with its power.
+  virtual void QueueMonsterSpellAction(int32_t action, CMap* map, CMonster* monster, int32_t power) {
+    (void)action, (void)map, (void)monster, (void)power;
+  }
+  // Hands over the monster's pending action (its cell, side and map) and removes it;
+  // false when it has none.
+  virtual bool TakeMonsterAction(int32_t* x, int32_t* y, int32_t* side, CMap** map, CMonster* monster) {
+    (void)x, (void)y, (void)side, (void)map, (void)monster;
+    return false;
+  }
+  virtual void LaunchMonsterMissile(int32_t x, int32_t y, int32_t direction, CMap* map, CMonster* monster,
+                                    CFirstPersonAnimation* animation, CPalette* palette) {
+    (void)x, (void)y, (void)direction, (void)map, (void)monster, (void)animation, (void)palette;
+  }
+  // Casts a monster's spell with its chance of success in percent.
+  virtual void CastMonsterSpell(int32_t x, int32_t y, int32_t direction, CMap* map, CMonster* monster,
+                                CSpell* spell, int32_t chance) {
+    (void)x, (void)y, (void)direction, (void)map, (void)monster, (void)spell, (void)chance;
+  }
+  virtual void TalkToCreature(CMap* map, CPlacedObject* object, CMonster* monster) {
+    (void)map, (void)object, (void)monster;
+  }
+  // Deferred action 19: a city person facing the player is spoken to.
+  static constexpr int32_t kDeferredCityTalk = 19;
+  virtual void QueueDeferredAction(int32_t action, CMap* map, CMonster* monster) {
+    (void)action, (void)map, (void)monster;
+  }
+  // Turns a character toward the player.
+  virtual void TurnCharacterToPlayer(CMap* map, CMonster* monster) { (void)map, (void)monster; }
+  // The moves a script asks of a monster (to a named object, a direction, a cell).
+  virtual void MoveMonsterTo(CMap* map, CMonster* monster, const char* objectName) {
+    (void)map, (void)monster, (void)objectName;
+  }
+  virtual void TurnMonster(CMap* map, CMonster* monster, int32_t direction) {
+    (void)map, (void)monster, (void)direction;
+  }
+  virtual void MoveMonsterToPosition(CMap* map, CMonster* monster, int32_t x, int32_t y) {
+    (void)map, (void)monster, (void)x, (void)y;
+  }
 };
 
 // The view's services, or their defaults while there is no view.

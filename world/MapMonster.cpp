@@ -382,7 +382,9 @@ void CMap::TickEffects(int32_t monsterId, int32_t n) {
     }
     const bool paralysis = entry->m_type == kTypeParalysis;
     delete list->m_entries.RemoveAt(i);
-    if (paralysis && monster && monster->m_type && view) view->RefreshMonsterSprite(this, monster);
+    if (paralysis && monster && monster->m_type && view) {
+      monster->m_type->RefreshSprite(this, monster, view->GetCreatureEntry(this, monster));
+    }
   }
 }
 

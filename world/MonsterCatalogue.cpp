@@ -373,19 +373,3 @@ bool CMonsterCatalogue::Write(const CWorld* world, CPdbWriter* writer, uint32_t*
   *counter += 2;
   return true;
 }
-
-int32_t CMonsterType::ExecuteCommand(CPlacedObject* object, CMap* map, CMonster* monster, int32_t x, int32_t y,
-                                     int32_t id, const CScriptValue& argument1, const CScriptValue& argument2,
-                                     const CScriptValue& argument3, CScriptValue** result, int32_t* changed) {
-  // Monster behaviour is not built yet: every command does nothing.
-  (void)object, (void)map, (void)monster, (void)x, (void)y, (void)id, (void)argument1, (void)argument2,
-      (void)argument3, (void)result;
-  if (changed) *changed = 0;
-  return 0;
-}
-
-void CMonsterType::HandleAction(int32_t kind, CMap* map, CMonster* monster, CPlacedObject* object, CMapCell* cell,
-                                int32_t x, int32_t y, int32_t* changed) {
-  (void)kind, (void)map, (void)monster, (void)object, (void)cell, (void)x, (void)y;
-  if (changed) *changed = 0;
-}

@@ -4,18 +4,21 @@
 
 #include "core/NamedObject.h"
 #include "core/PointerList.h"
+#include "media/RenderRecords.h"
 #include "world/Effect.h"
 #include "world/GraphicSet.h"
 
 class CByteStream;
 class CGame;
 class CInventory;
+class CItemInstance;
 class CMap;
 class CMapCell;
 class CMonster;
 class CPdbDatabase;
 class CPlacedObject;
 class CScriptValue;
+class CSpell;
 class CPdbWriter;
 class CWorld;
 
@@ -28,6 +31,15 @@ enum : uint8_t {
 };
 
 constexpr int32_t kMonsterStatisticCount = 10;
+
+// What a monster is doing: bits 5 to 7 of its flags.
+enum : int32_t {
+  kMonsterIdle = 0,
+  kMonsterPreparing = 1,  // winding up an attack
+  kMonsterAttacking = 2,
+  kMonsterMoving = 3,
+  kMonsterHit = 4,
+};
 constexpr int32_t kMonsterBaseKindCount = 5;
 
 // A monster's look: its frame pictures, with the default statistics, attack mode and
@@ -102,9 +114,73 @@ class CMonsterType : public CNamedObject {
   void SerializeEntry(CByteStream* stream, int32_t version);
 
   bool IsUndead() const { return m_baseKind == kMonsterUndead; }
+  bool IsUndeadType() const { return IsUndead(); }
+  bool IsCityNpc() const { return m_baseKind == kMonsterCityNpc; }
   // Takes the graphics set's name, first picture, statistics, kind, attack mode and
   // options.
   void InitFromGraphics(const CMonsterGraphics* graphics);
+
+  // A monster's action state, facing (0 to 3) and action timer, kept in its flags and
+  // in the counter the game view counts down.
+  static int32_t GetActionState(const CMonster* monster);
+  static void SetActionState(CMonster* monster, int32_t state);
+  static int32_t GetFacing(const CMonster* monster);
+  static void SetFacing(CMonster* monster, int32_t facing);
+  static int32_t GetTimer(const CMonster* monster);
+  static void SetTimer(CMonster* monster, int32_t ticks);
+
+  // Statistics of one of the type's monsters: the type's values with the monster's own
+  // effects on the map (the type's values alone without a map or monster).
+  int32_t GetArmorClass(const CMap* map, const CMonster* monster) const;
+  // At least 1.
+  int32_t GetStrength(const CMap* map, const CMonster* monster) const;
+  int32_t GetDexterity(const CMap* map, const CMonster* monster) const;
+  int32_t GetEndurance(const CMap* map, const CMonster* monster) const;
+  int32_t GetIntelligence(const CMap* map, const CMonster* monster) const;
+  // Percent, 0 to 100.
+  int32_t GetSpellChance(const CMap* map, const CMonster* monster) const;
+  // Percent, -100 to 100.
+  int32_t GetMagicResistance(const CMap* map, const CMonster* monster) const;
+  int32_t GetPoisonResistance(const CMap* map, const CMonster* monster) const;
+  int32_t GetParalysisResistance(const CMap* map, const CMonster* monster) const;
+  int32_t GetDiseaseResistance(const CMap* map, const CMonster* monster) const;
+  // The type's own resistance to an effect type.
+  int32_t GetTypeResistance(int32_t effectType) const;
+  bool KnowsSpell(const CSpell* spell) const;
+
+  // Effects on a monster; nothing without a map or monster.
+  void AddMonsterEffect(CMap* map, CMonster* monster, int32_t value, int32_t duration, int32_t type, int32_t subId,
+                        const char* name);
+  void RemoveMonsterEffects(CMap* map, CMonster* monster, int32_t type);
+  // Nothing for a name no disease has.
+  void InfectMonster(CMap* map, CMonster* monster, const char* diseaseName);
+  void CureMonster(CMap* map, CMonster* monster, const char* diseaseName);
+  // Ends paralysis and every lasting fortification, resistance and curse.
+  void DispelAll(CMap* map, CMonster* monster);
+
+  // Combat.
+  int32_t RollDamage(CMap* map, CMonster* monster);
+  // One tick of the game view's monster loop; the entry may be null.
+  void Tick(CMap* map, CMonster* monster, RenderCreatureEntry* entry);
+  void Attack(CMap* map, CMonster* monster);
+  void ShootMissile(CMap* map, CMonster* monster);
+  void CastSpell(CMap* map, CMonster* monster, bool fromDistance);
+  // The spell the monster standing at (x, y) casts at the player; null for none.
+  CSpell* ChooseSpell(int32_t x, int32_t y, CMap* map, CMonster* monster, bool fromDistance);
+  void OnPlayerAttack(CMap* map, CMonster* monster, CPlacedObject* object, int32_t* changed);
+  // The strike effects of a weapon instance (else of its type) for a hit of that damage.
+  void ApplyWeaponEffects(CMap* map, CMonster* monster, const CItemInstance* weapon, int32_t damage);
+  void OnSpell(CMap* map, CMonster* monster, CPlacedObject* object, int32_t* changed);
+  void ApplySpell(CMap* map, CMonster* monster, const CSpell* spell, int32_t power, bool noResistance);
+  void Calm(CMap* map, CMonster* monster);
+  void OnKilled(CMap* map, CMonster* monster, CPlacedObject* object, int32_t* changed);
+  void OnUse(CMap* map, CMonster* monster, CPlacedObject* object);
+
+  // Drawing into the game view's creature entry of a monster; nothing without an entry.
+  void ChooseFrame(CMonster* monster, RenderCreatureEntry* entry);
+  void TurnAndChooseFrame(CMonster* monster, RenderCreatureEntry* entry);
+  void RefreshSprite(CMap* map, CMonster* monster, RenderCreatureEntry* entry);
+  void DescribeSprite(CMap* map, CMonster* monster, RenderCreatureEntry* entry);
 
   // A script command on one of the type's monsters (null when the object has none);
   // *changed is 0 on return unless the cell's picture changed. A result is a new value
@@ -135,12 +211,22 @@ class CMonsterType : public CNamedObject {
   // 5 strength, 6 dexterity, 7 endurance, 8 intelligence.
   uint16_t m_statistics[kMonsterStatisticCount];
   uint8_t m_baseKind;
-  uint8_t m_originByte;  // 1 for types made from a graphics set
+  uint8_t m_originByte;  // the level; 1 for types made from a graphics set
   uint8_t m_flags;
   uint8_t m_attackMode;  // 1 melee, 2 missile, 3 spell, 4 spell and melee next to the player
   uint8_t m_option3;
   uint8_t m_option4;
   uint8_t m_option5;
+
+ private:
+  // A statistic with the monster's fortify-attribute effects of that attribute.
+  int32_t GetAttribute(const CMap* map, const CMonster* monster, int32_t statistic, int32_t attribute) const;
+  // The monster strikes the player in melee.
+  void MeleeAttack(CMap* map, CMonster* monster);
+  // Not aggressive, and bound to a placed object or given a dialogue.
+  bool IsPeacefulLooking(const CMonster* monster) const;
+  // A city person attacked: the player is told off, gains crime and loses fame.
+  void RefusePeacefulAttack();
 };
 
 // The monster graphics sets and monster types of every loaded world, in load order.

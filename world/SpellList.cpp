@@ -6,6 +6,8 @@
 #include "core/Pdb.h"
 #include "core/Text.h"
 #include "game/Game.h"
+#include "world/MapMonster.h"
+#include "world/MonsterCatalogue.h"
 #include "world/PlayerServices.h"
 #include "world/RowRecord.h"
 
@@ -70,33 +72,35 @@ Harm HarmOf(uint8_t type) {
   return Harm::None;
 }
 
-int64_t HarmOfEffect(const CEffect& effect, int32_t power, const CSpellTarget* monster) {
+int64_t HarmOfEffect(const CEffect& effect, int32_t power, const CMonster* monster) {
   Harm harm = HarmOf(effect.m_type);
   if (harm == Harm::None) return 0;
   int64_t e = effect.GetValueAt(power);
   if (harm == Harm::Always) return e;
-  if (!monster) return 0;
-  int64_t allButOne = static_cast<int64_t>(monster->hitPoints) - 1;
+  if (!monster || !monster->m_type) return 0;
+  const CMonsterType* type = monster->m_type;
+  const bool undead = type->IsUndead();
+  int64_t allButOne = static_cast<int64_t>(monster->m_hp) - 1;
   switch (harm) {
     case Harm::Undead:
-      return monster->undead ? e : 0;
+      return undead ? e : 0;
     case Harm::UndeadAll:
-      return monster->undead ? allButOne : 0;
+      return undead ? allButOne : 0;
     case Harm::UndeadCapped:
-      return monster->undead ? (allButOne < e ? allButOne : e) : 0;
+      return undead ? (allButOne < e ? allButOne : e) : 0;
     case Harm::Living:
-      return monster->undead ? 0 : e;
+      return undead ? 0 : e;
     case Harm::LivingAll:
-      return monster->undead ? 0 : allButOne;
+      return undead ? 0 : allButOne;
     case Harm::LivingCapped:
-      return monster->undead ? 0 : (allButOne < e ? allButOne : e);
+      return undead ? 0 : (allButOne < e ? allButOne : e);
     case Harm::Graphics:
-      return effect.m_targetName && monster->graphicsName &&
-                     CompareText(effect.m_targetName, monster->graphicsName) == 0
+      return effect.m_targetName && type->m_graphicsName &&
+                     CompareText(effect.m_targetName, type->m_graphicsName) == 0
                  ? e
                  : 0;
     case Harm::BaseType:
-      return effect.m_parameter == monster->baseType ? e : 0;
+      return effect.m_parameter == type->m_baseKind ? e : 0;
     default:
       return 0;
   }
@@ -167,13 +171,11 @@ bool CSpell::HasRechargeEffect() const {
   return false;
 }
 
-int32_t CSpell::GetEffectOnMonster(int32_t power, const CSpellTarget* monster) const {
+int32_t CSpell::GetEffectOnMonster(int32_t power, const CMap* map, const CMonster* monster) const {
   int64_t total = 0;
   for (int32_t i = 0; i < m_effects.GetCount(); ++i) total += HarmOfEffect(*m_effects.GetEffect(i), power, monster);
-  if (monster) {
-    int64_t r = monster->magicResistance;
-    if (r < -100) r = -100;
-    if (r > 100) r = 100;
+  if (monster && monster->m_type) {
+    int64_t r = monster->m_type->GetMagicResistance(map, monster);
     total -= total * r / 100;
   }
   if (total > INT32_MAX) return INT32_MAX;

@@ -7,24 +7,14 @@
 
 class CByteStream;
 class CGame;
+class CMap;
+class CMonster;
 class CPdbDatabase;
 class CPdbWriter;
 class CWorld;
 
 // Schools 1 to 7; 0 is none.
 constexpr int32_t kSpellSchoolCount = 8;
-
-// What the harm of a spell reads from the monster it strikes; the monster's owner fills
-// it from the monster and its type.
-struct CSpellTarget {
-  int32_t hitPoints;
-  bool undead;
-  // The name of the monster type's graphics set.
-  const char* graphicsName;
-  uint8_t baseType;
-  // Percent, -100 to 100.
-  int32_t magicResistance;
-};
 
 // One spell: its school, cost, way of casting, pictures and sounds, and its effects.
 class CSpell : public CNamedObject {
@@ -46,8 +36,9 @@ class CSpell : public CNamedObject {
   bool HasMagnitude() const;
   bool HasAreaEffect() const;
   bool HasRechargeEffect() const;
-  // The harm the spell does at a power; a null monster counts only the plain damage.
-  int32_t GetEffectOnMonster(int32_t power, const CSpellTarget* monster) const;
+  // The harm the spell does at a power to a monster of the map, less the monster's
+  // magic resistance; a null monster counts only the plain damage.
+  int32_t GetEffectOnMonster(int32_t power, const CMap* map, const CMonster* monster) const;
   // The world form; the same calls read and write.
   void SerializeEntry(CByteStream* stream, int32_t version);
 

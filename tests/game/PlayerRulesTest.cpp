@@ -351,6 +351,17 @@ TEST_F(PlayerHitTest, MeleeDirectionsAndRangedHitsInRainAtNight) {
   EXPECT_EQ(P().m_hp, 500 - 4 * 50 - 15);
 }
 
+TEST_F(PlayerHitTest, AMonstersMeleeAttackLandsThroughThePlayersHitRules) {
+  CMonster* m = Monster(30, 30, {});
+  m->m_type->m_attackMode = 1;
+  P().m_hp = 200;
+  V().pendingSide = 1;
+  m->m_type->Attack(nullptr, m);
+  // The blow comes from the side of the monster's action.
+  EXPECT_EQ(V().hits, (std::vector<Hit>{{30, 1}}));
+  EXPECT_EQ(P().m_hp, 170);
+}
+
 TEST_F(PlayerHitTest, ArmourAboveTheDamageStillGrazesOrTheShieldBlocks) {
   CMonster* m = Monster(3, 3, {});
   P().m_armorClass = 10;

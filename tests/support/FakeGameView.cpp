@@ -4,7 +4,82 @@
 
 void CFakeGameView::MarkCreaturePoisoned(int32_t slot, uint16_t shade) { poisonMarks.push_back({slot, shade}); }
 
-void CFakeGameView::RefreshMonsterSprite(CMap* map, CMonster* monster) { spriteRefreshes.push_back({map, monster}); }
+RenderCreatureEntry* CFakeGameView::GetCreatureEntry(CMap* map, CMonster* monster) {
+  entryRequests.push_back({map, monster});
+  auto found = creatureEntries.find(monster);
+  return found == creatureEntries.end() ? nullptr : &found->second;
+}
+
+bool CFakeGameView::IsCastFromDistance(CMap* /*map*/, CMonster* monster) {
+  for (CMonster* m : castsFromDistance) {
+    if (m == monster) return true;
+  }
+  return false;
+}
+
+void CFakeGameView::QueueMonsterSpellAction(int32_t action, CMap* map, CMonster* monster, int32_t power) {
+  monsterCalls.push_back({"spellaction", map, monster, action, power, 0, nullptr, nullptr});
+}
+
+int32_t CFakeGameView::EndMonsterAction(CMonster* monster) {
+  endedActions.push_back(monster);
+  // A pending action of the monster gives its side; else pendingSide, handed out once.
+  auto found = pendingActions.find(monster);
+  int32_t side = pendingSide;
+  pendingSide = -1;
+  if (found != pendingActions.end()) {
+    side = found->second.side;
+    pendingActions.erase(found);
+  }
+  monsterCalls.push_back({"endaction", nullptr, monster, side, 0, 0, nullptr, nullptr});
+  return side;
+}
+
+bool CFakeGameView::TakeMonsterAction(int32_t* x, int32_t* y, int32_t* side, CMap** map, CMonster* monster) {
+  auto found = pendingActions.find(monster);
+  if (found == pendingActions.end()) return false;
+  *x = found->second.x;
+  *y = found->second.y;
+  *side = found->second.side;
+  *map = found->second.map;
+  pendingActions.erase(found);
+  return true;
+}
+
+void CFakeGameView::LaunchMonsterMissile(int32_t x, int32_t y, int32_t direction, CMap* map, CMonster* monster,
+                                         CFirstPersonAnimation* animation, CPalette* palette) {
+  monsterCalls.push_back({"missile", map, monster, x, y, direction, animation, palette});
+}
+
+void CFakeGameView::CastMonsterSpell(int32_t x, int32_t y, int32_t direction, CMap* map, CMonster* monster,
+                                     CSpell* spell, int32_t chance) {
+  monsterCalls.push_back({"spell", map, monster, x * 100 + y, direction, chance, spell, nullptr});
+}
+
+void CFakeGameView::TalkToCreature(CMap* map, CPlacedObject* object, CMonster* monster) {
+  monsterCalls.push_back({"talk", map, monster, 0, 0, 0, object, nullptr});
+}
+
+void CFakeGameView::QueueDeferredAction(int32_t action, CMap* map, CMonster* monster) {
+  monsterCalls.push_back({"deferred", map, monster, action, 0, 0, nullptr, nullptr});
+}
+
+void CFakeGameView::TurnCharacterToPlayer(CMap* map, CMonster* monster) {
+  monsterCalls.push_back({"turntoplayer", map, monster, 0, 0, 0, nullptr, nullptr});
+}
+
+void CFakeGameView::MoveMonsterTo(CMap* map, CMonster* monster, const char* objectName) {
+  monsterCalls.push_back({std::string("move ") + (objectName ? objectName : ""), map, monster, 0, 0, 0, nullptr,
+                          nullptr});
+}
+
+void CFakeGameView::TurnMonster(CMap* map, CMonster* monster, int32_t direction) {
+  monsterCalls.push_back({"turn", map, monster, direction, 0, 0, nullptr, nullptr});
+}
+
+void CFakeGameView::MoveMonsterToPosition(CMap* map, CMonster* monster, int32_t x, int32_t y) {
+  monsterCalls.push_back({"movepos", map, monster, x, y, 0, nullptr, nullptr});
+}
 
 void CFakeGameView::PlaceMonster(CMap* map, CMonster* monster, int32_t x, int32_t y) {
   placements.push_back({map, monster, x, y});
@@ -103,9 +178,3 @@ void CFakeGameView::QueueShipTravel(const char* targetId, const char* text) {
   ships.push_back({targetId ? targetId : "", text ? text : ""});
 }
 
-int32_t CFakeGameView::EndMonsterAction(CMonster* monster) {
-  endedActions.push_back(monster);
-  int32_t side = pendingSide;
-  pendingSide = -1;
-  return side;
-}

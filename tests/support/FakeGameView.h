@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -95,7 +96,6 @@ class CFakeGameView : public CGameViewServices {
   // clamp(10 - |dx| - |dy|, 1, 10) from the player's cell.
   int32_t GetVolumeAt(int32_t x, int32_t y) override;
   void MarkCreaturePoisoned(int32_t slot, uint16_t shade) override;
-  void RefreshMonsterSprite(CMap* map, CMonster* monster) override;
   uint16_t NextSerial() override { return serial++; }
   int32_t GetHour() override { return hour; }
   int32_t GetDay() override { return day; }
@@ -122,6 +122,54 @@ class CFakeGameView : public CGameViewServices {
     currentMap = map;
   }
   void SetPlayerCell(int32_t x, int32_t y) override { playerCells.push_back({x, y}); }
+
+  // monster behaviour
+  // The entry of creatureEntries kept for the monster; every request is recorded.
+  RenderCreatureEntry* GetCreatureEntry(CMap* map, CMonster* monster) override;
+  bool IsCastFromDistance(CMap* map, CMonster* monster) override;
+  bool IsPlayerCast() override { return playerCast; }
+  void SetPictureUse(uint16_t picture, int32_t count) override { pictureUses[picture] = count; }
+  void Redraw() override { ++redraws; }
+  void QueueMonsterSpellAction(int32_t action, CMap* map, CMonster* monster, int32_t power) override;
+  int32_t EndMonsterAction(CMonster* monster) override;
+  // Hands out the pending action of the monster, once.
+  bool TakeMonsterAction(int32_t* x, int32_t* y, int32_t* side, CMap** map, CMonster* monster) override;
+  void LaunchMonsterMissile(int32_t x, int32_t y, int32_t direction, CMap* map, CMonster* monster,
+                            CFirstPersonAnimation* animation, CPalette* palette) override;
+  void CastMonsterSpell(int32_t x, int32_t y, int32_t direction, CMap* map, CMonster* monster, CSpell* spell,
+                        int32_t chance) override;
+  void TalkToCreature(CMap* map, CPlacedObject* object, CMonster* monster) override;
+  void QueueDeferredAction(int32_t action, CMap* map, CMonster* monster) override;
+  void TurnCharacterToPlayer(CMap* map, CMonster* monster) override;
+  void MoveMonsterTo(CMap* map, CMonster* monster, const char* objectName) override;
+  void TurnMonster(CMap* map, CMonster* monster, int32_t direction) override;
+  void MoveMonsterToPosition(CMap* map, CMonster* monster, int32_t x, int32_t y) override;
+
+  struct PendingAction {
+    int32_t x;
+    int32_t y;
+    int32_t side;
+    CMap* map;
+  };
+  // A monster's call to the view: what, on which monster, and up to four numbers.
+  struct MonsterCall {
+    std::string what;
+    CMap* map;
+    CMonster* monster;
+    int32_t a;
+    int32_t b;
+    int32_t c;
+    const void* thing;  // the animation, palette, spell or object passed on
+    const void* other;
+  };
+  std::map<CMonster*, RenderCreatureEntry> creatureEntries;
+  std::map<CMonster*, PendingAction> pendingActions;
+  std::vector<CMonster*> castsFromDistance;
+  bool playerCast = false;
+  std::map<uint16_t, int32_t> pictureUses;
+  int32_t redraws = 0;
+  std::vector<SpriteRefresh> entryRequests;
+  std::vector<MonsterCall> monsterCalls;
 
   // State the view answers with.
   int32_t playerX = 17;
@@ -163,7 +211,6 @@ class CFakeGameView : public CGameViewServices {
   // What the view was asked to do, in call order.
   std::vector<Placement> placements;
   std::vector<PoisonMark> poisonMarks;
-  std::vector<SpriteRefresh> spriteRefreshes;
   std::vector<Message> messages;
   std::vector<Hit> hits;  // the player's hits shown
   std::vector<Travel> travels;
@@ -223,15 +270,12 @@ class CFakeGameView : public CGameViewServices {
   void QueueShipTravel(const char* targetId, const char* text) override;
   void SpellHitsPlayer(CSpell* spell, int32_t power) override { spellHits.push_back({spell, power}); }
   void QueueSpellAction(int32_t action, int32_t value) override { spellActions.push_back({action, value}); }
-  // Hands out pendingSide once, then -1.
-  int32_t EndMonsterAction(CMonster* monster) override;
   void ShowPoisonHit(int32_t damage) override { poisonHits.push_back(damage); }
   void ShowDiseaseHit(int32_t damage) override { diseaseHits.push_back(damage); }
   bool FindEffectRecord(int32_t kind, int32_t direction) override {
     return kind == 10 && direction >= 0 && direction < 4 && shieldRunning[direction];
   }
   void PlayEffectRecordSound(int32_t kind, int32_t direction) override { recordSounds.push_back({kind, direction}); }
-  void Redraw() override { ++redraws; }
 
   bool jailed = false;
   int32_t pendingSide = -1;
@@ -249,5 +293,4 @@ class CFakeGameView : public CGameViewServices {
   std::vector<int32_t> poisonHits;
   std::vector<int32_t> diseaseHits;
   std::vector<Cell> recordSounds;  // kind, direction
-  int32_t redraws = 0;
 };

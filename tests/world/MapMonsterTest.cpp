@@ -318,6 +318,9 @@ TEST_F(MapMonsterTest, TicksRunEffectsDown) {
   CDisease* plague = AddDisease("visg_plague", "Plague");
   CMonster* monster = m_map.CreateMonster(&m_wolf, 0, 0);
   const uint8_t id = monster->m_id;
+  m_wolf.m_normalPictureSet = 0x0A0B;
+  m_wolf.m_paralysedPictureSet = 0x0C0D;
+  m_view.creatureEntries[monster].record.palette = 0x0C0D;
   m_map.AddEffect(id, 5, 2, 5, 0, nullptr);    // expires
   m_map.AddEffect(id, 5, 0, 10, 0, nullptr);   // lasts until removed
   m_map.AddEffect(id, 0, 3, 28, 0, nullptr);   // paralysis, expires
@@ -333,9 +336,10 @@ TEST_F(MapMonsterTest, TicksRunEffectsDown) {
   EXPECT_EQ(list->m_entries.GetAt(1)->m_type, 36);
   EXPECT_EQ(list->m_entries.GetAt(1)->m_duration, 6);
   EXPECT_EQ(list->m_entries.GetAt(2)->m_kind, kMapEffectDisease);
-  ASSERT_EQ(m_view.spriteRefreshes.size(), 1u);  // the paralysis ended
-  EXPECT_EQ(m_view.spriteRefreshes[0].monster, monster);
-  EXPECT_EQ(m_view.spriteRefreshes[0].map, &m_map);
+  ASSERT_EQ(m_view.entryRequests.size(), 1u);  // the paralysis ended
+  EXPECT_EQ(m_view.entryRequests[0].monster, monster);
+  EXPECT_EQ(m_view.entryRequests[0].map, &m_map);
+  EXPECT_EQ(m_view.creatureEntries[monster].record.palette, 0x0A0B);  // the picture set of the unparalysed
   EXPECT_TRUE(m_view.poisonMarks.empty());
   EXPECT_EQ(monster->m_flags, CMonster::kFlagHostile);
 
@@ -349,7 +353,7 @@ TEST_F(MapMonsterTest, TicksRunEffectsDown) {
   m_map.AddMonster(lost);
   m_map.AddEffect(41, 0, 1, 28, 0, nullptr);
   m_map.TickEffects(41, 1);
-  EXPECT_EQ(m_view.spriteRefreshes.size(), 1u);
+  EXPECT_EQ(m_view.entryRequests.size(), 1u);
   m_map.TickEffects(42, 1);  // no list: nothing
 }
 

@@ -13,6 +13,9 @@
 #include "platform/Clock.h"
 #include "support/PdbImage.h"
 #include "support/TestGame.h"
+#include "world/Map.h"
+#include "world/MapMonster.h"
+#include "world/MonsterCatalogue.h"
 #include "world/PlayerServices.h"
 #include "world/World.h"
 
@@ -369,22 +372,46 @@ TEST(SpellList, HostileSpellsAndSchoolsOfItemEffects) {
   EXPECT_FALSE(unknown.HasSpellOfSchool(game.Get(), 3));
 }
 
+// A monster of 15 hit points whose type has the given magic resistance: intelligence
+// alone for a positive one, else intelligence 1 and a stored type resistance of r - 1.
+struct TestMonster {
+  TestMonster(bool undead, const char* graphicsName, uint8_t baseKind, int32_t resistance, int16_t hp = 15) {
+    type.m_baseKind = undead ? uint8_t{kMonsterUndead} : baseKind;
+    type.m_statistics[3] = 100;
+    type.m_statistics[8] = static_cast<uint16_t>(resistance > 0 ? resistance : 1);
+    if (graphicsName) type.m_graphicsName = DuplicateText(graphicsName);
+    if (resistance <= 0) {
+      int32_t v = resistance - 1;
+      CEffect* entry = NewEffect(0, static_cast<int16_t>(v < -100 ? v - 100 : v), 3);
+      entry->m_parameter = 22;
+      type.m_effects.AddEffect(entry);
+    }
+    monster.m_type = &type;
+    monster.m_hp = hp;
+    monster.m_id = 1;
+  }
+  CMonsterType type;
+  CMonster monster;
+};
+
 TEST(Spell, HarmToMonsters) {
-  CSpellTarget undead{15, true, "base_skeleton", 3, 0};
-  CSpellTarget living{15, false, "base_wolf", 2, 0};
+  TestMonster undeadOne(true, "base_skeleton", 3, 0);
+  TestMonster livingOne(false, "base_wolf", 2, 0);
+  const CMonster* undead = &undeadOne.monster;
+  const CMonster* living = &livingOne.monster;
   struct Case {
     uint8_t type;
     int16_t value;
-    const CSpellTarget* monster;
+    const CMonster* monster;
     int32_t harm;
   };
   const Case cases[] = {
-      {3, 20, &undead, 20},  {3, 20, &living, 0},   {4, 20, &undead, 14}, {4, 20, &living, 0},
-      {5, 20, &undead, 14},  {5, 9, &undead, 9},    {5, 20, &living, 0},  {6, 20, &living, 20},
-      {6, 20, &undead, 0},   {7, 0, &living, 14},   {8, 20, &living, 14}, {8, 9, &living, 9},
-      {8, 20, &undead, 0},   {25, 12, &living, 12}, {26, 12, &undead, 12}, {29, 12, &living, 12},
-      {40, 12, &living, 12}, {24, 12, &living, 12}, {24, 12, &undead, 0}, {28, 12, &living, 0},
-      {30, 12, &living, 0},  {25, 12, nullptr, 12}, {40, 12, nullptr, 12}, {3, 20, nullptr, 0},
+      {3, 20, undead, 20},  {3, 20, living, 0},   {4, 20, undead, 14}, {4, 20, living, 0},
+      {5, 20, undead, 14},  {5, 9, undead, 9},    {5, 20, living, 0},  {6, 20, living, 20},
+      {6, 20, undead, 0},   {7, 0, living, 14},   {8, 20, living, 14}, {8, 9, living, 9},
+      {8, 20, undead, 0},   {25, 12, living, 12}, {26, 12, undead, 12}, {29, 12, living, 12},
+      {40, 12, living, 12}, {24, 12, living, 12}, {24, 12, undead, 0}, {28, 12, living, 0},
+      {30, 12, living, 0},  {25, 12, nullptr, 12}, {40, 12, nullptr, 12}, {3, 20, nullptr, 0},
       {7, 0, nullptr, 0},    {24, 12, nullptr, 0},
   };
   for (const Case& c : cases) {
@@ -392,7 +419,7 @@ TEST(Spell, HarmToMonsters) {
     CEffect* e = NewEffect(c.type, c.value);
     e->m_parameter = 2;  // creatures, for type 24
     spell.m_effects.AddEffect(e);
-    EXPECT_EQ(spell.GetEffectOnMonster(0, c.monster), c.harm) << int(c.type) << " " << c.value;
+    EXPECT_EQ(spell.GetEffectOnMonster(0, nullptr, c.monster), c.harm) << int(c.type) << " " << c.value;
   }
 
   // Type 23 strikes the graphics set its target names.
@@ -400,11 +427,11 @@ TEST(Spell, HarmToMonsters) {
   CEffect* e = NewEffect(23, 30);
   e->SetTargetName("base_wolf");
   bane.m_effects.AddEffect(e);
-  EXPECT_EQ(bane.GetEffectOnMonster(0, &living), 30);
-  EXPECT_EQ(bane.GetEffectOnMonster(0, &undead), 0);
-  CSpellTarget nameless{15, false, nullptr, 2, 0};
-  EXPECT_EQ(bane.GetEffectOnMonster(0, &nameless), 0);
-  EXPECT_EQ(bane.GetEffectOnMonster(0, nullptr), 0);
+  EXPECT_EQ(bane.GetEffectOnMonster(0, nullptr, living), 30);
+  EXPECT_EQ(bane.GetEffectOnMonster(0, nullptr, undead), 0);
+  TestMonster nameless(false, nullptr, 2, 0);
+  EXPECT_EQ(bane.GetEffectOnMonster(0, nullptr, &nameless.monster), 0);
+  EXPECT_EQ(bane.GetEffectOnMonster(0, nullptr, nullptr), 0);
 
   // The power raises each value by its hundredths per level; the effects add up.
   CSpell mixed;
@@ -412,8 +439,13 @@ TEST(Spell, HarmToMonsters) {
   grow->m_valuePerLevel = 250;
   mixed.m_effects.AddEffect(grow);
   mixed.m_effects.AddEffect(NewEffect(6, 5));
-  EXPECT_EQ(mixed.GetEffectOnMonster(4, &living), 25);
-  EXPECT_EQ(mixed.GetEffectOnMonster(4, nullptr), 20);
+  EXPECT_EQ(mixed.GetEffectOnMonster(4, nullptr, living), 25);
+  EXPECT_EQ(mixed.GetEffectOnMonster(4, nullptr, nullptr), 20);
+
+  // A monster whose type no loaded world defines counts as none.
+  CMonster unknown;
+  unknown.m_hp = 15;
+  EXPECT_EQ(mixed.GetEffectOnMonster(4, nullptr, &unknown), 20);
 }
 
 TEST(Spell, MagicResistanceScalesTheTotal) {
@@ -426,15 +458,24 @@ TEST(Spell, MagicResistanceScalesTheTotal) {
   // t - t * r / 100, truncated toward zero; beyond +-100 the resistance is held there.
   for (const Case& c : {Case{0, 7}, Case{50, 4}, Case{-50, 10}, Case{100, 0}, Case{-100, 14}, Case{150, 0},
                         Case{-300, 14}}) {
-    CSpellTarget monster{10, false, "base_wolf", 2, c.resistance};
-    EXPECT_EQ(spell.GetEffectOnMonster(0, &monster), c.harm) << c.resistance;
+    TestMonster monster(false, "base_wolf", 2, c.resistance, 10);
+    EXPECT_EQ(spell.GetEffectOnMonster(0, nullptr, &monster.monster), c.harm) << c.resistance;
   }
   CSpell negative;
   negative.m_effects.AddEffect(NewEffect(25, -7));
-  CSpellTarget half{10, false, "base_wolf", 2, 50};
-  EXPECT_EQ(negative.GetEffectOnMonster(0, &half), -4);
+  TestMonster half(false, "base_wolf", 2, 50, 10);
+  EXPECT_EQ(negative.GetEffectOnMonster(0, nullptr, &half.monster), -4);
   // Without a monster there is no resistance.
-  EXPECT_EQ(spell.GetEffectOnMonster(0, nullptr), 7);
+  EXPECT_EQ(spell.GetEffectOnMonster(0, nullptr, nullptr), 7);
+
+  // The monster's own resist-magic effects on its map count: 20 + 30 is 50.
+  CTestGame game;
+  CMap map;
+  map.SetGame(game.Get());
+  TestMonster warded(false, "base_wolf", 2, 20, 10);
+  map.AddEffect(warded.monster.m_id, 30, 5, 22, 0, nullptr);
+  EXPECT_EQ(spell.GetEffectOnMonster(0, &map, &warded.monster), 4);
+  EXPECT_EQ(spell.GetEffectOnMonster(0, nullptr, &warded.monster), 6);
 }
 
 }  // namespace
