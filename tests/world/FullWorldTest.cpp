@@ -15,6 +15,7 @@
 #include "game/ScriptValue.h"
 #include "media/Picture.h"
 #include "media/PictureStore.h"
+#include "platform/Clock.h"
 #include "support/FaceWorld.h"
 #include "support/FuzzSeeds.h"
 #include "support/TestGame.h"
@@ -125,6 +126,12 @@ std::vector<uint8_t> Save(CTestGame& game, CWorld* world, const char* file) {
 }
 
 TEST(FullWorld, EveryCatalogueRoundTripsByteForByte) {
+  // Both saves stamp the same time, whichever second the test runs in.
+  PlatformManualClock clock;
+  PlatformSetClockSource(&clock);
+  struct RealClockAtEnd {
+    ~RealClockAtEnd() { PlatformSetClockSource(nullptr); }
+  } realClockAtEnd;
   CTestGame game;
   game->StartCatalogues();
   CWorld* world = NewFaceWorld(game.Get());
