@@ -16,6 +16,7 @@
 #include "media/TextRenderer.h"
 #include "platform/Files.h"
 #include "ui/screens/SettingsScreen.h"
+#include "ui/screens/StoryScreen.h"
 #include "world/World.h"
 
 CPictureStore* g_pictureStore = nullptr;
@@ -273,6 +274,9 @@ void CGame::Init(int32_t /*unused*/) {
   CSettingsScreen* settingsScreen = new CSettingsScreen;  // slot 11: screen code 14
   settingsScreen->Attach(this);
   m_fullScreens[11] = settingsScreen;
+  CStoryScreen* storyScreen = new CStoryScreen;  // slot 9: screen code 11
+  storyScreen->Attach(this);
+  m_fullScreens[9] = storyScreen;
 
   m_player.Init(this);
   m_playerServices = &m_player;
