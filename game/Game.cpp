@@ -17,6 +17,7 @@
 #include "platform/Files.h"
 #include "ui/screens/SettingsScreen.h"
 #include "ui/screens/MainMenuScreen.h"
+#include "ui/screens/SaveLoadScreen.h"
 #include "ui/screens/StoryScreen.h"
 #include "world/World.h"
 
@@ -287,6 +288,9 @@ void CGame::Init(int32_t /*unused*/) {
   CMainMenuScreen* mainMenuScreen = new CMainMenuScreen;  // slot 7: screen code 9
   mainMenuScreen->Attach(this);
   m_fullScreens[7] = mainMenuScreen;
+  CSaveLoadScreen* saveLoadScreen = new CSaveLoadScreen;  // slot 6: screen code 8
+  saveLoadScreen->Attach(this);
+  m_fullScreens[6] = saveLoadScreen;
 
   m_player.Init(this);
   m_playerServices = &m_player;
