@@ -135,6 +135,14 @@ const RoleRow kRoleRows[] = {
 };
 static_assert(sizeof kRoleRows / sizeof kRoleRows[0] == kInterfaceRoleCount, "one row per role");
 
+// A full screen made and attached to the context.
+template <class T>
+CGameScreen* CreateFullScreen(CGame* game) {
+  T* screen = new T;
+  screen->Attach(game);
+  return screen;
+}
+
 const RoleRow* FindRole(CInterfaceRole role) {
   for (const RoleRow& row : kRoleRows) {
     if (row.role == role) return &row;
@@ -282,15 +290,9 @@ void CGame::Init(int32_t /*unused*/) {
   CSettingsScreen* settingsScreen = new CSettingsScreen;  // slot 11: screen code 14
   settingsScreen->Attach(this);
   m_fullScreens[11] = settingsScreen;
-  CStoryScreen* storyScreen = new CStoryScreen;  // slot 9: screen code 11
-  storyScreen->Attach(this);
-  m_fullScreens[9] = storyScreen;
-  CMainMenuScreen* mainMenuScreen = new CMainMenuScreen;  // slot 7: screen code 9
-  mainMenuScreen->Attach(this);
-  m_fullScreens[7] = mainMenuScreen;
-  CSaveLoadScreen* saveLoadScreen = new CSaveLoadScreen;  // slot 6: screen code 8
-  saveLoadScreen->Attach(this);
-  m_fullScreens[6] = saveLoadScreen;
+  m_fullScreens[9] = CreateFullScreen<CStoryScreen>(this);     // screen code 11
+  m_fullScreens[7] = CreateFullScreen<CMainMenuScreen>(this);  // screen code 9
+  m_fullScreens[6] = CreateFullScreen<CSaveLoadScreen>(this);  // screen code 8
 
   m_player.Init(this);
   m_playerServices = &m_player;
