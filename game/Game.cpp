@@ -16,6 +16,9 @@
 #include "media/TextRenderer.h"
 #include "platform/Files.h"
 #include "ui/screens/SettingsScreen.h"
+#include "ui/screens/MainMenuScreen.h"
+#include "ui/screens/SaveLoadScreen.h"
+#include "ui/screens/StoryScreen.h"
 #include "world/World.h"
 
 CPictureStore* g_pictureStore = nullptr;
@@ -71,6 +74,8 @@ const PictureGroup kPictureGroups[] = {
     {8, 3550, 3550, 3550},    {2, 3685, 3685, 3685},    {10, 3699, 3699, 3699},   {4, 3721, 3721, 3721},
     {6, 3823, 3823, 3823},    {8, 3923, 3923, 3923},    {2, 4027, 4027, 4027},    {4, 4059, 4059, 4059},
     {6, 4116, 4116, 4116},    {5, 4134, 4134, 4134},    {4, 4154, 4154, 4154},
+    // The main menu's pictures; the last differs by family.
+    {3, 3080, 3080, 3080},    {1, 3083, 4036, 4081},
 };
 // The interface colours are set after this many groups.
 constexpr size_t kGroupsBeforeColours = 14;
@@ -123,8 +128,20 @@ const RoleRow kRoleRows[] = {
     {CInterfaceRole::ScrollUpSet, 2, {3721, 3722}},
     {CInterfaceRole::ScrollDownSet, 2, {3723, 3724}},
     {CInterfaceRole::PortraitOverlays, 2, {3130, 3131}},
+    {CInterfaceRole::MenuPicture1, 1, {3081}},
+    {CInterfaceRole::MenuPicture2, 1, {3080}},
+    {CInterfaceRole::MenuPicture3, 1, {3082}},
+    {CInterfaceRole::MenuPicture4, 1, {3083}},
 };
 static_assert(sizeof kRoleRows / sizeof kRoleRows[0] == kInterfaceRoleCount, "one row per role");
+
+// A full screen made and attached to the context.
+template <class T>
+CGameScreen* CreateFullScreen(CGame* game) {
+  T* screen = new T;
+  screen->Attach(game);
+  return screen;
+}
 
 const RoleRow* FindRole(CInterfaceRole role) {
   for (const RoleRow& row : kRoleRows) {
@@ -273,6 +290,9 @@ void CGame::Init(int32_t /*unused*/) {
   CSettingsScreen* settingsScreen = new CSettingsScreen;  // slot 11: screen code 14
   settingsScreen->Attach(this);
   m_fullScreens[11] = settingsScreen;
+  m_fullScreens[9] = CreateFullScreen<CStoryScreen>(this);     // screen code 11
+  m_fullScreens[7] = CreateFullScreen<CMainMenuScreen>(this);  // screen code 9
+  m_fullScreens[6] = CreateFullScreen<CSaveLoadScreen>(this);  // screen code 8
 
   m_player.Init(this);
   m_playerServices = &m_player;

@@ -65,7 +65,7 @@ CProfileFamily GetProfileFamily(int32_t profile);
 // the engine lays them out.
 class CGame {
  public:
-  static constexpr int32_t kInterfacePictureCount = 449;
+  static constexpr int32_t kInterfacePictureCount = 453;
   static constexpr int32_t kTickTimerCount = 9;
   static constexpr int32_t kGroupPositionCount = 14;
 

@@ -38,8 +38,13 @@ enum class CInterfaceRole : uint8_t {
   ScrollUpSet,  // normal, pressed
   ScrollDownSet,
   PortraitOverlays,  // two pictures laid over a portrait
+  // The main menu's four pictures, by its layout items 10, 13, 14 and 11.
+  MenuPicture1,
+  MenuPicture2,
+  MenuPicture3,
+  MenuPicture4,
 };
-constexpr int32_t kInterfaceRoleCount = static_cast<int32_t>(CInterfaceRole::PortraitOverlays) + 1;
+constexpr int32_t kInterfaceRoleCount = static_cast<int32_t>(CInterfaceRole::MenuPicture4) + 1;
 // A set has at most this many pictures; a longer role is a run of consecutive records
 // and is reached piece by piece.
 constexpr int32_t kInterfaceSetSize = 9;

@@ -143,6 +143,11 @@ class CGameViewServices {
   }
   // Stops the music the game view plays, if any, and forgets its channel.
   virtual void StopMusic() {}
+  // Stops the ambient sounds of the view's surroundings.
+  virtual void StopAmbientSounds() {}
+  // Pauses the music playing; UpdateMusic chooses and plays the music again.
+  virtual void PauseMusic() {}
+  virtual void UpdateMusic() {}
 
   // The 3-D scene's rectangle on the screen and the size of the whole screen, from the
   // view's layout fields.

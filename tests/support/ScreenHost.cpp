@@ -64,6 +64,8 @@ constexpr RoleLook kRoleLooks[] = {
     {CInterfaceRole::StepNextSet, 0x0540, 16, 12},        {CInterfaceRole::CloseSet, 0xA800, 20, 20},
     {CInterfaceRole::ScrollUpSet, 0x2A0A, 20, 12},        {CInterfaceRole::ScrollDownSet, 0x5140, 20, 12},
     {CInterfaceRole::PortraitOverlays, 0x0A85, 50, 50},
+    {CInterfaceRole::MenuPicture1, 0x1C63, 40, 30},       {CInterfaceRole::MenuPicture2, 0x39E7, 40, 30},
+    {CInterfaceRole::MenuPicture3, 0x56B5, 40, 30},       {CInterfaceRole::MenuPicture4, 0x7339, 40, 30},
 };
 static_assert(sizeof kRoleLooks / sizeof kRoleLooks[0] == kInterfaceRoleCount, "one look per role");
 

@@ -176,7 +176,7 @@ CScriptRunner* CScriptWorld::Runner() { return game->m_scriptRunner; }
 
 CScriptInterpreter* CScriptWorld::Interpreter() { return game->m_scriptInterpreter; }
 
-bool CScriptWorld::AddScript(const std::string& name, const std::string& source) {
+bool AddStoreScript(CGame* game, const std::string& name, const std::string& source) {
   std::vector<uint8_t> code = AssembleScript(source);
   if (code.empty() || code.size() > 0xFFFF) return false;
   CScript* script = new CScript;
@@ -191,6 +191,10 @@ bool CScriptWorld::AddScript(const std::string& name, const std::string& source)
   if (game->m_scriptStore.m_scripts.Add(script) >= 0) return true;
   delete script;
   return false;
+}
+
+bool CScriptWorld::AddScript(const std::string& name, const std::string& source) {
+  return AddStoreScript(game.Get(), name, source);
 }
 
 int32_t CScriptWorld::Run(const std::string& source) {

@@ -10,6 +10,7 @@
 #include "support/FakeGameView.h"
 #include "support/TestGame.h"
 
+class CGame;
 class CMap;
 class CMapObject;
 class CMonster;
@@ -124,6 +125,9 @@ class CRecordingScreens : public CTalkOutput, public CStoryOutput {
  private:
   void Note(const char* call, const char* text);
 };
+
+// Adds the script of that text (which must assemble) to the game's script store.
+bool AddStoreScript(CGame* game, const std::string& name, const std::string& source);
 
 // One world for the script runner's tests, run by the real interpreter and runner:
 //
