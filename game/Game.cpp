@@ -286,6 +286,7 @@ void CGame::Init(int32_t /*unused*/) {
 }
 
 void CGame::StartCatalogues() {
+  m_cardSet.Init(this);
   m_bookCatalogue.SetGame(this);
   m_soundCatalogue.SetGame(this);
   m_questList.SetGame(this);
