@@ -54,6 +54,11 @@ class CCardGameScreen : public CFullScreen, public CCardTable {
   ~CCardGameScreen() override;
 
   void Attach(CGame* game) override;
+  int32_t OnCommand(int32_t id) override;
+  int32_t OnTick(int32_t arg) override;
+  // value1 the bet, object1 the opponent's record (a CNpc).
+  int32_t Open(int32_t value1, void* object1, int32_t value2, void* object2) override;
+  void Close() override;
 
   // The table the card rules act on.
   void Strike(int32_t amount, int32_t side) override;
@@ -80,6 +85,17 @@ class CCardGameScreen : public CFullScreen, public CCardTable {
   void ClearMarks();
   // Clears the slots of the side whose card is spent (counter 0).
   void RemoveSpentCards(int32_t side);
+  // Draws the empty hand positions, alternating sides, each flight 6 ticks after the last.
+  void RefillHands();
+  void DrawUserCard(int32_t position, int32_t delay);
+  void DrawOpponentCard(int32_t position, int32_t delay);
+  // Sends the hand card to the played-card spot; nothing for an empty position.
+  void PlayCard(int32_t side, int32_t position);
+  void OnCardLanded(CCardFlight* flight);
+  // Plays the opponent's best card; with an empty hand the turn passes.
+  void ChooseOpponentCard();
+  void OnHandKey(int32_t position);
+  void ShowCardInfo(const CCard* card, int32_t counter);
   // The game ends once: Win pays twice the bet.
   void Win();
   void Lose();
@@ -128,7 +144,22 @@ class CCardGameScreen : public CFullScreen, public CCardTable {
   int32_t m_turnMarksShown;
 
  private:
+  void ReleaseTablePictures();
   void ApplyCards(int32_t side, int32_t phase, int32_t* amount);
+  void DrawCard(int32_t side, int32_t position, int32_t delay);
+  void StartFlight(CCardControl* control, CCard* card, int32_t side, int32_t position, int32_t toX, int32_t toY,
+                   int32_t delay, int32_t play);
+  void LowerHand();
+  // The user's turn: the hand lowered and the info of a table slot shown.
+  void ShowSlotInfo(int32_t side, int32_t place);
+  // After the pause: the side that cannot use its pending combo loses it.
+  void EndPause();
+  void StartOpponentTurn();
+  void StartUserTurn();
+  bool HandsFull() const;
+  bool HandEmpty(int32_t side);
+  CCardControl* HandControls(int32_t side) { return side == kCardSideUser ? m_userHand : m_opponentHand; }
+  CCardPileControl& Pile(int32_t side) { return side == kCardSideUser ? m_userPile : m_opponentPile; }
   // The slot's side and place, or false for a slot not on the table.
   bool FindSlot(const CCardSlot* slot, int32_t* side, int32_t* place) const;
   void RedrawSlots(int32_t side);
