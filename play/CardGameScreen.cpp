@@ -7,6 +7,7 @@
 #include "core/Clock.h"
 #include "game/ScriptRunner.h"
 #include "world/NpcList.h"
+#include "world/GameViewServices.h"
 #include "world/SoundCatalogue.h"
 
 namespace {
@@ -328,7 +329,9 @@ void CCardGameScreen::EndGame(const char* format, int32_t gold) {
   CStr text;
   text.Format(format, static_cast<unsigned>(gold), 9);
   m_gameOver = 1;
-  if (m_game) m_game->ShowMessage(text.GetText(), CMessageBox::kOk, &m_textBox, &m_messageBox, this);
+  if (!m_game) return;
+  m_game->ShowMessage(text.GetText(), CMessageBox::kOk, &m_textBox, &m_messageBox, this);
+  if (m_game->m_gameView) m_game->m_gameView->PassHours(1);
 }
 
 void CCardGameScreen::Win() {

@@ -227,6 +227,9 @@ TEST_F(CardGameScreenTest, GivingUpAsksAndYesLosesTheBet) {
   m_screen->OnCommand(4);  // Yes
   EXPECT_EQ(1, m_screen->m_gameOver);
   EXPECT_EQ(m_gold - kBet, m_host->m_player.GetGold());
+  EXPECT_EQ(1, m_host.View().m_hoursPassed);
+  m_screen->Lose();
+  EXPECT_EQ(1, m_host.View().m_hoursPassed);
   EXPECT_EQ(99, m_screen->OnCommand(1));
   m_screen->Close();
 }
@@ -237,6 +240,7 @@ TEST_F(CardGameScreenTest, AWinPaysTwiceTheBet) {
   m_screen->DealDamage(40, 1, false);
   EXPECT_EQ(1, m_screen->m_gameOver);
   EXPECT_EQ(m_gold + kBet, m_host->m_player.GetGold());
+  EXPECT_EQ(1, m_host.View().m_hoursPassed);
   // Ticks stop acting.
   EXPECT_EQ(0, m_host.Tick(0, m_screen));
   m_screen->Close();
