@@ -106,23 +106,18 @@ TEST_F(CardSetTest, BuildDeckHoldsEveryCopyAndReplaysTheHundredSwaps) {
 }
 
 TEST_F(CardSetTest, FormatDescriptionFillsThePlaceholdersByKind) {
-  CCard instantOfThree;
-  instantOfThree.m_kind = kCardInstant;
-  instantOfThree.m_value1 = 4;
-  instantOfThree.m_value2 = 5;
-  instantOfThree.m_value3 = 6;
-  instantOfThree.m_format = "%u %u %u";
-  CCard lastingOfThree;
-  lastingOfThree.m_kind = kCardLasting;
-  lastingOfThree.m_value1 = 4;
-  lastingOfThree.m_value2 = 5;
-  lastingOfThree.m_value3 = 6;
-  lastingOfThree.m_format = "%u %u %u";
-  CCard comboOfOne;
-  comboOfOne.m_kind = kCardCombo;
-  comboOfOne.m_value1 = 7;
-  comboOfOne.m_value3 = 9;
-  comboOfOne.m_format = "x%u";
+  // Fixture cards, each field its own value.
+  auto fixture = [](CCard* card, int32_t kind, int32_t v1, int32_t v2, int32_t v3, const char* format) {
+    card->m_kind = kind;
+    card->m_value1 = v1;
+    card->m_value2 = v2;
+    card->m_value3 = v3;
+    card->m_format = format;
+  };
+  CCard instantOfThree, lastingOfThree, comboOfOne;
+  fixture(&instantOfThree, kCardInstant, 4, 5, 6, "%u %u %u");
+  fixture(&lastingOfThree, kCardLasting, 4, 5, 6, "%u %u %u");
+  fixture(&comboOfOne, kCardCombo, 7, 8, 9, "x%u");
   struct Case {
     CCard* card;
     int32_t counter;
