@@ -247,3 +247,48 @@ TEST_F(CardGameScreenTest, AWinPaysTwiceTheBet) {
 }
 
 }  // namespace
+
+namespace {
+
+// A per-turn heal that fires right after a combo card lands is doubled by the pending
+// combo.
+TEST_F(CardGameScreenTest, PerTurnHealsDoubleWhileAComboIsPending) {
+  Open();
+  Fly();
+  m_screen->m_user.hp = 20;
+  m_screen->m_user.slots[0] = CCardSlot{Card(0, 16), 3};  // Healing potion: 1 a turn
+  SetHand(1, {Card(0, 8), Card(0, 0), Card(0, 0), Card(0, 0), Card(0, 0)});
+  m_screen->OnCommand(108);
+  m_screen->OnCommand(108);
+  Fly();
+  EXPECT_EQ(22, m_screen->m_user.hp);
+  EXPECT_EQ(2, m_screen->m_user.slots[0].counter);
+  m_screen->Close();
+}
+
+// The screen with the interface pictures filled plays and draws as without them.
+TEST_F(CardGameScreenTest, PlaysWithInterfacePictures) {
+  m_host.FillPictures();
+  Open(9);
+  Fly();
+  m_screen->OnCommand(108);
+  m_screen->OnCommand(108);
+  Fly();
+  EndPause();
+  Fly();
+  EXPECT_EQ(1, m_screen->m_pauseRunning);
+  EXPECT_EQ(2, m_screen->m_turn);
+  m_screen->Invalidate();
+  m_screen->Draw();
+  m_screen->Close();
+}
+
+TEST_F(CardGameScreenTest, DecksDifferForEverySeed) {
+  for (uint32_t seed = 1; seed <= 30; ++seed) {
+    Open(seed);
+    EXPECT_NE(m_screen->m_user.deck, m_screen->m_opponent.deck) << seed;
+    m_screen->Close();
+  }
+}
+
+}  // namespace
