@@ -7,6 +7,7 @@
 #include "game/Game.h"
 #include "play/CardGameScreen.h"
 #include "support/ScreenHost.h"
+#include "world/NpcList.h"
 
 namespace {
 
@@ -289,6 +290,31 @@ TEST_F(CardGameScreenTest, DecksDifferForEverySeed) {
     EXPECT_NE(m_screen->m_user.deck, m_screen->m_opponent.deck) << seed;
     m_screen->Close();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The conversation switches to code 12 with the bet and the character as its first two
+// open values.
+TEST(CardGameSwitchTest, SwitchingToTwelveOpensTheGameWithTheBetAndCharacter) {
+  CScreenHost host({CardLayout()});
+  host->m_player.AddGold(500, 0, 0);
+  const uint32_t gold = host->m_player.GetGold();
+  CRecordingScreen talk(&host, "talk");
+  host.SetScreen(2, &talk);
+  host.Switch(2);
+  CNpc npc;
+  talk.m_openValue1 = 40;
+  talk.m_openObject1 = &npc;
+  host.Switch(12);
+  auto* screen = static_cast<CCardGameScreen*>(host->GetScreenByCode(12));
+  ASSERT_EQ(screen, host->m_currentScreen);
+  EXPECT_EQ(40, screen->m_bet);
+  EXPECT_EQ(&npc, screen->m_opponentRecord);
+  EXPECT_EQ(gold - 40, host->m_player.GetGold());
+  host.Switch(2);
 }
 
 }  // namespace
