@@ -327,7 +327,7 @@ void CCardGameScreen::PlayCardSound(const char* name) {
 
 void CCardGameScreen::EndGame(const char* format, int32_t gold) {
   CStr text;
-  text.Format(format, static_cast<unsigned>(gold), 9);
+  text.Format(format, static_cast<unsigned>(gold), kGoldMark);
   m_gameOver = 1;
   if (!m_game) return;
   m_game->ShowMessage(text.GetText(), CMessageBox::kOk, &m_textBox, &m_messageBox, this);
