@@ -15,6 +15,7 @@
 #include "media/SoundManager.h"
 #include "media/TextRenderer.h"
 #include "platform/Files.h"
+#include "play/CardGameScreen.h"
 #include "ui/screens/SettingsScreen.h"
 #include "ui/screens/MainMenuScreen.h"
 #include "ui/screens/SaveLoadScreen.h"
@@ -287,6 +288,9 @@ void CGame::Init(int32_t /*unused*/) {
   m_scriptRunner->Init(this);
   m_runnerServices = m_scriptRunner;
   m_scriptStore.Init(this);
+  CCardGameScreen* cardGameScreen = new CCardGameScreen;  // slot 10: screen code 12
+  cardGameScreen->Attach(this);
+  m_fullScreens[10] = cardGameScreen;
   CSettingsScreen* settingsScreen = new CSettingsScreen;  // slot 11: screen code 14
   settingsScreen->Attach(this);
   m_fullScreens[11] = settingsScreen;
@@ -306,6 +310,7 @@ void CGame::Init(int32_t /*unused*/) {
 }
 
 void CGame::StartCatalogues() {
+  m_cardSet.Init(this);
   m_bookCatalogue.SetGame(this);
   m_soundCatalogue.SetGame(this);
   m_questList.SetGame(this);

@@ -29,6 +29,7 @@
 #include "world/SpellList.h"
 #include "world/VariableList.h"
 #include "world/WorldManager.h"
+#include "game/CardSet.h"
 #include "game/GameScreen.h"
 #include "game/InterfaceRoles.h"
 #include "game/Player.h"
@@ -215,6 +216,8 @@ class CGame {
   CQuestList m_questList;
   CSoundCatalogue m_soundCatalogue;
   CBookCatalogue m_bookCatalogue;
+  // The card game's card definitions.
+  CCardSet m_cardSet;
   // The player character, the last embedded member: made after every catalogue it
   // reads and destroyed before them.
   CPlayer m_player;

@@ -308,6 +308,8 @@ class CGameViewServices {
   virtual void MoveMonsterToPosition(CMap* map, CMonster* monster, int32_t x, int32_t y) {
     (void)map, (void)monster, (void)x, (void)y;
   }
+  // Game time moves on by whole hours, with their hourly events.
+  virtual void PassHours(int32_t hours) { (void)hours; }
 };
 
 // The view's services, or their defaults while there is no view.

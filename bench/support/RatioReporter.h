@@ -38,6 +38,12 @@ class CRatioReporter : public benchmark::ConsoleReporter {
     std::printf("%s %.2f ms (goal %.1f ms or less)\n", ourText, a->second, goalMs);
   }
 
+  // The fastest run's time in milliseconds, or 0 when it did not run.
+  double Time(const char* name) const {
+    auto a = m_times.find(name);
+    return a == m_times.end() ? 0.0 : a->second;
+  }
+
  private:
   std::map<std::string, double> m_times;
 };

@@ -83,6 +83,9 @@ class CHostView : public CGameViewServices {
   CHostRect m_scene{0, 0, 380, 320};
   int32_t m_screenWidth = 480;
   int32_t m_screenHeight = 320;
+  // Hours passed through the view.
+  void PassHours(int32_t hours) override { m_hoursPassed += hours; }
+  int32_t m_hoursPassed = 0;
 };
 
 // The manual clock, keeping each sleep and telling a hook of it before time moves on.
