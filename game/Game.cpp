@@ -288,15 +288,12 @@ void CGame::Init(int32_t /*unused*/) {
   m_scriptRunner->Init(this);
   m_runnerServices = m_scriptRunner;
   m_scriptStore.Init(this);
-  CCardGameScreen* cardGameScreen = new CCardGameScreen;  // slot 10: screen code 12
-  cardGameScreen->Attach(this);
-  m_fullScreens[10] = cardGameScreen;
-  CSettingsScreen* settingsScreen = new CSettingsScreen;  // slot 11: screen code 14
-  settingsScreen->Attach(this);
-  m_fullScreens[11] = settingsScreen;
-  m_fullScreens[9] = CreateFullScreen<CStoryScreen>(this);     // screen code 11
-  m_fullScreens[7] = CreateFullScreen<CMainMenuScreen>(this);  // screen code 9
-  m_fullScreens[6] = CreateFullScreen<CSaveLoadScreen>(this);  // screen code 8
+  // The full screens in slot order; slots of screens not built yet stay empty.
+  m_fullScreens[6] = CreateFullScreen<CSaveLoadScreen>(this);   // screen code 8
+  m_fullScreens[7] = CreateFullScreen<CMainMenuScreen>(this);   // screen code 9
+  m_fullScreens[9] = CreateFullScreen<CStoryScreen>(this);      // screen code 11
+  m_fullScreens[10] = CreateFullScreen<CCardGameScreen>(this);  // screen code 12
+  m_fullScreens[11] = CreateFullScreen<CSettingsScreen>(this);  // screen code 14
 
   m_player.Init(this);
   m_playerServices = &m_player;

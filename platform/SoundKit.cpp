@@ -92,6 +92,7 @@ struct PlatformCaptureSoundSink::State {
   uint64_t wanted = 0;
   bool open = false;
   bool interrupted = false;
+  bool mixerWaiting = false;
   uint32_t rate = 0;
 };
 
@@ -111,7 +112,10 @@ bool PlatformCaptureSoundSink::Open(uint32_t rate) {
 
 void PlatformCaptureSoundSink::Write(const int16_t* samples, uint32_t count) {
   std::unique_lock<std::mutex> lock(m_state->mutex);
+  m_state->mixerWaiting = true;
+  m_state->changed.notify_all();
   m_state->changed.wait(lock, [this] { return m_state->interrupted || m_state->wanted > 0; });
+  m_state->mixerWaiting = false;
   if (m_state->interrupted) return;
   m_state->captured.insert(m_state->captured.end(), samples, samples + count);
   m_state->wanted = m_state->wanted > count ? m_state->wanted - count : 0;
@@ -142,6 +146,13 @@ std::vector<int16_t> PlatformCaptureSoundSink::Take(uint32_t count) {
   std::vector<int16_t> out(m_state->captured.begin(), m_state->captured.begin() + static_cast<std::ptrdiff_t>(n));
   m_state->captured.erase(m_state->captured.begin(), m_state->captured.begin() + static_cast<std::ptrdiff_t>(n));
   return out;
+}
+
+void PlatformCaptureSoundSink::WaitForMixer() {
+  std::unique_lock<std::mutex> lock(m_state->mutex);
+  m_state->changed.wait(lock, [this] {
+    return (m_state->mixerWaiting && m_state->wanted == 0) || !m_state->open || m_state->interrupted;
+  });
 }
 
 uint32_t PlatformCaptureSoundSink::GetRate() const {

@@ -49,6 +49,9 @@ class PlatformCaptureSoundSink : public PlatformSoundSink {
   // Lets the mixer run until it has produced count more samples and returns them;
   // fewer when the mixer stops first.
   std::vector<int16_t> Take(uint32_t count);
+  // Returns once the mixer waits for a Take (or the sink is closed): from then on it
+  // mixes nothing until the next Take, so a sound started now is still playing.
+  void WaitForMixer();
   uint32_t GetRate() const;
 
  private:

@@ -104,6 +104,8 @@ TEST_F(SoundManagerTest, OpenAppliesTheSettingsAndSetVolumesClamps) {
 
 TEST_F(SoundManagerTest, PlaySoundMakesOneSamplePerLevelAndPlaysItAtThatLevel) {
   m_manager.Open(m_game.Get());
+  // The short sound must not be mixed to its end before the second one starts.
+  m_sink.WaitForMixer();
   CSound sound;
   GiveData(&sound, MonoWave(200, 16000));
   EXPECT_EQ(m_manager.PlaySound(&sound, 10), 3);
