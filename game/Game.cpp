@@ -123,6 +123,9 @@ const RoleRow kRoleRows[] = {
     {CInterfaceRole::ScrollUpSet, 2, {3721, 3722}},
     {CInterfaceRole::ScrollDownSet, 2, {3723, 3724}},
     {CInterfaceRole::PortraitOverlays, 2, {3130, 3131}},
+    {CInterfaceRole::SpellBookPanel, 1, {3340}},
+    {CInterfaceRole::SpellBookTabs, 7, {3358, 3359, 3360, 3361, 3362, 3363, 3364}},
+    {CInterfaceRole::PotionPanel, 1, {3341}},
 };
 static_assert(sizeof kRoleRows / sizeof kRoleRows[0] == kInterfaceRoleCount, "one row per role");
 

@@ -38,8 +38,12 @@ enum class CInterfaceRole : uint8_t {
   ScrollUpSet,  // normal, pressed
   ScrollDownSet,
   PortraitOverlays,  // two pictures laid over a portrait
+  // The game view's sub-dialogs.
+  SpellBookPanel,  // the open book behind the spell book's list
+  SpellBookTabs,   // tabs 1 to 7
+  PotionPanel,     // behind the potion list
 };
-constexpr int32_t kInterfaceRoleCount = static_cast<int32_t>(CInterfaceRole::PortraitOverlays) + 1;
+constexpr int32_t kInterfaceRoleCount = static_cast<int32_t>(CInterfaceRole::PotionPanel) + 1;
 // A set has at most this many pictures; a longer role is a run of consecutive records
 // and is reached piece by piece.
 constexpr int32_t kInterfaceSetSize = 9;
