@@ -126,6 +126,7 @@ const RoleRow kRoleRows[] = {
     {CInterfaceRole::SpellBookPanel, 1, {3340}},
     {CInterfaceRole::SpellBookTabs, 7, {3358, 3359, 3360, 3361, 3362, 3363, 3364}},
     {CInterfaceRole::PotionPanel, 1, {3341}},
+    {CInterfaceRole::PickSet, 2, {3342, 3343}},
 };
 static_assert(sizeof kRoleRows / sizeof kRoleRows[0] == kInterfaceRoleCount, "one row per role");
 

@@ -42,8 +42,9 @@ enum class CInterfaceRole : uint8_t {
   SpellBookPanel,  // the open book behind the spell book's list
   SpellBookTabs,   // tabs 1 to 7
   PotionPanel,     // behind the potion list
+  PickSet,         // the lock picking dialog's attempt button: normal, pressed
 };
-constexpr int32_t kInterfaceRoleCount = static_cast<int32_t>(CInterfaceRole::PotionPanel) + 1;
+constexpr int32_t kInterfaceRoleCount = static_cast<int32_t>(CInterfaceRole::PickSet) + 1;
 // A set has at most this many pictures; a longer role is a run of consecutive records
 // and is reached piece by piece.
 constexpr int32_t kInterfaceSetSize = 9;

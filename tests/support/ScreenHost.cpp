@@ -65,7 +65,7 @@ constexpr RoleLook kRoleLooks[] = {
     {CInterfaceRole::ScrollUpSet, 0x2A0A, 20, 12},        {CInterfaceRole::ScrollDownSet, 0x5140, 20, 12},
     {CInterfaceRole::PortraitOverlays, 0x0A85, 50, 50},
     {CInterfaceRole::SpellBookPanel, 0x3A0C, 200, 180}, {CInterfaceRole::SpellBookTabs, 0x6A4D, 16, 14},
-    {CInterfaceRole::PotionPanel, 0x2C63, 160, 140},
+    {CInterfaceRole::PotionPanel, 0x2C63, 160, 140},    {CInterfaceRole::PickSet, 0x4A69, 30, 20},
 };
 static_assert(sizeof kRoleLooks / sizeof kRoleLooks[0] == kInterfaceRoleCount, "one look per role");
 
