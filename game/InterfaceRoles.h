@@ -43,8 +43,10 @@ enum class CInterfaceRole : uint8_t {
   SpellBookTabs,   // tabs 1 to 7
   PotionPanel,     // behind the potion list
   PickSet,         // the lock picking dialog's attempt button: normal, pressed
+  WorldMapSet,     // the map dialog's buttons: normal, pressed
+  AutomapSet,
 };
-constexpr int32_t kInterfaceRoleCount = static_cast<int32_t>(CInterfaceRole::PickSet) + 1;
+constexpr int32_t kInterfaceRoleCount = static_cast<int32_t>(CInterfaceRole::AutomapSet) + 1;
 // A set has at most this many pictures; a longer role is a run of consecutive records
 // and is reached piece by piece.
 constexpr int32_t kInterfaceSetSize = 9;
