@@ -51,18 +51,8 @@ void CPotionDialog::Fill() {
   m_panel.SetTile(m_game->GetInterfacePicture(CInterfaceRole::PotionPanel));
   PlaceControl(&m_title, kTitleItem);
   m_title.SetTextAndStyle("Select a potion:", 0, 1, kInk, kTitleShadow);
-  PlaceControl(&m_list, kListItem);
-  m_list.SetStyle(1, kInk, kListShadow, nullptr);
-  m_list.SetShadow(kListShadow);
-  m_list.m_drawBackground = 0;
-  PlaceControl(&m_pageUp, kPageUp);
-  m_pageUp.SetPictures(m_game->GetInterfaceSet(CInterfaceRole::PlusSet), kPageUp, 0);
-  PlaceControl(&m_pageDown, kPageDown);
-  m_pageDown.SetPictures(m_game->GetInterfaceSet(CInterfaceRole::MinusSet), kPageDown, 0);
-  PlaceControl(&m_drink, kDrink);
-  m_drink.SetPictures(m_game->GetInterfaceSet(CInterfaceRole::OkSet), kDrink, 0);
-  PlaceControl(&m_close, kClose);
-  m_close.SetPictures(m_game->GetInterfaceSet(CInterfaceRole::CloseSet), kClose, 0);
+  CPushButton* const buttons[4] = {&m_pageUp, &m_pageDown, &m_drink, &m_close};
+  PlaceListAndButtons(this, &m_list, kListItem, kInk, kListShadow, buttons, kPageUp);
 
   FillList();
   UpdatePageButtons();
@@ -113,8 +103,7 @@ int32_t CPotionDialog::OnCommand(int32_t id) {
   switch (command) {
     case kPageUp:
     case kPageDown:
-      PageAndSelectTop(&m_list, command == kPageUp);
-      UpdatePageButtons();
+      PageAndSelectTop(&m_list, command == kPageUp, &m_pageUp, &m_pageDown);
       Invalidate();
       return 0;
     case kDrink:

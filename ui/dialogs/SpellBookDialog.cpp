@@ -89,18 +89,8 @@ void CSpellBookDialog::Fill() {
     m_tabs[i].m_transparent = 1;
     m_tabs[i].SetChecked(i + 1 == m_tab);
   }
-  PlaceControl(&m_list, kListItem);
-  m_list.SetStyle(1, kInk, kShadow, nullptr);
-  m_list.SetShadow(kShadow);
-  m_list.m_drawBackground = 0;
-  PlaceControl(&m_pageUp, kPageUp);
-  m_pageUp.SetPictures(m_game->GetInterfaceSet(CInterfaceRole::PlusSet), kPageUp, 0);
-  PlaceControl(&m_pageDown, kPageDown);
-  m_pageDown.SetPictures(m_game->GetInterfaceSet(CInterfaceRole::MinusSet), kPageDown, 0);
-  PlaceControl(&m_use, kUse);
-  m_use.SetPictures(m_game->GetInterfaceSet(CInterfaceRole::OkSet), kUse, 0);
-  PlaceControl(&m_close, kClose);
-  m_close.SetPictures(m_game->GetInterfaceSet(CInterfaceRole::CloseSet), kClose, 0);
+  CPushButton* const buttons[4] = {&m_pageUp, &m_pageDown, &m_use, &m_close};
+  PlaceListAndButtons(this, &m_list, kListItem, kInk, kShadow, buttons, kPageUp);
 
   m_list.Clear();
   if (IsSpellTab()) {
@@ -213,8 +203,7 @@ int32_t CSpellBookDialog::OnCommand(int32_t id) {
   switch (command) {
     case kPageUp:
     case kPageDown:
-      PageAndSelectTop(&m_list, command == kPageUp);
-      UpdatePageButtons();
+      PageAndSelectTop(&m_list, command == kPageUp, &m_pageUp, &m_pageDown);
       Invalidate();
       return 0;
     case kUse:
