@@ -133,6 +133,12 @@ const RoleRow kRoleRows[] = {
     {CInterfaceRole::MenuPicture2, 1, {3080}},
     {CInterfaceRole::MenuPicture3, 1, {3082}},
     {CInterfaceRole::MenuPicture4, 1, {3083}},
+    {CInterfaceRole::SpellBookPanel, 1, {3340}},
+    {CInterfaceRole::SpellBookTabs, 7, {3358, 3359, 3360, 3361, 3362, 3363, 3364}},
+    {CInterfaceRole::PotionPanel, 1, {3341}},
+    {CInterfaceRole::PickSet, 2, {3342, 3343}},
+    {CInterfaceRole::WorldMapSet, 2, {3344, 3345}},
+    {CInterfaceRole::AutomapSet, 2, {3346, 3347}},
 };
 static_assert(sizeof kRoleRows / sizeof kRoleRows[0] == kInterfaceRoleCount, "one row per role");
 

@@ -43,8 +43,15 @@ enum class CInterfaceRole : uint8_t {
   MenuPicture2,
   MenuPicture3,
   MenuPicture4,
+  // The game view's sub-dialogs.
+  SpellBookPanel,  // the open book behind the spell book's list
+  SpellBookTabs,   // tabs 1 to 7
+  PotionPanel,     // behind the potion list
+  PickSet,         // the lock picking dialog's attempt button: normal, pressed
+  WorldMapSet,     // the map dialog's buttons: normal, pressed
+  AutomapSet,
 };
-constexpr int32_t kInterfaceRoleCount = static_cast<int32_t>(CInterfaceRole::MenuPicture4) + 1;
+constexpr int32_t kInterfaceRoleCount = static_cast<int32_t>(CInterfaceRole::AutomapSet) + 1;
 // A set has at most this many pictures; a longer role is a run of consecutive records
 // and is reached piece by piece.
 constexpr int32_t kInterfaceSetSize = 9;

@@ -143,8 +143,6 @@ class CGameViewServices {
   }
   // Stops the music the game view plays, if any, and forgets its channel.
   virtual void StopMusic() {}
-  // Stops the ambient sounds of the view's surroundings.
-  virtual void StopAmbientSounds() {}
   // Pauses the music playing; UpdateMusic chooses and plays the music again.
   virtual void PauseMusic() {}
   virtual void UpdateMusic() {}
@@ -310,6 +308,21 @@ class CGameViewServices {
   }
   // Game time moves on by whole hours, with their hourly events.
   virtual void PassHours(int32_t hours) { (void)hours; }
+
+  // The sub-dialogs the view embeds.
+  // "%u:%02u %s" of the clock: the 12-hour hour, the minute, "am" or "pm"; empty
+  // without a view.
+  virtual void FormatTime(CStr* text) { text->Assign(""); }
+  // Stops the ambient sounds; a non-zero pause pauses the music too.
+  virtual void StopAmbientSounds(int32_t pause) { (void)pause; }
+  // Moves the player to a cell of a map, heading direction x 90 degrees; a non-zero
+  // transition goes through the view's transition.
+  virtual void TeleportToPosition(CWorld* world, CMap* map, int32_t x, int32_t y, int32_t direction,
+                                  int32_t transition) {
+    (void)world, (void)map, (void)x, (void)y, (void)direction, (void)transition;
+  }
+  // The placed object the current action targets (a lock being picked); null for none.
+  virtual CPlacedObject* GetActionTarget() { return nullptr; }
 };
 
 // The view's services, or their defaults while there is no view.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Str.h"
 #include "world/GameViewServices.h"
 
 // A game view that answers from fields a test sets and records the calls it receives.
@@ -293,4 +294,36 @@ class CFakeGameView : public CGameViewServices {
   std::vector<int32_t> poisonHits;
   std::vector<int32_t> diseaseHits;
   std::vector<Cell> recordSounds;  // kind, direction
+
+  // The sub-dialogs' calls.
+  void FormatTime(CStr* text) override { text->Assign(timeText.c_str()); }
+  void StopAmbientSounds(int32_t pause) override { ambientStops.push_back(pause); }
+  void TeleportToPosition(CWorld* world, CMap* map, int32_t x, int32_t y, int32_t direction,
+                          int32_t transition) override {
+    teleports.push_back({world, map, x, y, direction, transition});
+  }
+  CPlacedObject* GetActionTarget() override { return actionTarget; }
+  void AppendMessage(const char* text, int32_t colour) override {
+    appended.push_back({text ? text : "", colour});
+  }
+
+  struct Teleport {
+    CWorld* world;
+    CMap* map;
+    int32_t x;
+    int32_t y;
+    int32_t direction;
+    int32_t transition;
+    bool operator==(const Teleport&) const = default;
+  };
+  struct Appended {
+    std::string text;
+    int32_t colour;
+    bool operator==(const Appended&) const = default;
+  };
+  std::string timeText;
+  CPlacedObject* actionTarget = nullptr;
+  std::vector<int32_t> ambientStops;  // the pause argument of each call
+  std::vector<Teleport> teleports;
+  std::vector<Appended> appended;
 };

@@ -66,6 +66,9 @@ constexpr RoleLook kRoleLooks[] = {
     {CInterfaceRole::PortraitOverlays, 0x0A85, 50, 50},
     {CInterfaceRole::MenuPicture1, 0x1C63, 40, 30},       {CInterfaceRole::MenuPicture2, 0x39E7, 40, 30},
     {CInterfaceRole::MenuPicture3, 0x56B5, 40, 30},       {CInterfaceRole::MenuPicture4, 0x7339, 40, 30},
+    {CInterfaceRole::SpellBookPanel, 0x3A0C, 200, 180}, {CInterfaceRole::SpellBookTabs, 0x6A4D, 16, 14},
+    {CInterfaceRole::PotionPanel, 0x2C63, 160, 140},    {CInterfaceRole::PickSet, 0x4A69, 30, 20},
+    {CInterfaceRole::WorldMapSet, 0x1A8E, 30, 20},      {CInterfaceRole::AutomapSet, 0x6C21, 30, 20},
 };
 static_assert(sizeof kRoleLooks / sizeof kRoleLooks[0] == kInterfaceRoleCount, "one look per role");
 

@@ -62,7 +62,7 @@ int32_t CStoryScreen::Open(int32_t mode, void* book, int32_t value2, void* objec
   if (!m_game) return 0;
   m_interval = StartInterval();
   CGameViewServices& view = ViewServicesOrDefaults(m_game->m_gameView);
-  view.StopAmbientSounds();
+  view.StopAmbientSounds(0);
   m_musicName.Assign("");
   m_centred = mode == kCentred;
 

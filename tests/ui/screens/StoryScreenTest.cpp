@@ -34,7 +34,7 @@ std::vector<CHostLayout> StoryLayout() {
 // What the story asks of the view, and the messages that reach it.
 class CStoryView : public CHostView {
  public:
-  void StopAmbientSounds() override { calls.push_back("StopAmbientSounds"); }
+  void StopAmbientSounds(int32_t pause) override { calls.push_back("StopAmbientSounds " + std::to_string(pause)); }
   void PauseMusic() override { calls.push_back("PauseMusic"); }
   void UpdateMusic() override { calls.push_back("UpdateMusic"); }
   void AppendMessage(const char* text, int32_t /*colour*/) override { messages.push_back(text ? text : ""); }
@@ -260,12 +260,12 @@ TEST_F(StoryScreenTest, CentredTextStartsHalfwayUp) {
 TEST_F(StoryScreenTest, TheBooksMusicPlaysAfterTheAmbienceStops) {
   auto book = TwoPageBook("bmus_story");
   Open(1, book.get());
-  EXPECT_EQ(m_view.calls, (std::vector<std::string>{"StopAmbientSounds", "PauseMusic", "UpdateMusic"}));
+  EXPECT_EQ(m_view.calls, (std::vector<std::string>{"StopAmbientSounds 0", "PauseMusic", "UpdateMusic"}));
   EXPECT_STREQ(m_story->m_musicName.GetText(), "bmus_story");
   m_view.calls.clear();
   auto silent = TwoPageBook();
   Open(1, silent.get());
-  EXPECT_EQ(m_view.calls, (std::vector<std::string>{"StopAmbientSounds"}));
+  EXPECT_EQ(m_view.calls, (std::vector<std::string>{"StopAmbientSounds 0"}));
 }
 
 TEST_F(StoryScreenTest, ABookWithoutPagesEndsAtTheFirstTickOrKey) {
