@@ -25,7 +25,7 @@ class PlayerPossessionsTest : public testing::Test {
   CPlayer& P() { return m_world.Player(); }
   CGame* G() { return m_world.Game(); }
 
-  CItemType* Type(const TestItemType& spec) { return AddTestItemType(m_world, spec); }
+  CItemType* Type(const TestItemType& shape) { return AddTestItemType(m_world, shape); }
 
   // A new instance of the type in the pack.
   CItemInstance* Give(CItemType* type, uint16_t value = 0) {
@@ -417,9 +417,9 @@ TEST_F(PlayerPossessionsTest, EnchantableItemsHaveRoomAndNoEffectsYet) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.category) + "/" + std::to_string(c.kind));
     CPlayerWorld world;
-    TestItemType spec{"base_thing", c.category, c.kind};
-    spec.enchantCapacity = c.capacity;
-    CItemType* type = AddTestItemType(world, spec);
+    TestItemType shape{"base_thing", c.category, c.kind};
+    shape.enchantCapacity = c.capacity;
+    CItemType* type = AddTestItemType(world, shape);
     if (c.typeEffects) type->m_effects = new CEffectList;
     CItemInstance* item = new CItemInstance;
     item->m_type = type;
@@ -542,10 +542,10 @@ TEST_F(PlayerPossessionsTest, AlignmentDecidesWhoMayWearAnItem) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.category) + "/" + std::to_string(c.alignment) + "/" + std::to_string(c.fame));
     CPlayerWorld world;
-    TestItemType spec{"base_thing", c.category};
-    spec.alignment = c.alignment;
+    TestItemType shape{"base_thing", c.category};
+    shape.alignment = c.alignment;
     CItemInstance item;
-    item.m_type = AddTestItemType(world, spec);
+    item.m_type = AddTestItemType(world, shape);
     world.Player().m_fame = c.fame;
     EXPECT_EQ(world.Player().CanEquipByAlignment(&item), c.allowed);
   }

@@ -5,12 +5,12 @@
 #include "world/Effect.h"
 #include "world/ItemDatabase.h"
 
-CItemType* AddTestItemType(CPlayerWorld& world, const TestItemType& spec) {
-  CItemType* type = world.AddItemType(spec.name, spec.category, spec.subtype, spec.title, spec.value, spec.weight);
-  type->m_maxCondition = spec.maxCondition;
-  type->m_flags = spec.flags;
-  type->m_alignment = spec.alignment;
-  type->m_enchantCapacity = spec.enchantCapacity;
+CItemType* AddTestItemType(CPlayerWorld& world, const TestItemType& shape) {
+  CItemType* type = world.AddItemType(shape.name, shape.category, shape.subtype, shape.title, shape.value, shape.weight);
+  type->m_maxCondition = shape.maxCondition;
+  type->m_flags = shape.flags;
+  type->m_alignment = shape.alignment;
+  type->m_enchantCapacity = shape.enchantCapacity;
   return type;
 }
 

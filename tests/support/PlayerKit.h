@@ -25,7 +25,7 @@ struct TestItemType {
   uint8_t alignment = 0;
   uint16_t enchantCapacity = 0;
 };
-CItemType* AddTestItemType(CPlayerWorld& world, const TestItemType& spec);
+CItemType* AddTestItemType(CPlayerWorld& world, const TestItemType& shape);
 
 // A new effect record of any kind (owned by the caller until added to a list).
 CEffect* NewEffect(uint8_t type, uint8_t kind, int16_t value, uint8_t parameter = 0, const char* target = nullptr);

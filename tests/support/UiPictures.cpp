@@ -24,14 +24,14 @@ CPicture* AddStorePicture(CGame* game, const char* name, int32_t w, int32_t h, u
   return game->m_pictureStore.AddPicture(record, size, w, h, name);
 }
 
-CSolidPictures::CSolidPictures(const std::vector<Spec>& specs) {
-  for (const Spec& spec : specs) {
-    if (spec.colour == 0) {
+CSolidPictures::CSolidPictures(const std::vector<Look>& looks) {
+  for (const Look& look : looks) {
+    if (look.colour == 0) {
       m_array.push_back(nullptr);
       continue;
     }
     auto picture = std::make_unique<CPicture>();
-    const std::vector<uint8_t> record = SolidRecord(spec.w, spec.h, spec.colour);
+    const std::vector<uint8_t> record = SolidRecord(look.w, look.h, look.colour);
     picture->CopyRecord(record.data(), static_cast<uint32_t>(record.size()));
     m_array.push_back(picture.get());
     m_owned.push_back(std::move(picture));
@@ -40,13 +40,13 @@ CSolidPictures::CSolidPictures(const std::vector<Spec>& specs) {
 
 CSolidPictures::~CSolidPictures() = default;
 
-void AddBuildingFrames(CBuilding* building, const std::vector<CBuildingFrameSpec>& frames) {
-  for (const CBuildingFrameSpec& spec : frames) {
+void AddBuildingFrames(CBuilding* building, const std::vector<CBuildingFrameLook>& frames) {
+  for (const CBuildingFrameLook& look : frames) {
     CBuildingFrame* frame = new CBuildingFrame;
-    frame->m_pictureName = DuplicateText(spec.picture);
-    frame->m_x = static_cast<uint16_t>(spec.x);
-    frame->m_y = static_cast<uint16_t>(spec.y);
-    frame->m_delay = spec.delay;
+    frame->m_pictureName = DuplicateText(look.picture);
+    frame->m_x = static_cast<uint16_t>(look.x);
+    frame->m_y = static_cast<uint16_t>(look.y);
+    frame->m_delay = look.delay;
     building->m_frames.Add(frame);
   }
 }

@@ -16,12 +16,12 @@ CPicture* AddStorePicture(CGame* game, const char* name, int32_t w, int32_t h, u
 // of colour 0 stays null.
 class CSolidPictures {
  public:
-  struct Spec {
+  struct Look {
     uint16_t colour;
     int32_t w;
     int32_t h;
   };
-  explicit CSolidPictures(const std::vector<Spec>& specs);
+  explicit CSolidPictures(const std::vector<Look>& looks);
   ~CSolidPictures();
   CSolidPictures(const CSolidPictures&) = delete;
   CSolidPictures& operator=(const CSolidPictures&) = delete;
@@ -34,11 +34,11 @@ class CSolidPictures {
 };
 
 // One frame of a building: the picture's name, offset and delay in hundredths.
-struct CBuildingFrameSpec {
+struct CBuildingFrameLook {
   const char* picture;
   int16_t x;
   int16_t y;
   uint16_t delay;
 };
 // Frame 0 names the base picture.
-void AddBuildingFrames(CBuilding* building, const std::vector<CBuildingFrameSpec>& frames);
+void AddBuildingFrames(CBuilding* building, const std::vector<CBuildingFrameLook>& frames);

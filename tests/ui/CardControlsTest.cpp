@@ -23,7 +23,7 @@ constexpr int32_t kX = 40;
 constexpr int32_t kY = 30;
 
 // The table pictures by role, each its own colour, 20 x 30; the card backs 20 x 30 too.
-const std::vector<CSolidPictures::Spec> kTableSpecs = {
+const std::vector<CSolidPictures::Look> kTableLooks = {
     {0x1111, 20, 30}, {0x2222, 20, 30}, {0x3333, 20, 30}, {0x4444, 20, 30}, {0x5555, 20, 30}, {0x6666, 20, 30},
     {0x7777, 20, 30}, {0x0888, 20, 30}, {0x0999, 20, 30}, {0x0AAA, 20, 30}, {0x0BBB, 20, 30},
 };
@@ -50,7 +50,7 @@ class CardControlsTest : public ::testing::Test {
   CScreenHost m_host;
   CPngOnFailure m_png{m_host};
   CRecordingDialog m_screen{&m_host, "screen"};
-  CSolidPictures m_table{kTableSpecs};
+  CSolidPictures m_table{kTableLooks};
   CCard m_card;
 };
 
@@ -82,7 +82,7 @@ TEST_F(CardControlsTest, CardFramesByKindAndFaceDownBack) {
       EXPECT_EQ(m_table.At(static_cast<size_t>(c.frameRole)), control.m_framePicture);
       EXPECT_EQ(c.faceUp ? m_card.m_picture : nullptr, control.m_cardPicture);
       Redraw(&control);
-      EXPECT_EQ(kTableSpecs[static_cast<size_t>(c.frameRole)].colour, m_host.Pixel(kX, kY));
+      EXPECT_EQ(kTableLooks[static_cast<size_t>(c.frameRole)].colour, m_host.Pixel(kX, kY));
       if (c.showsFace) {
         EXPECT_EQ(m_host.Bounds(kFace), (CHostRect{kX + (compact ? 8 : 10), kY + (compact ? 5 : 6), 4, 4}));
       } else {
@@ -136,7 +136,7 @@ TEST_F(CardControlsTest, PileStatesAndCounts) {
   EXPECT_EQ(&m_card, pile.m_card);
   EXPECT_EQ(1, pile.GetCount());
   Redraw(&pile);
-  EXPECT_EQ(kTableSpecs[kCardTableFrame].colour, m_host.Pixel(kX, kY));
+  EXPECT_EQ(kTableLooks[kCardTableFrame].colour, m_host.Pixel(kX, kY));
   EXPECT_EQ(m_host.Bounds(kFace), (CHostRect{kX + 10, kY + 6, 4, 4}));
 
   pile.SetSingle(m_table.At(kCardTableBack1));

@@ -42,20 +42,20 @@ class CStoryView : public CHostView {
   std::vector<std::string> messages;
 };
 
-struct PageSpec {
+struct PageFixture {
   const char* picture;
   const char* text;
   const char* script;
 };
 
-std::unique_ptr<CBook> MakeBook(const std::vector<PageSpec>& pages, const char* music = nullptr) {
+std::unique_ptr<CBook> MakeBook(const std::vector<PageFixture>& pages, const char* music = nullptr) {
   auto book = std::make_unique<CBook>();
   book->m_musicName = music ? DuplicateText(music) : nullptr;
-  for (const PageSpec& spec : pages) {
+  for (const PageFixture& entry : pages) {
     CBookPage* page = new CBookPage;
-    page->m_pictureName = spec.picture ? DuplicateText(spec.picture) : nullptr;
-    page->m_text = spec.text ? DuplicateText(spec.text) : nullptr;
-    page->m_scriptName = spec.script ? DuplicateText(spec.script) : nullptr;
+    page->m_pictureName = entry.picture ? DuplicateText(entry.picture) : nullptr;
+    page->m_text = entry.text ? DuplicateText(entry.text) : nullptr;
+    page->m_scriptName = entry.script ? DuplicateText(entry.script) : nullptr;
     book->m_pages.Add(page);
   }
   return book;
