@@ -20,6 +20,7 @@
 #include "ui/screens/MainMenuScreen.h"
 #include "ui/screens/SaveLoadScreen.h"
 #include "ui/screens/StoryScreen.h"
+#include "ui/screens/WorldsScreen.h"
 #include "world/World.h"
 
 CPictureStore* g_pictureStore = nullptr;
@@ -139,6 +140,9 @@ const RoleRow kRoleRows[] = {
     {CInterfaceRole::PickSet, 2, {3342, 3343}},
     {CInterfaceRole::WorldMapSet, 2, {3344, 3345}},
     {CInterfaceRole::AutomapSet, 2, {3346, 3347}},
+    {CInterfaceRole::WorldActiveSet, 2, {3348, 3349}},
+    {CInterfaceRole::WorldInactiveSet, 2, {3350, 3351}},
+    {CInterfaceRole::WorldDelete, 1, {3352}},
 };
 static_assert(sizeof kRoleRows / sizeof kRoleRows[0] == kInterfaceRoleCount, "one row per role");
 
@@ -300,6 +304,7 @@ void CGame::Init(int32_t /*unused*/) {
   m_fullScreens[9] = CreateFullScreen<CStoryScreen>(this);      // screen code 11
   m_fullScreens[10] = CreateFullScreen<CCardGameScreen>(this);  // screen code 12
   m_fullScreens[11] = CreateFullScreen<CSettingsScreen>(this);  // screen code 14
+  m_fullScreens[12] = CreateFullScreen<CWorldsScreen>(this);    // screen code 15
 
   m_player.Init(this);
   m_playerServices = &m_player;
