@@ -17,6 +17,7 @@
 #include "platform/Files.h"
 #include "play/CardGameScreen.h"
 #include "ui/screens/SettingsScreen.h"
+#include "ui/screens/IntroScreen.h"
 #include "ui/screens/MainMenuScreen.h"
 #include "ui/screens/SaveLoadScreen.h"
 #include "ui/screens/StoryScreen.h"
@@ -299,6 +300,7 @@ void CGame::Init(int32_t /*unused*/) {
   m_runnerServices = m_scriptRunner;
   m_scriptStore.Init(this);
   // The full screens in slot order; slots of screens not built yet stay empty.
+  m_fullScreens[5] = CreateFullScreen<CIntroScreen>(this);      // screen code 6
   m_fullScreens[6] = CreateFullScreen<CSaveLoadScreen>(this);   // screen code 8
   m_fullScreens[7] = CreateFullScreen<CMainMenuScreen>(this);   // screen code 9
   m_fullScreens[9] = CreateFullScreen<CStoryScreen>(this);      // screen code 11
