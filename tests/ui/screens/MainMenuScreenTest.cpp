@@ -221,11 +221,8 @@ TEST_F(MainMenuAutoSaveTest, ADamagedAutoSaveShowsANoticeAndTheMenuStays) {
 namespace {
 
 TEST_F(MainMenuAutoSaveTest, YesLoadsAGoodAutoSaveAndLeavesToTheViewWithTheStackEmpty) {
-  // A world with its map current makes a game that loads back.
-  CWorld* world = AddPlainWorld(m_host.Game(), "base", {"base_s0403"});
+  CWorld* world = AddCurrentPlainWorld(m_host.Game(), "base", "base_s0403");
   ASSERT_NE(world, nullptr);
-  m_host->m_currentWorld = world;
-  world->SetCurrentMap(world->FindMap("base_s0403"));
   WriteAutoSave();
   Open();
   ASSERT_EQ(m_menu->m_menuState, CMainMenuScreen::kAutoSaveQuestion);

@@ -199,11 +199,8 @@ TEST_F(SaveLoadTest, APressOutsideTheFramesKeepsTheSelectionAndTheSelectedFrameI
 namespace {
 
 TEST_F(SaveLoadTest, AGoodSlotLoadsEmptiesTheStackAndClearsTheFirstOpenValue) {
-  // A world with its map current makes a game that loads back.
-  CWorld* world = AddPlainWorld(m_host.Game(), "base", {"base_s0403"});
+  CWorld* world = AddCurrentPlainWorld(m_host.Game(), "base", "base_s0403");
   ASSERT_NE(world, nullptr);
-  m_host->m_currentWorld = world;
-  world->SetCurrentMap(world->FindMap("base_s0403"));
   ASSERT_EQ(m_host->m_savedGames.SaveGame(2), 1);
   Open(1);
   PressSlot(1);
