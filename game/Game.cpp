@@ -17,9 +17,11 @@
 #include "platform/Files.h"
 #include "play/CardGameScreen.h"
 #include "ui/screens/SettingsScreen.h"
+#include "ui/screens/IntroScreen.h"
 #include "ui/screens/MainMenuScreen.h"
 #include "ui/screens/SaveLoadScreen.h"
 #include "ui/screens/StoryScreen.h"
+#include "ui/screens/WorldsScreen.h"
 #include "world/World.h"
 
 CPictureStore* g_pictureStore = nullptr;
@@ -139,6 +141,9 @@ const RoleRow kRoleRows[] = {
     {CInterfaceRole::PickSet, 2, {3342, 3343}},
     {CInterfaceRole::WorldMapSet, 2, {3344, 3345}},
     {CInterfaceRole::AutomapSet, 2, {3346, 3347}},
+    {CInterfaceRole::WorldActiveSet, 2, {3348, 3349}},
+    {CInterfaceRole::WorldInactiveSet, 2, {3350, 3351}},
+    {CInterfaceRole::WorldDelete, 1, {3352}},
 };
 static_assert(sizeof kRoleRows / sizeof kRoleRows[0] == kInterfaceRoleCount, "one row per role");
 
@@ -295,11 +300,13 @@ void CGame::Init(int32_t /*unused*/) {
   m_runnerServices = m_scriptRunner;
   m_scriptStore.Init(this);
   // The full screens in slot order; slots of screens not built yet stay empty.
+  m_fullScreens[5] = CreateFullScreen<CIntroScreen>(this);      // screen code 6
   m_fullScreens[6] = CreateFullScreen<CSaveLoadScreen>(this);   // screen code 8
   m_fullScreens[7] = CreateFullScreen<CMainMenuScreen>(this);   // screen code 9
   m_fullScreens[9] = CreateFullScreen<CStoryScreen>(this);      // screen code 11
   m_fullScreens[10] = CreateFullScreen<CCardGameScreen>(this);  // screen code 12
   m_fullScreens[11] = CreateFullScreen<CSettingsScreen>(this);  // screen code 14
+  m_fullScreens[12] = CreateFullScreen<CWorldsScreen>(this);    // screen code 15
 
   m_player.Init(this);
   m_playerServices = &m_player;

@@ -50,8 +50,12 @@ enum class CInterfaceRole : uint8_t {
   PickSet,         // the lock picking dialog's attempt button: normal, pressed
   WorldMapSet,     // the map dialog's buttons: normal, pressed
   AutomapSet,
+  // The additional-worlds screen's row buttons.
+  WorldActiveSet,    // the ticked box: normal, pressed
+  WorldInactiveSet,  // the empty box: normal, pressed
+  WorldDelete,       // one picture in every look
 };
-constexpr int32_t kInterfaceRoleCount = static_cast<int32_t>(CInterfaceRole::AutomapSet) + 1;
+constexpr int32_t kInterfaceRoleCount = static_cast<int32_t>(CInterfaceRole::WorldDelete) + 1;
 // A set has at most this many pictures; a longer role is a run of consecutive records
 // and is reached piece by piece.
 constexpr int32_t kInterfaceSetSize = 9;

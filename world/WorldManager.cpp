@@ -31,6 +31,25 @@ void CWorldDirectory::SetEntry(int32_t index, const CWorldDirEntry& entry) {
   m_entries[index].Assign(entry);
 }
 
+bool CWorldDirectory::AddEntry(const CWorldDirEntry& entry) {
+  if (m_count >= m_capacity) {
+    CWorldDirEntry* grown = new (std::nothrow) CWorldDirEntry[m_capacity + m_step];
+    if (!grown) return false;
+    for (int32_t i = 0; i < m_count; ++i) grown[i].Assign(m_entries[i]);
+    delete[] m_entries;
+    m_entries = grown;
+    m_capacity += m_step;
+  }
+  m_entries[m_count++].Assign(entry);
+  return true;
+}
+
+void CWorldDirectory::RemoveEntry(int32_t index) {
+  if (index < 0 || index >= m_count) return;
+  for (int32_t i = index; i + 1 < m_count; ++i) m_entries[i].Assign(m_entries[i + 1]);
+  m_entries[--m_count].Assign(CWorldDirEntry());
+}
+
 CWorldDirEntry* CWorldDirectory::GetEntry(int32_t index) const {
   return index >= 0 && index < m_capacity ? &m_entries[index] : nullptr;
 }

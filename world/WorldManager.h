@@ -36,6 +36,10 @@ class CWorldDirectory {
 
   // Replaces entry index (below the capacity) by a copy.
   void SetEntry(int32_t index, const CWorldDirEntry& entry);
+  // A copy at the end, growing by the step; false when memory runs out.
+  bool AddEntry(const CWorldDirEntry& entry);
+  // The later entries move up by one.
+  void RemoveEntry(int32_t index);
   void Clear();
   int32_t GetCount() const { return m_count; }
   int32_t GetCapacity() const { return m_capacity; }

@@ -80,6 +80,14 @@ CWorld* AddPlainWorld(CGame* game, const char* shortName, const std::vector<std:
   return world;
 }
 
+CWorld* AddCurrentPlainWorld(CGame* game, const char* shortName, const char* map) {
+  CWorld* world = AddPlainWorld(game, shortName, {map});
+  if (!world) return nullptr;
+  game->m_currentWorld = world;
+  world->SetCurrentMap(world->FindMap(map));
+  return world;
+}
+
 bool CRecordingPart::WriteState(CByteStream* stream, int32_t /*version*/, CSavedGameServices* tables) {
   ++writes;
   for (const std::string& name : itemNames) tables->IndexOfItemTypeName(name.c_str());

@@ -22,6 +22,8 @@ CWorld* NewSavedGameWorld(CTestGame& game);
 
 // A world of that short name with empty maps of those names, added to the manager.
 CWorld* AddPlainWorld(CGame* game, const char* shortName, const std::vector<std::string>& maps);
+// Such a world with one map, both current: a game that saves and loads back.
+CWorld* AddCurrentPlainWorld(CGame* game, const char* shortName, const char* map);
 
 // A record owner that writes a 16-bit length and its bytes, entering names into the
 // saved game's tables as it writes; reading takes the same back, so a record cut short

@@ -69,6 +69,8 @@ constexpr RoleLook kRoleLooks[] = {
     {CInterfaceRole::SpellBookPanel, 0x3A0C, 200, 180}, {CInterfaceRole::SpellBookTabs, 0x6A4D, 16, 14},
     {CInterfaceRole::PotionPanel, 0x2C63, 160, 140},    {CInterfaceRole::PickSet, 0x4A69, 30, 20},
     {CInterfaceRole::WorldMapSet, 0x1A8E, 30, 20},      {CInterfaceRole::AutomapSet, 0x6C21, 30, 20},
+    {CInterfaceRole::WorldActiveSet, 0x07E0, 12, 12},   {CInterfaceRole::WorldInactiveSet, 0x8410, 12, 12},
+    {CInterfaceRole::WorldDelete, 0xF800, 12, 12},
 };
 static_assert(sizeof kRoleLooks / sizeof kRoleLooks[0] == kInterfaceRoleCount, "one look per role");
 

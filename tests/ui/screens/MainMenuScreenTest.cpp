@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "game/SavedGames.h"
+#include "support/SavedGameWorld.h"
 #include "support/ScreenHost.h"
+#include "world/World.h"
 #include "world/Map.h"
 
 namespace {
@@ -211,6 +213,26 @@ TEST_F(MainMenuAutoSaveTest, ADamagedAutoSaveShowsANoticeAndTheMenuStays) {
   EXPECT_EQ(m_menu->GetChild(), &m_menu->m_messageBox);
   EXPECT_EQ(m_menu->OnCommand(CMessageBox::kOk), 0);
   EXPECT_EQ(m_menu->m_menuState, CMainMenuScreen::kNormal);
+  EXPECT_EQ(m_menu->GetChild(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainMenuAutoSaveTest, YesLoadsAGoodAutoSaveAndLeavesToTheViewWithTheStackEmpty) {
+  CWorld* world = AddCurrentPlainWorld(m_host.Game(), "base", "base_s0403");
+  ASSERT_NE(world, nullptr);
+  WriteAutoSave();
+  Open();
+  ASSERT_EQ(m_menu->m_menuState, CMainMenuScreen::kAutoSaveQuestion);
+  CRecordingScreen below(&m_host, "below");
+  m_host->m_screenStack->Add(&below);
+  EXPECT_EQ(m_menu->OnCommand(CMessageBox::kYes), 1);
+  EXPECT_EQ(m_host->m_screenStack->GetCount(), 0);
+  EXPECT_EQ(m_host->m_currentWorld, world);
+  EXPECT_EQ(world->m_currentMap, world->FindMap("base_s0403"));
+  EXPECT_EQ(m_view.musicStops, 1);
   EXPECT_EQ(m_menu->GetChild(), nullptr);
 }
 

@@ -9,7 +9,9 @@
 
 #include "game/SavedGames.h"
 #include "media/TextRenderer.h"
+#include "support/SavedGameWorld.h"
 #include "support/ScreenHost.h"
+#include "world/World.h"
 #include "world/Map.h"
 
 namespace {
@@ -190,6 +192,32 @@ TEST_F(SaveLoadTest, APressOutsideTheFramesKeepsTheSelectionAndTheSelectedFrameI
   const int32_t probeX = kFrameX + kFrameW - 20;
   EXPECT_EQ(m_host.Pixel(probeX, kFrameTop + kFrameStep * 2 + kFrameH / 2), kLight565);
   EXPECT_EQ(m_host.Pixel(probeX, kFrameTop + kFrameStep * 1 + kFrameH / 2), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SaveLoadTest, AGoodSlotLoadsEmptiesTheStackAndClearsTheFirstOpenValue) {
+  CWorld* world = AddCurrentPlainWorld(m_host.Game(), "base", "base_s0403");
+  ASSERT_NE(world, nullptr);
+  ASSERT_EQ(m_host->m_savedGames.SaveGame(2), 1);
+  Open(1);
+  PressSlot(1);
+  ASSERT_TRUE(m_screen->m_action.IsShown());
+  CRecordingScreen below(&m_host, "below");
+  m_host->m_screenStack->Add(&below);
+  EXPECT_EQ(m_screen->OnCommand(CSaveLoadScreen::kAction), 1);
+  EXPECT_EQ(m_host->m_screenStack->GetCount(), 0);
+  EXPECT_EQ(m_host->m_currentWorld, world);
+  EXPECT_EQ(world->m_currentMap, world->FindMap("base_s0403"));
+  int32_t value1 = -1, value2 = 0;
+  void* object1 = nullptr;
+  void* object2 = nullptr;
+  m_screen->GetOpenValues(&value1, &object1, &value2, &object2);
+  EXPECT_EQ(value1, 0);
+  EXPECT_EQ(m_view.musicStops, 1);
+  EXPECT_EQ(m_screen->GetChild(), nullptr);
 }
 
 }  // namespace
