@@ -2,7 +2,7 @@
 
 #include "core/Text.h"
 #include "game/Game.h"
-#include "game/Inspector.h"
+#include "game/StateWatch.h"
 #include "world/GameViewServices.h"
 #include "world/ScriptRunnerServices.h"
 

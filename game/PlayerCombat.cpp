@@ -5,9 +5,9 @@
 #include <limits>
 
 #include "game/Game.h"
-#include "game/Inspector.h"
 #include "game/Player.h"
 #include "game/PlayerRuleTable.h"
+#include "game/StateWatch.h"
 #include "world/Effect.h"
 #include "world/GameViewServices.h"
 #include "world/ItemDatabase.h"

@@ -5,8 +5,8 @@
 
 #include "core/Text.h"
 #include "game/Game.h"
-#include "game/Inspector.h"
 #include "game/Player.h"
+#include "game/StateWatch.h"
 #include "world/GameViewServices.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "tool/VisageApp.h"
 
-#include "game/Inspector.h"
-#include "tool/InspectorDialog.h"
+#include "game/StateWatch.h"
+#include "tool/GameStateDialog.h"
 #include "tool/MainFrame.h"
 
 CVisageApp::CVisageApp() : m_exitCode(0) { g_mainFrame = nullptr; }

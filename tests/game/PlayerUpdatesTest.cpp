@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "game/Game.h"
-#include "game/Inspector.h"
 #include "game/Player.h"
+#include "game/StateWatch.h"
 #include "support/PlayerKit.h"
 #include "support/PlayerWorld.h"
 #include "support/RecordingServices.h"

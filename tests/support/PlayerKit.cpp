@@ -1,7 +1,7 @@
 #include "support/PlayerKit.h"
 
 #include "game/Game.h"
-#include "game/Inspector.h"
+#include "game/StateWatch.h"
 #include "world/Effect.h"
 #include "world/ItemDatabase.h"
 

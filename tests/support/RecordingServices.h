@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "core/Str.h"
-#include "game/Inspector.h"
+#include "game/StateWatch.h"
 #include "support/FakeGameView.h"
-#include "world/ItemDatabase.h"
 #include "world/CityDoorServices.h"
+#include "world/ItemDatabase.h"
 #include "world/PlayerServices.h"
 #include "world/ScriptRunnerServices.h"
 #include "world/SoundCatalogue.h"

@@ -1,4 +1,4 @@
-#include "game/Inspector.h"
+#include "game/StateWatch.h"
 
 CInspector* g_openInspector = nullptr;
 InspectorOpener g_inspectorOpener = nullptr;

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "game/Inspector.h"
+#include "game/StateWatch.h"
 #include "platform/Dialog.h"
 #include "tool/ToolControls.h"
 

@@ -1,4 +1,4 @@
-#include "tool/InspectorDialog.h"
+#include "tool/GameStateDialog.h"
 
 #include <memory>
 

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "game/Game.h"
-#include "game/Inspector.h"
 #include "game/ScriptValue.h"
+#include "game/StateWatch.h"
 #include "platform/Dialog.h"
 #include "support/PlayerWorld.h"
 #include "support/RecordingServices.h"
-#include "tool/InspectorDialog.h"
+#include "tool/GameStateDialog.h"
 #include "tool/MainFrame.h"
 #include "world/VariableList.h"
 
