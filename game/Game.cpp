@@ -455,12 +455,17 @@ const int32_t kFullScreenCodes[CGame::kFullScreenCount] = {2, 3, 4, 5, 7, 6, 8, 
 
 }  // namespace
 
-CGameScreen* CGame::GetScreenByCode(int32_t code) const {
-  if (code == 1) return m_gameViewScreen;
+CGameScreen** CGame::GetScreenSlot(int32_t code) {
+  if (code == 1) return &m_gameViewScreen;
   for (int32_t slot = 0; slot < kFullScreenCount; ++slot) {
-    if (kFullScreenCodes[slot] == code) return m_fullScreens[slot];
+    if (kFullScreenCodes[slot] == code) return &m_fullScreens[slot];
   }
   return nullptr;
+}
+
+CGameScreen* CGame::GetScreenByCode(int32_t code) const {
+  CGameScreen* const* slot = const_cast<CGame*>(this)->GetScreenSlot(code);
+  return slot ? *slot : nullptr;
 }
 
 int32_t CGame::SwitchScreen(int32_t code) {

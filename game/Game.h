@@ -99,6 +99,9 @@ class CGame {
   void CloseStackedScreens();
   // The screen of a code, or null.
   CGameScreen* GetScreenByCode(int32_t code) const;
+  // The slot that holds the screen of a code (1 the game view); null for a code
+  // without a slot.
+  CGameScreen** GetScreenSlot(int32_t code);
 
   // The five words {item id, x, y, w, h} of an item of a layout in the layout table for
   // the current device profile; null when the table, the layout, its variant or the

@@ -150,16 +150,11 @@ CScreenHost::~CScreenHost() {
   // The test's screens are not the context's to delete; the slots get back what they held.
   if (m_game) {
     for (auto it = m_slots.rbegin(); it != m_slots.rend(); ++it) {
-      CGameScreen* screen = m_game->GetScreenByCode(it->code);
+      CGameScreen** slot = m_game->GetScreenSlot(it->code);
+      CGameScreen* screen = *slot;
       if (m_game->m_screenStack) m_game->m_screenStack->Remove(screen);
       if (m_game->m_currentScreen == screen) m_game->m_currentScreen = nullptr;
-      if (it->code == 1) {
-        m_game->m_gameViewScreen = it->previous;
-      } else {
-        for (int32_t slot = 0; slot < CGame::kFullScreenCount; ++slot) {
-          if (m_game->m_fullScreens[slot] == screen) m_game->m_fullScreens[slot] = it->previous;
-        }
-      }
+      *slot = it->previous;
     }
     m_game->m_soundCatalogue.SetListener(nullptr);
     m_game->m_gameView = nullptr;
@@ -209,20 +204,10 @@ void CScreenHost::FillPictures() {
 }
 
 void CScreenHost::SetScreen(int32_t code, CGameScreen* screen) {
-  CGameScreen* previous = m_game->GetScreenByCode(code);
-  if (code == 1) {
-    m_game->m_gameViewScreen = screen;
-  } else {
-    // The slot of the code: the same order as the context's table.
-    static const int32_t kCodes[CGame::kFullScreenCount] = {2, 3, 4, 5, 7, 6, 8, 9, 10, 11, 12, 14, 15};
-    int32_t slot = -1;
-    for (int32_t i = 0; i < CGame::kFullScreenCount; ++i) {
-      if (kCodes[i] == code) slot = i;
-    }
-    if (slot < 0) return;
-    m_game->m_fullScreens[slot] = screen;
-  }
-  m_slots.push_back({code, previous});
+  CGameScreen** slot = m_game->GetScreenSlot(code);
+  if (!slot) return;
+  m_slots.push_back({code, *slot});
+  *slot = screen;
   if (CScreen* asScreen = dynamic_cast<CScreen*>(screen); asScreen && !asScreen->m_game) asScreen->Attach(m_game.get());
 }
 

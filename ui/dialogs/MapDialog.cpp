@@ -15,7 +15,6 @@ constexpr uint16_t kSelectedItem = 52;
 constexpr uint16_t kDayItem = 47;
 constexpr uint16_t kTimeItem = 51;
 constexpr uint32_t kInk = 0x151C34;     // RGB 52, 28, 21
-constexpr uint32_t kShadow = 0x94D6EF;  // the game context's light colour
 
 const char* MapTitle(const CMap* map) { return map && map->m_title ? map->m_title : ""; }
 
@@ -25,15 +24,16 @@ void CMapDialog::Open() {
   ClearControls();
   if (!m_game) return;
   CGameViewServices& view = ViewServicesOrDefaults(m_game->m_gameView);
+  const uint32_t shadow = m_game->m_interfaceColour1;
   SetLayout(kLayout);
   CentreOnView();
   NoBackground();
   PlaceControl(&m_panel, kPanelItem);
   m_panel.SetFrameSet(m_game->GetInterfaceSet(CInterfaceRole::DialogFrame));
   PlaceControl(&m_title, kTitleItem);
-  m_title.SetTextAndStyle(MapTitle(view.GetCurrentMap()), 0, 1, kInk, kShadow);
+  m_title.SetTextAndStyle(MapTitle(view.GetCurrentMap()), 0, 1, kInk, shadow);
   PlaceControl(&m_selected, kSelectedItem);
-  m_selected.SetTextAndStyle("", 0, 1, kInk, kShadow);
+  m_selected.SetTextAndStyle("", 0, 1, kInk, shadow);
   PlaceControl(&m_automap, kMap);
   m_automap.Setup();
   PlaceControl(&m_worldMap, kMap);
@@ -43,10 +43,10 @@ void CMapDialog::Open() {
   CStr text;
   PlaceControl(&m_day, kDayItem);
   text.Format("Day %u", static_cast<uint32_t>(view.GetDay()));
-  m_day.SetTextAndStyle(text.GetText(), 0, 1, kInk, kShadow);
+  m_day.SetTextAndStyle(text.GetText(), 0, 1, kInk, shadow);
   PlaceControl(&m_time, kTimeItem);
   view.FormatTime(&text);
-  m_time.SetTextAndStyle(text.GetText(), 0, 1, kInk, kShadow);
+  m_time.SetTextAndStyle(text.GetText(), 0, 1, kInk, shadow);
   PlaceControl(&m_worldButton, kWorldMap);
   m_worldButton.SetPictures(m_game->GetInterfaceSet(CInterfaceRole::WorldMapSet), kWorldMap, 0);
   PlaceControl(&m_automapButton, kAutomap);

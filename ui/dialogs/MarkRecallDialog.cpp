@@ -15,7 +15,6 @@ constexpr uint16_t kPanelItem = 19;
 constexpr uint16_t kTitleItem = 16;
 constexpr uint16_t kListItem = 233;
 constexpr uint32_t kInk = 0x161616;          // RGB 22, 22, 22
-constexpr uint32_t kTitleShadow = 0x94D6EF;  // the game context's light colour
 constexpr uint32_t kListShadow = 0x94D6E7;   // RGB 231, 214, 148
 constexpr int32_t kQuarter = 90;
 
@@ -38,7 +37,7 @@ void CMarkRecallDialog::Open(int32_t mark) {
   PlaceControl(&m_panel, kPanelItem);
   m_panel.SetFrameSet(m_game->GetInterfaceSet(CInterfaceRole::DialogFrame));
   PlaceControl(&m_title, kTitleItem);
-  m_title.SetTextAndStyle(mark ? "Mark a position" : "Recall a position", 0, 1, kInk, kTitleShadow);
+  m_title.SetTextAndStyle(mark ? "Mark a position" : "Recall a position", 0, 1, kInk, m_game->m_interfaceColour1);
   if (mark) m_game->m_player.EnsureMarkSlots();
   PlaceControl(&m_list, kListItem);
   m_list.SetStyle(1, kInk, kListShadow, nullptr);
