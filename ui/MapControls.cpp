@@ -1,6 +1,7 @@
 #include "ui/MapControls.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "game/Game.h"
 #include "media/Display.h"
@@ -157,10 +158,22 @@ void CAutomapControl::Draw() {
   const int32_t f = static_cast<int32_t>((int64_t{a} * a - a * sy * a / 65536) / a - a / 2);
   const int32_t heading = ((view.GetHeading() % 360) + 360) % 360;
   const bool surface = view.IsSurface();
-  CClip clip{m_x, m_y, std::min<int32_t>(m_x + a * (2 * m_halfColumns + 1), m_x + m_w),
-             std::min<int32_t>(m_y + a * (2 * m_halfRows + 1), m_y + m_h)};
-  const int32_t j0 = m_draggable ? 0 : cx - m_halfColumns - 1, j1 = m_draggable ? kGridSize - 1 : cx + m_halfColumns + 1;
-  const int32_t i0 = m_draggable ? 0 : cy - m_halfRows - 1, i1 = m_draggable ? kGridSize - 1 : cy + m_halfRows + 1;
+  // The clip also keeps to the back buffer, and only the cells that reach into it are
+  // walked: a control far larger than the screen would otherwise visit millions.
+  CClip clip{std::max<int32_t>(m_x, 0), std::max<int32_t>(m_y, 0),
+             std::min<int32_t>({m_x + a * (2 * m_halfColumns + 1), m_x + m_w, m_display->m_width}),
+             std::min<int32_t>({m_y + a * (2 * m_halfRows + 1), m_y + m_h, m_display->m_height})};
+  // Cell j starts at px = e + m_originX - a * (cx - j); the first and last cells that
+  // overlap the clip, with a cell's margin either way.
+  const auto first = [a](int64_t c, int64_t base, int64_t edge) {
+    return static_cast<int32_t>(std::clamp<int64_t>(c + (edge - base) / a - 2, INT32_MIN / 2, INT32_MAX / 2));
+  };
+  const int32_t jv0 = first(cx, int64_t{e} + m_originX, clip.left), jv1 = first(cx, int64_t{e} + m_originX, clip.right) + 4;
+  const int32_t iv0 = first(cy, int64_t{f} + m_originY, clip.top), iv1 = first(cy, int64_t{f} + m_originY, clip.bottom) + 4;
+  const int32_t j0 = std::max(jv0, m_draggable ? 0 : cx - m_halfColumns - 1);
+  const int32_t j1 = std::min(jv1, m_draggable ? kGridSize - 1 : cx + m_halfColumns + 1);
+  const int32_t i0 = std::max(iv0, m_draggable ? 0 : cy - m_halfRows - 1);
+  const int32_t i1 = std::min(iv1, m_draggable ? kGridSize - 1 : cy + m_halfRows + 1);
   for (int32_t i = i0; i <= i1; ++i) {
     for (int32_t j = j0; j <= j1; ++j) {
       const int32_t px = e + m_originX - a * (cx - j);

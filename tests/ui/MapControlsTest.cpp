@@ -143,6 +143,27 @@ TEST_F(MapControlsTest, FixedAutomapNearTheGridEdgeShowsTheBackgroundBeyond) {
   EXPECT_EQ(m_host.Pixel(145, 85), Entry(0));
 }
 
+// An automap far larger than the screen (the fixed one centres on a point far off it)
+// draws the cells that reach into the screen, each in its place.
+TEST_F(MapControlsTest, HugeAutomapDrawsTheCellsOnTheScreen) {
+  m_view.automapCells.push_back({17, 17, CAutomapCell{2, -1, {-1, -1, -1, -1}}});
+  m_view.playerX = 3260;
+  m_view.playerY = 3262;
+  m_screen.PlaceControl(&m_automap, kMapId);
+  m_automap.m_x = 0;
+  m_automap.m_y = 0;
+  m_automap.m_w = 65000;
+  m_automap.m_h = 65000;
+  m_automap.Setup();
+  m_automap.CentreOrigin();
+  DrawAutomap();
+  // Column 11 and row 13 of the grid are the first on the screen.
+  EXPECT_EQ(m_host.Bounds(Entry(2)), (CHostRect{60, 40, 10, 10}));
+  EXPECT_EQ(m_host.Bounds(Entry(1)), (CHostRect{0, 0, 240, 220}));
+  EXPECT_EQ(m_host.Count(Entry(1)), 240 * 220 - 100);
+  EXPECT_EQ(m_host.Count(Entry(0)), 480 * 320 - 240 * 220);
+}
+
 TEST_F(MapControlsTest, DraggableAutomapDrawsTheGridAtTheDraggedOrigin) {
   m_view.heading = 180;
   m_view.automapCells.push_back({17, 17, CAutomapCell{2, -1, {-1, -1, -1, -1}}});
