@@ -118,6 +118,27 @@ void PlaceFrameAndTitle(CScreen* screen, CGame* game, CFrameControl* frame, CTex
   SetCaption(title, "Enchant entry", kTitleColour);
 }
 
+// Four step buttons (plus, minus, fast plus, fast minus) on their own layout items.
+void PlaceStepButtons(CScreen* screen, CGame* game, CPushButton* const buttons[4], const int32_t commands[4]) {
+  const CInterfaceRole roles[4] = {CInterfaceRole::PlusSet, CInterfaceRole::MinusSet, CInterfaceRole::MaximumSet,
+                                   CInterfaceRole::MinimumSet};
+  for (int32_t i = 0; i < 4; ++i) {
+    screen->PlaceControl(buttons[i], static_cast<uint16_t>(commands[i]));
+    buttons[i]->SetPictures(game->GetInterfaceSet(roles[i]), commands[i], 0);
+  }
+}
+
+// The needed and available storage captions and numbers, then Ok and Cancel.
+void PlaceStorageAndButtons(CScreen* screen, CGame* game, CTextLabel* const labels[4], CPushButton* ok,
+                            CPushButton* cancel) {
+  const char* const captions[4] = {"Needed enchant storage:", "", "Available enchant storage:", ""};
+  for (int32_t i = 0; i < 4; ++i) {
+    screen->PlaceControl(labels[i], static_cast<uint16_t>(247 + i));
+    SetCaption(labels[i], captions[i], kCaptionColour);
+  }
+  PlaceOkCancel(screen, game, ok, cancel);
+}
+
 }  // namespace
 
 const CEnchantTypeRule& GetEnchantTypeRule(int32_t type) {
@@ -169,27 +190,11 @@ void CEnchantEffectDialog::Open(const CEffect& entry, int32_t available, const C
   m_valueFrame.SetFrame(m_game->GetInterfaceSet(CInterfaceRole::DialogFrame), true, 0, CFrameControl::kAllEdges);
   PlaceControl(&m_value, kValueLabel);
   SetCaption(&m_value, "", kCaptionColour);
-  const struct {
-    CPushButton* button;
-    int32_t command;
-    CInterfaceRole role;
-  } valueButtons[] = {{&m_plusOne, kPlusOne, CInterfaceRole::PlusSet},
-                      {&m_minusOne, kMinusOne, CInterfaceRole::MinusSet},
-                      {&m_plusTen, kPlusTen, CInterfaceRole::MaximumSet},
-                      {&m_minusTen, kMinusTen, CInterfaceRole::MinimumSet}};
-  for (const auto& b : valueButtons) {
-    PlaceControl(b.button, static_cast<uint16_t>(b.command));
-    b.button->SetPictures(m_game->GetInterfaceSet(b.role), b.command, 0);
-  }
-  PlaceControl(&m_neededCaption, 247);
-  SetCaption(&m_neededCaption, "Needed enchant storage:", kCaptionColour);
-  PlaceControl(&m_needed, 248);
-  SetCaption(&m_needed, "", kCaptionColour);
-  PlaceControl(&m_availableCaption, 249);
-  SetCaption(&m_availableCaption, "Available enchant storage:", kCaptionColour);
-  PlaceControl(&m_availableValue, 250);
-  SetCaption(&m_availableValue, "", kCaptionColour);
-  PlaceOkCancel(this, m_game, &m_ok, &m_cancel);
+  CPushButton* const valueButtons[4] = {&m_plusOne, &m_minusOne, &m_plusTen, &m_minusTen};
+  const int32_t valueCommands[4] = {kPlusOne, kMinusOne, kPlusTen, kMinusTen};
+  PlaceStepButtons(this, m_game, valueButtons, valueCommands);
+  CTextLabel* const storageLabels[4] = {&m_neededCaption, &m_needed, &m_availableCaption, &m_availableValue};
+  PlaceStorageAndButtons(this, m_game, storageLabels, &m_ok, &m_cancel);
 
   ApplyKind(m_effect->m_kind);
   SetStorageText(&m_availableValue, "%d", m_available);
@@ -425,27 +430,11 @@ void CEnchantSpellDialog::Open(const CEffect& entry, int32_t available, const CN
   m_skillFrame.SetFrame(m_game->GetInterfaceSet(CInterfaceRole::DialogFrame), true, 0, CFrameControl::kAllEdges);
   PlaceControl(&m_skill, 240);
   SetCaption(&m_skill, "", kCaptionColour);
-  const struct {
-    CPushButton* button;
-    int32_t command;
-    CInterfaceRole role;
-  } skillButtons[] = {{&m_skillPlusOne, kSkillPlusOne, CInterfaceRole::PlusSet},
-                      {&m_skillMinusOne, kSkillMinusOne, CInterfaceRole::MinusSet},
-                      {&m_skillPlusTen, kSkillPlusTen, CInterfaceRole::MaximumSet},
-                      {&m_skillMinusTen, kSkillMinusTen, CInterfaceRole::MinimumSet}};
-  for (const auto& b : skillButtons) {
-    PlaceControl(b.button, static_cast<uint16_t>(b.command));
-    b.button->SetPictures(m_game->GetInterfaceSet(b.role), b.command, 0);
-  }
-  PlaceControl(&m_neededCaption, 247);
-  SetCaption(&m_neededCaption, "Needed enchant storage:", kCaptionColour);
-  PlaceControl(&m_needed, 248);
-  SetCaption(&m_needed, "", kCaptionColour);
-  PlaceControl(&m_availableCaption, 249);
-  SetCaption(&m_availableCaption, "Available enchant storage:", kCaptionColour);
-  PlaceControl(&m_availableValue, 250);
-  SetCaption(&m_availableValue, "", kCaptionColour);
-  PlaceOkCancel(this, m_game, &m_ok, &m_cancel);
+  CPushButton* const skillButtons[4] = {&m_skillPlusOne, &m_skillMinusOne, &m_skillPlusTen, &m_skillMinusTen};
+  const int32_t skillCommands[4] = {kSkillPlusOne, kSkillMinusOne, kSkillPlusTen, kSkillMinusTen};
+  PlaceStepButtons(this, m_game, skillButtons, skillCommands);
+  CTextLabel* const storageLabels[4] = {&m_neededCaption, &m_needed, &m_availableCaption, &m_availableValue};
+  PlaceStorageAndButtons(this, m_game, storageLabels, &m_ok, &m_cancel);
 
   m_spells.Clear();
   const CPlayer& player = m_game->m_player;

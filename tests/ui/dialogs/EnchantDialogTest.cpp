@@ -8,6 +8,7 @@
 #include "game/Game.h"
 #include "game/Inventory.h"
 #include "support/DialogWorld.h"
+#include "support/MessageLines.h"
 #include "support/ScreenHost.h"
 #include "support/gtest/ScreenHostPng.h"
 #include "world/Effect.h"
@@ -27,18 +28,6 @@ const std::vector<CHostLayout> kLayouts = {
     {24, 200, 200, {{257, 10, 40, 90, 40}, {270, 110, 40, 70, 40}, {258, 52, 90, 26, 10}}, {}},
     {23, 200, 200, {{215, 10, 28, 120, 40}, {239, 62, 80, 26, 10}, {240, 62, 96, 26, 10}}, {}},
 };
-
-// The lines the message box was given (wrapped or broken), joined by spaces.
-std::string MessageLines(const CTextBox& box) {
-  std::string text;
-  for (const auto* list : {&box.m_visible, &box.m_pending}) {
-    for (int32_t i = 0; i < list->GetCount(); ++i) {
-      if (!text.empty()) text += " ";
-      text += list->GetAt(i)->text.GetText();
-    }
-  }
-  return text;
-}
 
 class EnchantDialogTest : public ::testing::Test {
  protected:

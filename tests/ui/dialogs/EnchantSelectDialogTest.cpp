@@ -8,6 +8,7 @@
 #include "game/Game.h"
 #include "game/Inventory.h"
 #include "support/DialogWorld.h"
+#include "support/MessageLines.h"
 #include "support/ScreenHost.h"
 #include "support/gtest/ScreenHostPng.h"
 #include "world/Effect.h"
@@ -32,17 +33,6 @@ const std::vector<CHostLayout> kLayouts = {
      {}},
     {26, 240, 200, {{257, 10, 84, 160, 70}, {25, 50, 170, 40, 20}, {26, 150, 170, 40, 20}}, {}},
 };
-
-std::string MessageLines(const CTextBox& box) {
-  std::string text;
-  for (const auto* list : {&box.m_visible, &box.m_pending}) {
-    for (int32_t i = 0; i < list->GetCount(); ++i) {
-      if (!text.empty()) text += " ";
-      text += list->GetAt(i)->text.GetText();
-    }
-  }
-  return text;
-}
 
 class EnchantSelectDialogTest : public ::testing::Test {
  protected:
