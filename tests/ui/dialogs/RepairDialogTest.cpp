@@ -296,6 +296,38 @@ TEST_F(RepairDialogsTest, TheSmithKeepsTheLineIndexAndShowsTheGold) {
   EXPECT_EQ(m_host->m_player.m_gold, left);
 }
 
+TEST_F(RepairDialogsTest, PageButtonsFollowTheListOfBoth) {
+  m_world.Carry(m_hammerType, 100);
+  for (int32_t i = 0; i < 12; ++i) Carry("Sword", kItemWeapon, 1, static_cast<uint16_t>(100 + i));
+  for (int32_t dialog = 0; dialog < 2; ++dialog) {
+    SCOPED_TRACE(dialog);
+    CScreen* screen = &m_smith;
+    CTextList* list = &m_smith.m_list;
+    CPushButton* up = &m_smith.m_pageUp;
+    CPushButton* down = &m_smith.m_pageDown;
+    if (dialog == 0) {
+      OpenSmith(10);
+    } else {
+      OpenHammer(nullptr, 30);
+      screen = &m_hammerDialog;
+      list = &m_hammerDialog.m_list;
+      up = &m_hammerDialog.m_pageUp;
+      down = &m_hammerDialog.m_pageDown;
+    }
+    ASSERT_LT(list->m_rows, 12);
+    EXPECT_FALSE(up->IsEnabled());
+    EXPECT_TRUE(down->IsEnabled());
+    screen->OnCommand(CRepairDialog::kPageDown);
+    EXPECT_EQ(list->m_selected, list->m_top);
+    EXPECT_GT(list->m_top, 0);
+    EXPECT_TRUE(up->IsEnabled());
+    list->m_top = 0;
+    screen->OnCommand(CRepairDialog::kList);
+    EXPECT_FALSE(up->IsEnabled());
+    m_parent.CloseChild();
+  }
+}
+
 TEST_F(RepairDialogsTest, BothDrawTakeNoTicksAndReportCancel) {
   CItemInstance* hammer = m_world.Carry(m_hammerType, 100);
   Carry("Sword", kItemWeapon, 1, 100);
