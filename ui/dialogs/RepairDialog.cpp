@@ -120,7 +120,7 @@ int32_t SelectedEntry(const CTextList& list, int32_t count) {
   return index >= 0 && index < count ? index : -1;
 }
 
-// Page buttons and the list; 0 when the command is none of them.
+// The list and page commands; false for any other.
 bool ListCommand(int32_t command, CTextList* list, CPushButton* up, CPushButton* down) {
   switch (command) {
     case CRepairDialog::kList:
