@@ -145,6 +145,9 @@ const RoleRow kRoleRows[] = {
     {CInterfaceRole::WorldActiveSet, 2, {3348, 3349}},
     {CInterfaceRole::WorldInactiveSet, 2, {3350, 3351}},
     {CInterfaceRole::WorldDelete, 1, {3352}},
+    {CInterfaceRole::RepairSet, 3, {3024, 3025, 3026}},
+    {CInterfaceRole::HammerPreviousSet, 3, {3027, 3028, 3029}},
+    {CInterfaceRole::HammerNextSet, 3, {3030, 3031, 3032}},
 };
 static_assert(sizeof kRoleRows / sizeof kRoleRows[0] == kInterfaceRoleCount, "one row per role");
 
