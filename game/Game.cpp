@@ -144,6 +144,13 @@ const RoleRow kRoleRows[] = {
     {CInterfaceRole::WorldActiveSet, 2, {3348, 3349}},
     {CInterfaceRole::WorldInactiveSet, 2, {3350, 3351}},
     {CInterfaceRole::WorldDelete, 1, {3352}},
+    // The identity pickers, the on-screen keyboard and the new player screen.
+    {CInterfaceRole::KeyBarUp, 3, {3210, 3211, 3212}},
+    {CInterfaceRole::KeyBarDown, 3, {3213, 3214, 3215}},
+    {CInterfaceRole::KeyboardTile, 1, {3216}},
+    {CInterfaceRole::UnknownFace, 1, {3217}},
+    {CInterfaceRole::LeftArrowSet, 3, {3220, 3221, 3222}},
+    {CInterfaceRole::RightArrowSet, 3, {3223, 3224, 3225}},
 };
 static_assert(sizeof kRoleRows / sizeof kRoleRows[0] == kInterfaceRoleCount, "one row per role");
 

@@ -54,8 +54,15 @@ enum class CInterfaceRole : uint8_t {
   WorldActiveSet,    // the ticked box: normal, pressed
   WorldInactiveSet,  // the empty box: normal, pressed
   WorldDelete,       // one picture in every look
+  // The identity pickers, the on-screen keyboard and the new player screen.
+  KeyBarUp,  // the keyboard's key bars: left cap, middle, right cap
+  KeyBarDown,
+  KeyboardTile,   // tiled behind the keys
+  UnknownFace,    // shown for a face that is not offered
+  LeftArrowSet,   // push-button sets: normal, pressed, disabled
+  RightArrowSet,
 };
-constexpr int32_t kInterfaceRoleCount = static_cast<int32_t>(CInterfaceRole::WorldDelete) + 1;
+constexpr int32_t kInterfaceRoleCount = static_cast<int32_t>(CInterfaceRole::RightArrowSet) + 1;
 // A set has at most this many pictures; a longer role is a run of consecutive records
 // and is reached piece by piece.
 constexpr int32_t kInterfaceSetSize = 9;

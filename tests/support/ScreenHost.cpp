@@ -71,6 +71,10 @@ constexpr RoleLook kRoleLooks[] = {
     {CInterfaceRole::WorldMapSet, 0x1A8E, 30, 20},      {CInterfaceRole::AutomapSet, 0x6C21, 30, 20},
     {CInterfaceRole::WorldActiveSet, 0x07E0, 12, 12},   {CInterfaceRole::WorldInactiveSet, 0x8410, 12, 12},
     {CInterfaceRole::WorldDelete, 0xF800, 12, 12},
+    // The identity pickers, the on-screen keyboard and the new player screen.
+    {CInterfaceRole::KeyBarUp, 0x2A8A, 4, 18},          {CInterfaceRole::KeyBarDown, 0x54A5, 4, 18},
+    {CInterfaceRole::KeyboardTile, 0x7A0A, 8, 8},        {CInterfaceRole::UnknownFace, 0x0C71, 50, 50},
+    {CInterfaceRole::LeftArrowSet, 0x4C3F, 14, 14},      {CInterfaceRole::RightArrowSet, 0x9C1F, 14, 14},
 };
 static_assert(sizeof kRoleLooks / sizeof kRoleLooks[0] == kInterfaceRoleCount, "one look per role");
 
