@@ -19,6 +19,7 @@
 #include "ui/screens/SettingsScreen.h"
 #include "ui/screens/IntroScreen.h"
 #include "ui/screens/MainMenuScreen.h"
+#include "ui/screens/NewPlayerScreen.h"
 #include "ui/screens/SaveLoadScreen.h"
 #include "ui/screens/StoryScreen.h"
 #include "ui/screens/WorldsScreen.h"
@@ -310,6 +311,7 @@ void CGame::Init(int32_t /*unused*/) {
   m_fullScreens[5] = CreateFullScreen<CIntroScreen>(this);      // screen code 6
   m_fullScreens[6] = CreateFullScreen<CSaveLoadScreen>(this);   // screen code 8
   m_fullScreens[7] = CreateFullScreen<CMainMenuScreen>(this);   // screen code 9
+  m_fullScreens[8] = CreateFullScreen<CNewPlayerScreen>(this);  // screen code 10
   m_fullScreens[9] = CreateFullScreen<CStoryScreen>(this);      // screen code 11
   m_fullScreens[10] = CreateFullScreen<CCardGameScreen>(this);  // screen code 12
   m_fullScreens[11] = CreateFullScreen<CSettingsScreen>(this);  // screen code 14
