@@ -53,6 +53,7 @@ void CKeyboardDialog::Open() {
   PlaceControl(&m_keyFrame, kKeyFrameItem);
   m_keyFrame.SetFrame(m_game->GetInterfaceSet(CInterfaceRole::SecondFrame), false, 0, kKeyFrameEdges);
   PlaceControl(&m_tile, kTileItem);
+  m_tile.m_tileMode = 1;
   m_tile.SetTile(m_game->GetInterfacePicture(CInterfaceRole::KeyboardTile));
 
   CPicture* const* up = m_game->GetInterfaceSet(CInterfaceRole::KeyBarUp);
