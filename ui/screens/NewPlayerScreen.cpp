@@ -71,6 +71,15 @@ CNewPlayerScreen::CNewPlayerScreen()
   for (int32_t i = 0; i < kSlotCount; ++i) m_skills[i] = kDefaultSkills[i];
 }
 
+void CNewPlayerScreen::Attach(CGame* game) {
+  CFullScreen::Attach(game);
+  for (CScreen* dialog : {static_cast<CScreen*>(&m_progress), static_cast<CScreen*>(&m_keyboard),
+                          static_cast<CScreen*>(&m_raceDialog), static_cast<CScreen*>(&m_classDialog),
+                          static_cast<CScreen*>(&m_skillDialog)}) {
+    dialog->Attach(game);
+  }
+}
+
 int32_t CNewPlayerScreen::Open(int32_t value1, void* object1, int32_t value2, void* object2) {
   CFullScreen::Open(value1, object1, value2, object2);
   m_name.Assign(kDefaultName);

@@ -36,6 +36,8 @@ class CNewPlayerScreen : public CFullScreen {
 
   CNewPlayerScreen();
 
+  // The embedded dialogs are attached with the screen.
+  void Attach(CGame* game) override;
   int32_t Open(int32_t value1, void* object1, int32_t value2, void* object2) override;
   int32_t OnCommand(int32_t id) override;
 
