@@ -2,6 +2,7 @@
 
 #include "core/Text.h"
 #include "game/Game.h"
+#include "ui/dialogs/IdentityDialogs.h"
 #include "world/FaceList.h"
 
 namespace {
@@ -11,7 +12,7 @@ constexpr uint32_t kTitleColour = 0xFFFFFF;
 constexpr uint32_t kTitleShadow = 0x585858;
 constexpr uint32_t kPortraitBackground = 0;
 
-enum : uint16_t { kFrameItem = 19, kTitleItem = 35, kPortraitItem = 36 };
+enum : uint16_t { kTitleItem = 35, kPortraitItem = 36 };
 
 }  // namespace
 
@@ -29,11 +30,7 @@ CFaceDialog::CFaceDialog() : m_faceIndex(-1) {}
 void CFaceDialog::Open() {
   Reset();
   if (!m_game) return;
-  SetLayout(kLayout);
-  CentreOnDisplay();
-  SetBackgroundPicture(m_game->GetInterfacePicture(CInterfaceRole::DialogBackground));
-  PlaceControl(&m_frame, kFrameItem);
-  m_frame.SetFrame(m_game->GetInterfaceSet(CInterfaceRole::DialogFrame), false, 0, CFrameControl::kAllEdges);
+  PlaceIdentityFrame(this, m_game, kLayout, &m_frame);
   PlaceControl(&m_title, kTitleItem);
   m_title.SetTextAndStyle("Select player face", CTextLabel::kCentre, 2, kTitleColour, kTitleShadow);
   PlaceControl(&m_portrait, kPortraitItem);

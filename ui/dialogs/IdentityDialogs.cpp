@@ -24,11 +24,7 @@ enum : uint16_t { kFrameItem = 19, kTitleItem = 16 };
 // background, centred on the display.
 void PlaceChrome(CScreen* screen, CGame* game, int32_t layout, CFrameControl* frame, CTextLabel* title,
                  const char* text, CPushButton* ok, CPushButton* cancel) {
-  screen->SetLayout(layout);
-  screen->CentreOnDisplay();
-  screen->SetBackgroundPicture(game->GetInterfacePicture(CInterfaceRole::DialogBackground));
-  screen->PlaceControl(frame, kFrameItem);
-  frame->SetFrame(game->GetInterfaceSet(CInterfaceRole::DialogFrame), false, 0, CFrameControl::kAllEdges);
+  PlaceIdentityFrame(screen, game, layout, frame);
   screen->PlaceControl(title, kTitleItem);
   title->SetTextAndStyle(text, CTextLabel::kLeft, 2, kTitleColour, kShadow);
   screen->PlaceControl(ok, 25);
@@ -80,6 +76,14 @@ constexpr int32_t kSkillLayout = 10;
 enum : uint16_t { kSkillFrameItem = 83, kSkillDescriptionItem = 84, kSkillCaptionItem = 85 };
 
 }  // namespace
+
+void PlaceIdentityFrame(CScreen* screen, CGame* game, int32_t layout, CFrameControl* frame) {
+  screen->SetLayout(layout);
+  screen->CentreOnDisplay();
+  screen->SetBackgroundPicture(game->GetInterfacePicture(CInterfaceRole::DialogBackground));
+  screen->PlaceControl(frame, kFrameItem);
+  frame->SetFrame(game->GetInterfaceSet(CInterfaceRole::DialogFrame), false, 0, CFrameControl::kAllEdges);
+}
 
 bool IsIdentityCompactProfile(int32_t profile) {
   for (int32_t compact : kCompactProfiles) {

@@ -8,11 +8,16 @@
 #include "ui/TextControls.h"
 #include "ui/TextList.h"
 
+class CGame;
 class CPicture;
 
 // The profiles on which the new player screen and the skill picker use their shorter
 // texts; unlike the message box's family, profile 2 is not among them.
 bool IsIdentityCompactProfile(int32_t profile);
+
+// Lays a picker out from its layout, centred on the display on the dialog background,
+// with the dialog frame (item 19) on all edges.
+void PlaceIdentityFrame(CScreen* screen, CGame* game, int32_t layout, CFrameControl* frame);
 
 // The identity pickers of the new player screen. Each is opened as its owner's modal
 // child; Ok (25) and Cancel (26) go to the owner, which reads the choice on Ok.

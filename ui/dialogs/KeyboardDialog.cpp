@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "game/Game.h"
+#include "ui/dialogs/IdentityDialogs.h"
 
 namespace {
 
@@ -11,7 +12,6 @@ constexpr uint32_t kKeyFrameEdges = 0x04;
 constexpr int32_t kClickVolume = 10;
 
 enum : uint16_t {
-  kFrameItem = 19,
   kKeyFrameItem = 197,
   kTileItem = 198,
   kEntryItem = 40,
@@ -45,11 +45,7 @@ CKeyboardDialog::CKeyboardDialog() : m_shiftState(kNextUpper) {}
 void CKeyboardDialog::Open() {
   Reset();
   if (!m_game) return;
-  SetLayout(kLayout);
-  CentreOnDisplay();
-  SetBackgroundPicture(m_game->GetInterfacePicture(CInterfaceRole::DialogBackground));
-  PlaceControl(&m_frame, kFrameItem);
-  m_frame.SetFrame(m_game->GetInterfaceSet(CInterfaceRole::DialogFrame), false, 0, CFrameControl::kAllEdges);
+  PlaceIdentityFrame(this, m_game, kLayout, &m_frame);
   PlaceControl(&m_keyFrame, kKeyFrameItem);
   m_keyFrame.SetFrame(m_game->GetInterfaceSet(CInterfaceRole::SecondFrame), false, 0, kKeyFrameEdges);
   PlaceControl(&m_tile, kTileItem);
