@@ -267,9 +267,12 @@ TEST_F(NewPlayerScreenTest, DrawsAndTakesInputWithAndWithoutPictures) {
     const CPushButton& rename = Screen()->m_rename;
     m_host.Tap(rename.m_x + 1, rename.m_y + 1);
     EXPECT_EQ(CNewPlayerScreen::kKeyboardOpen, Screen()->m_state) << filled;
-    m_host.Key(CKeyboardDialog::kCancel);
-    Screen()->OnCommand(CKeyboardDialog::kCancel);
+    // A tap on a key reaches the keyboard through the screen.
+    const CPushButton& j = Screen()->m_keyboard.m_letters[16];
+    m_host.Tap(j.m_x + 1, j.m_y + 1);
+    Screen()->m_keyboard.OnCommand(CKeyboardDialog::kOk);
     EXPECT_EQ(CNewPlayerScreen::kScreen, Screen()->m_state);
+    EXPECT_EQ("Playerj", std::string(Screen()->m_name.GetText())) << filled;
     Screen()->Draw();
   }
   EXPECT_GT(m_host.Count(CScreenHost::RoleColour(CInterfaceRole::RightArrowSet)), 0);
