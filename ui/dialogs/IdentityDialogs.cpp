@@ -105,6 +105,10 @@ void CRaceDialog::FreePictures() {
   }
 }
 
+const char* CRaceDialog::GetListName(int32_t race) {
+  return race >= 1 && race <= kRaceCount ? kRaceNames[race - 1] : "";
+}
+
 void CRaceDialog::Open(int32_t race) {
   Reset();
   if (!m_game) return;

@@ -34,6 +34,8 @@ class CRaceDialog : public CScreen {
   void Open(int32_t race);
   int32_t OnCommand(int32_t id) override;
   void ShowRace();
+  // The name the list offers for race 1 to 5; empty for any other.
+  static const char* GetListName(int32_t race);
   // The owner frees the race pictures when the dialog closes; Open makes them again.
   void FreePictures();
 

@@ -224,8 +224,9 @@ void CNewPlayerScreen::StepFace(int32_t step) {
 
 void CNewPlayerScreen::TakeRace(int32_t race) {
   m_race = race;
-  const char* name = m_game->m_raceTable.GetRaceName(race);
-  m_raceName.Assign(name ? name : "");
+  // The name the player picked: the built-in race table numbers its races from
+  // "Creature", one before the picker's.
+  m_raceName.Assign(CRaceDialog::GetListName(race));
   m_raceLabel.SetText(m_raceName.GetText());
   CStr face;
   face.Assign(kFacePrefix);

@@ -116,16 +116,18 @@ TEST_F(NewPlayerScreenTest, TheUndeadRaceTradesHealForUndeadMagicAndBack) {
   EXPECT_EQ((Skills{2, 5, 1, 12, 15, 14}), SkillsHeld());
   EXPECT_EQ(NamesOf({2, 5, 1, 12, 15, 14}), Captions());
   EXPECT_EQ("bres_head00_raceundead", std::string(Screen()->m_faceName.GetText()));
-  EXPECT_EQ(m_host->m_raceTable.GetRaceName(1), std::string(Screen()->m_raceLabel.m_text.GetText()));
+  EXPECT_EQ("Rasvim", std::string(Screen()->m_raceLabel.m_text.GetText()));
   // The face index stays where it was.
   EXPECT_EQ(0, Screen()->m_faceIndex);
   for (CPicture* picture : Screen()->m_raceDialog.m_pictures) EXPECT_EQ(nullptr, picture);
   PickRace(2, CRaceDialog::kOk);
   EXPECT_EQ((Skills{2, 5, 1, 8, 15, 14}), SkillsHeld());
-  std::string face = "bres_head00_race";
-  face += m_host->m_raceTable.GetRaceName(2);
-  for (char& c : face) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  EXPECT_EQ(face, Screen()->m_faceName.GetText());
+  // The label and the face follow the race picked, whatever the race table's numbering.
+  EXPECT_EQ("Etherim", std::string(Screen()->m_raceLabel.m_text.GetText()));
+  EXPECT_EQ("bres_head00_raceetherim", std::string(Screen()->m_faceName.GetText()));
+  PickRace(5, CRaceDialog::kOk);
+  EXPECT_EQ("Nogur", std::string(Screen()->m_raceLabel.m_text.GetText()));
+  EXPECT_EQ("bres_head00_racenogur", std::string(Screen()->m_faceName.GetText()));
 }
 
 TEST_F(NewPlayerScreenTest, PickingASkillSwapsWithTheSlotHoldingIt) {
