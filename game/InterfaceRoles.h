@@ -54,8 +54,13 @@ enum class CInterfaceRole : uint8_t {
   WorldActiveSet,    // the ticked box: normal, pressed
   WorldInactiveSet,  // the empty box: normal, pressed
   WorldDelete,       // one picture in every look
+  // The shop screen's trade buttons and the selection frame of its goods grid.
+  ShopBuySet,  // push-button sets: normal, pressed, disabled
+  ShopSellSet,
+  ShopLeaveSet,
+  ShopSelectionFrame,  // nine-part order; the centre is not drawn
 };
-constexpr int32_t kInterfaceRoleCount = static_cast<int32_t>(CInterfaceRole::WorldDelete) + 1;
+constexpr int32_t kInterfaceRoleCount = static_cast<int32_t>(CInterfaceRole::ShopSelectionFrame) + 1;
 // A set has at most this many pictures; a longer role is a run of consecutive records
 // and is reached piece by piece.
 constexpr int32_t kInterfaceSetSize = 9;

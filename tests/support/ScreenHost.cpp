@@ -71,6 +71,9 @@ constexpr RoleLook kRoleLooks[] = {
     {CInterfaceRole::WorldMapSet, 0x1A8E, 30, 20},      {CInterfaceRole::AutomapSet, 0x6C21, 30, 20},
     {CInterfaceRole::WorldActiveSet, 0x07E0, 12, 12},   {CInterfaceRole::WorldInactiveSet, 0x8410, 12, 12},
     {CInterfaceRole::WorldDelete, 0xF800, 12, 12},
+    // The shop screen.
+    {CInterfaceRole::ShopBuySet, 0x3CE7, 30, 16},       {CInterfaceRole::ShopSellSet, 0x5A2B, 30, 16},
+    {CInterfaceRole::ShopLeaveSet, 0x7C1F, 30, 16},     {CInterfaceRole::ShopSelectionFrame, 0xD69A, 2, 2},
 };
 static_assert(sizeof kRoleLooks / sizeof kRoleLooks[0] == kInterfaceRoleCount, "one look per role");
 
