@@ -11,6 +11,7 @@
 #include "game/PlacedObject.h"
 #include "game/StateWatch.h"
 #include "media/Picture.h"
+#include "support/DialogWorld.h"
 #include "support/FakeGameView.h"
 #include "support/PlayerKit.h"
 #include "support/ScreenHost.h"
@@ -254,6 +255,47 @@ TEST_F(ShopScreenTest, RefusedSalesChangeNothing) {
     EXPECT_EQ(m_kit.Container()->GetCount(), 0);
     Command(CShopScreen::kLeave);
     m_host.Switch(99);
+    m_host->m_player.m_inventory.Clear();
+  }
+}
+
+TEST_F(ShopScreenTest, DescribingMarksWornItemsAndHighlightsMagicAndUnsellableOnes) {
+  CItemType* shield = m_kit.AddType("shop_shield", kItemHeavyArmour, 1, 100, 0x7777);
+  CItemType* helm = m_kit.AddType("shop_helm", kItemHeavyArmour, 4, 100, 0x7778);
+  struct Case {
+    CItemType* CShopKit::*kitType;
+    CItemType* type;
+    int32_t slot;  // 0: not worn
+    bool ownEffect;
+    const char* start;
+    bool alt1;
+    bool alt2;
+  };
+  const Case cases[] = {
+      {&CShopKit::sword, nullptr, 5, false, "(wielded) ", false, false},
+      {nullptr, shield, 6, false, "(wielded) ", false, false},
+      {nullptr, helm, 1, false, "(equipped) ", false, false},
+      {&CShopKit::relic, nullptr, 3, false, "(equipped) ", false, true},
+      {&CShopKit::sword, nullptr, 0, true, "Heavy weapon", true, false},
+      {&CShopKit::book, nullptr, 0, true, "", false, false},
+  };
+  CDialogWorld effects(m_host.Game());
+  for (const Case& c : cases) {
+    CItemType* type = c.kitType ? m_kit.*c.kitType : c.type;
+    SCOPED_TRACE(type->GetName());
+    CItemInstance* item = m_kit.Carry(type, 100);
+    if (c.slot) m_host->m_player.m_equipment[c.slot] = item;
+    if (c.ownEffect) effects.AddOwnEffect(item, 1, 5);
+    Open();
+    Command(CShopScreen::kSell);
+    Command(CShopScreen::kGrid);
+    ASSERT_EQ(Selected()->item, item);
+    EXPECT_EQ(Body().rfind(c.start, 0), 0u) << Body();
+    EXPECT_EQ(m_shop.m_description.m_alt1 != 0, c.alt1);
+    EXPECT_EQ(m_shop.m_description.m_alt2 != 0, c.alt2);
+    Command(CShopScreen::kLeave);
+    m_host.Switch(99);
+    for (CItemInstance*& slot : m_host->m_player.m_equipment) slot = nullptr;
     m_host->m_player.m_inventory.Clear();
   }
 }
