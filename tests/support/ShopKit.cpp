@@ -5,7 +5,7 @@
 #include "game/PlacedObject.h"
 #include "world/ItemDatabase.h"
 
-CShopKit::CShopKit(CGame* game) : object(nullptr), m_game(game), m_kit(game) {
+CShopKit::CShopKit(CGame* game) : object(nullptr), m_game(game), m_kit(game), m_pack(game) {
   map.SetGame(game);
   map.SetName("shop_map");
   object = new CPlacedObject;
@@ -40,13 +40,7 @@ CItemType* CShopKit::AddType(const char* name, uint8_t category, uint8_t subtype
   return type;
 }
 
-CItemInstance* CShopKit::Carry(CItemType* type, uint16_t value) {
-  auto* item = new CItemInstance;
-  item->m_type = type;
-  item->m_value = value;
-  m_game->m_player.m_inventory.Add(item);
-  return item;
-}
+CItemInstance* CShopKit::Carry(CItemType* type, uint16_t value) { return m_pack.Carry(type, value); }
 
 CInventory* CShopKit::Container() const { return map.FindInventory(object->m_containerId); }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "support/DialogWorld.h"
 #include "support/InventoryKit.h"
 #include "world/Map.h"
 #include "world/NpcList.h"
@@ -54,4 +55,5 @@ class CShopKit {
  private:
   CGame* m_game;
   CInventoryKit m_kit;
+  CDialogWorld m_pack;
 };

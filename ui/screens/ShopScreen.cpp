@@ -261,17 +261,7 @@ void CShopScreen::UpdateGridPageButtons() {
 }
 
 void CShopScreen::UpdateDescriptionPageButtons() {
-  const int32_t pages = m_description.GetPageCount();
-  const int32_t page = m_description.m_page;
-  if (page == 0 && pages <= 1) {
-    m_descriptionUp.Hide();
-    m_descriptionDown.Hide();
-    return;
-  }
-  m_descriptionUp.SetVisible(true);
-  m_descriptionDown.SetVisible(true);
-  m_descriptionUp.SetEnabled(page > 0);
-  m_descriptionDown.SetEnabled(page + 1 < pages);
+  UpdatePageButtons(m_description, &m_descriptionUp, &m_descriptionDown);
 }
 
 void CShopScreen::Describe() {

@@ -84,6 +84,12 @@ class ShopScreenTest : public ::testing::Test {
     m_shop.Refill();
   }
   int32_t Command(int32_t id) { return m_shop.OnCommand(id); }
+  // Back to the conversation, the pack emptied for the next case.
+  void LeaveAndEmptyThePack() {
+    EXPECT_EQ(Command(CShopScreen::kLeave), 99);
+    m_host.Switch(99);
+    m_host->m_player.m_inventory.Clear();
+  }
   std::vector<uint32_t> Prices() const {
     std::vector<uint32_t> prices;
     for (int32_t i = 0; i < m_shop.m_grid.GetCount(); ++i) prices.push_back(m_shop.m_grid.GetEntry(i)->price);
@@ -137,16 +143,12 @@ TEST_F(ShopScreenTest, PricesOfGoodsAndOffersBeforeAndWithTheTradingBonus) {
     OpenWithGoods({{m_kit.sword, 100}, {m_kit.quiver, 12}, {m_kit.quiver, 6}, {m_kit.book, 100},
                    {m_kit.spellbook, 100}});
     // The grid sorts by subtype: sword (1), quivers (11), then book and spellbook.
-    std::vector<uint32_t> goods = Prices();
-    ASSERT_EQ(goods.size(), 5u);
-    EXPECT_EQ((std::vector<uint32_t>{goods[0], goods[1], goods[2], goods[3], goods[4]}), c.goods);
+    EXPECT_EQ(Prices(), c.goods);
     Command(CShopScreen::kSell);
     EXPECT_FALSE(m_shop.m_showingGoods);
     EXPECT_EQ(Prices(), c.offers);
     EXPECT_EQ(PackCount(m_kit.rock), 1);
-    Command(CShopScreen::kLeave);
-    m_host.Switch(99);
-    m_host->m_player.m_inventory.Clear();
+    LeaveAndEmptyThePack();
   }
 }
 
@@ -179,9 +181,7 @@ TEST_F(ShopScreenTest, BuyingPaysThePriceGivesTheItemAndTellsTheInspector) {
       EXPECT_TRUE(updates.empty());
     }
     EXPECT_TRUE(m_shop.m_messagePending);
-    Command(CShopScreen::kLeave);
-    m_host.Switch(99);
-    m_host->m_player.m_inventory.Clear();
+    LeaveAndEmptyThePack();
   }
 }
 
@@ -222,9 +222,7 @@ TEST_F(ShopScreenTest, SellingAboveTheLimitAsksAndOnlyYesSellsAtTheLimit) {
       EXPECT_EQ(m_kit.Container()->CountItem(m_kit.sword), 1);
       EXPECT_EQ(m_host.Sounds().back(), "bsnd_drop");
     }
-    Command(CShopScreen::kLeave);
-    m_host.Switch(99);
-    m_host->m_player.m_inventory.Clear();
+    LeaveAndEmptyThePack();
   }
 }
 
@@ -253,9 +251,7 @@ TEST_F(ShopScreenTest, RefusedSalesChangeNothing) {
     EXPECT_EQ(m_host->m_player.m_gold, 7u);
     EXPECT_EQ(PackCount(type), 1);
     EXPECT_EQ(m_kit.Container()->GetCount(), 0);
-    Command(CShopScreen::kLeave);
-    m_host.Switch(99);
-    m_host->m_player.m_inventory.Clear();
+    LeaveAndEmptyThePack();
   }
 }
 
@@ -293,10 +289,8 @@ TEST_F(ShopScreenTest, DescribingMarksWornItemsAndHighlightsMagicAndUnsellableOn
     EXPECT_EQ(Body().rfind(c.start, 0), 0u) << Body();
     EXPECT_EQ(m_shop.m_description.m_alt1 != 0, c.alt1);
     EXPECT_EQ(m_shop.m_description.m_alt2 != 0, c.alt2);
-    Command(CShopScreen::kLeave);
-    m_host.Switch(99);
     for (CItemInstance*& slot : m_host->m_player.m_equipment) slot = nullptr;
-    m_host->m_player.m_inventory.Clear();
+    LeaveAndEmptyThePack();
   }
 }
 
@@ -392,9 +386,7 @@ TEST_F(ShopScreenTest, TimedMessagesEndAfterTheirTimeAlsoAcrossTheClockWrap) {
     Command(CShopScreen::kBuy);
     EXPECT_EQ(Body(), "Shop items");
     EXPECT_EQ(Title(), "");
-    Command(CShopScreen::kLeave);
-    m_host.Switch(99);
-    m_host->m_player.m_inventory.Clear();
+    LeaveAndEmptyThePack();
   }
 }
 
@@ -508,7 +500,7 @@ TEST_F(ShopScreenTest, GoldLineByProfile) {
     Open();
     EXPECT_EQ(std::string(m_shop.m_gold.m_text.GetText()), Glyphs(c.text));
     EXPECT_EQ(m_shop.m_gold.m_textFlags, c.profile == 5 ? 0x12u : 0x11u);
-    Command(CShopScreen::kLeave);
+    EXPECT_EQ(Command(CShopScreen::kLeave), 99);
     m_host.Switch(99);
   }
 }
