@@ -539,4 +539,20 @@ TEST_F(ShopScreenTest, TappingACellAndBuyDrawsTheTrade) {
   EXPECT_EQ(m_host->m_player.m_gold, 850u);
 }
 
+TEST(ShopScreenInit, TheGameMakesTheShopInTheSlotOfCode5) {
+  CScreenHost host(kLayouts);
+  auto* shop = dynamic_cast<CShopScreen*>(host->GetScreenByCode(CShopScreen::kCode));
+  ASSERT_NE(shop, nullptr);
+  EXPECT_EQ(shop->m_game, host.Game());
+  // Opened with nothing to trade, it leaves for the screen below.
+  CRecordingScreen talk(&host, "talk");
+  host.SetScreen(2, &talk);
+  host.Switch(2);
+  talk.SetKeepOnStack(1);
+  host.Switch(CShopScreen::kCode);
+  EXPECT_EQ(host.Current(), shop);
+  EXPECT_EQ(host.Key(kEscape), 99);
+  EXPECT_EQ(host.Current(), &talk);
+}
+
 }  // namespace
