@@ -395,6 +395,7 @@ void CShopScreen::Sell(bool confirmed) {
     text.Format("I can't pay you more than %u. Do we have a deal?", limit);
     m_description.SetText("", text.GetText(), false, false);
     UpdateDescriptionPageButtons();
+    // The question stays until it is answered: an earlier timed message must not end it.
     m_messagePending = false;
     m_awaitingAnswer = true;
     AddControl(&m_yes);

@@ -204,6 +204,10 @@ TEST_F(ShopScreenTest, SellingAboveTheLimitAsksAndOnlyYesSellsAtTheLimit) {
     EXPECT_TRUE(Listed(m_shop.m_yes));
     EXPECT_TRUE(Listed(m_shop.m_no));
     EXPECT_EQ(m_host->m_player.m_gold, 5u);
+    // The question outlasts the time of the "Player items" message before it.
+    m_host.Advance(CShopScreen::kSwitchMessageMs + 1);
+    m_host.Tick();
+    EXPECT_EQ(Body(), "I can't pay you more than 30. Do we have a deal?");
     if (c.answer == CShopScreen::kYes) {
       // The Yes button centred on the description box, at its own layout height.
       EXPECT_EQ(m_shop.m_yes.m_x, 290 + (180 - m_shop.m_yes.m_w) / 2);
