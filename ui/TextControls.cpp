@@ -477,7 +477,7 @@ void CDescriptionBox::SetPage(int32_t page) {
   MarkDirty();
 }
 
-void UpdatePageButtons(const CDescriptionBox& box, CControl* previous, CControl* next) {
+void ShowPageButtons(const CDescriptionBox& box, CControl* previous, CControl* next) {
   const int32_t page = box.m_page;
   const int32_t pages = box.GetPageCount();
   if (page == 0 && pages <= 1) {

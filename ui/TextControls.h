@@ -215,7 +215,7 @@ class CDescriptionBox : public CControl {
 
 // The page buttons of a description box: both hidden while it shows the first of a
 // single page, else both shown, each enabled while there is a page its way.
-void UpdatePageButtons(const CDescriptionBox& box, CControl* previous, CControl* next);
+void ShowPageButtons(const CDescriptionBox& box, CControl* previous, CControl* next);
 
 template <class Line>
 void ForEachWrappedLine(const CTextRenderer& text, const char* s, int32_t width, bool atLeastOne, Line line) {

@@ -78,7 +78,7 @@ void CBookDialog::ShowMessage(const char* text) {
   if (m_game) m_game->ShowMessage(text, CMessageBox::kOk, &m_messageText, &m_messageBox, this);
 }
 
-void CBookDialog::UpdateArrows() { UpdatePageButtons(m_description, &m_previous, &m_next); }
+void CBookDialog::UpdateArrows() { ShowPageButtons(m_description, &m_previous, &m_next); }
 
 int32_t CBookDialog::OnCommand(int32_t id) {
   switch (static_cast<uint16_t>(id)) {

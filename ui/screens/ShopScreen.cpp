@@ -199,8 +199,8 @@ void CShopScreen::BuildControls() {
   const ButtonRow buttons[] = {
       {&m_descriptionUp, kDescriptionUp, CInterfaceRole::ScrollUpSet, true, 0},
       {&m_descriptionDown, kDescriptionDown, CInterfaceRole::ScrollDownSet, true, 0},
-      {&m_gridPrevious, kGridPrevious, CInterfaceRole::StepPreviousSet, true, 0},
-      {&m_gridNext, kGridNext, CInterfaceRole::StepNextSet, true, 0},
+      {&m_gridPrevious, kGridPrevious, CInterfaceRole::PlusSet, true, 0},
+      {&m_gridNext, kGridNext, CInterfaceRole::MinusSet, true, 0},
       {&m_leave, kLeave, CInterfaceRole::ShopLeaveSet, false, kEscapeKey},
       {&m_buy, kBuy, CInterfaceRole::ShopBuySet, false, 0},
       {&m_sell, kSell, CInterfaceRole::ShopSellSet, false, 0},
@@ -261,7 +261,7 @@ void CShopScreen::UpdateGridPageButtons() {
 }
 
 void CShopScreen::UpdateDescriptionPageButtons() {
-  UpdatePageButtons(m_description, &m_descriptionUp, &m_descriptionDown);
+  ShowPageButtons(m_description, &m_descriptionUp, &m_descriptionDown);
 }
 
 void CShopScreen::Describe() {
