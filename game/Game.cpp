@@ -22,6 +22,7 @@
 #include "ui/screens/MainMenuScreen.h"
 #include "ui/screens/NewPlayerScreen.h"
 #include "ui/screens/SaveLoadScreen.h"
+#include "ui/screens/ShopScreen.h"
 #include "ui/screens/StoryScreen.h"
 #include "ui/screens/WorldsScreen.h"
 #include "world/World.h"
@@ -152,6 +153,11 @@ const RoleRow kRoleRows[] = {
     {CInterfaceRole::KeyBarDown, 3, {3213, 3214, 3215}},
     {CInterfaceRole::KeyboardTile, 1, {3216}},
     {CInterfaceRole::UnknownFace, 1, {3217}},
+    // The shop screen.
+    {CInterfaceRole::ShopBuySet, 3, {3478, 3479, 3480}},
+    {CInterfaceRole::ShopSellSet, 3, {3481, 3482, 3483}},
+    {CInterfaceRole::ShopLeaveSet, 3, {3484, 3485, 3486}},
+    {CInterfaceRole::ShopSelectionFrame, 9, {3487, 3488, 3489, 3490, 3491, 3492, 3493, 3494, 3495}},
 };
 static_assert(sizeof kRoleRows / sizeof kRoleRows[0] == kInterfaceRoleCount, "one row per role");
 
@@ -308,6 +314,7 @@ void CGame::Init(int32_t /*unused*/) {
   m_runnerServices = m_scriptRunner;
   m_scriptStore.Init(this);
   // The full screens in slot order; slots of screens not built yet stay empty.
+  m_fullScreens[3] = CreateFullScreen<CShopScreen>(this);       // screen code 5
   m_fullScreens[4] = CreateFullScreen<CDeathScreen>(this);      // screen code 7
   m_fullScreens[5] = CreateFullScreen<CIntroScreen>(this);      // screen code 6
   m_fullScreens[6] = CreateFullScreen<CSaveLoadScreen>(this);   // screen code 8

@@ -61,8 +61,13 @@ enum class CInterfaceRole : uint8_t {
   KeyBarDown,
   KeyboardTile,   // tiled behind the keys
   UnknownFace,    // shown for a face that is not offered
+  // The shop screen's trade buttons and the selection frame of its goods grid.
+  ShopBuySet,  // push-button sets: normal, pressed, disabled
+  ShopSellSet,
+  ShopLeaveSet,
+  ShopSelectionFrame,  // nine-part order; the centre is not drawn
 };
-constexpr int32_t kInterfaceRoleCount = static_cast<int32_t>(CInterfaceRole::UnknownFace) + 1;
+constexpr int32_t kInterfaceRoleCount = static_cast<int32_t>(CInterfaceRole::ShopSelectionFrame) + 1;
 // A set has at most this many pictures; a longer role is a run of consecutive records
 // and is reached piece by piece.
 constexpr int32_t kInterfaceSetSize = 9;

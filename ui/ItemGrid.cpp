@@ -277,6 +277,16 @@ void CItemGrid::SelectItem(const CItemInstance* item) {
   }
 }
 
+CItemInstance* CItemGrid::FindStackMate(const CInventory* inventory, const CItemGridEntry* entry) const {
+  if (!inventory || !entry || !entry->item || !m_game) return nullptr;
+  for (int32_t i = 0; i < inventory->GetCount(); ++i) {
+    CItemInstance* item = inventory->GetAt(i);
+    if (!item || item == entry->item || item->m_type != entry->type || m_game->m_player.IsEquipped(item)) continue;
+    if (item->m_value == entry->item->m_value && EffectsEqual(item->m_effects, entry->item->m_effects)) return item;
+  }
+  return nullptr;
+}
+
 void CItemGrid::PageUp() {
   const int32_t page = PageSize();
   if (page <= 0 || m_first < page) return;

@@ -54,6 +54,9 @@ class CItemGrid : public CControl {
   void Select(int32_t index);
   // The entry that holds the instance; nothing changes when none does.
   void SelectItem(const CItemInstance* item);
+  // The first instance of the inventory, other than the entry's own, that would share
+  // the entry's stack: its type, value and own effects, not worn. Null when none is.
+  CItemInstance* FindStackMate(const CInventory* inventory, const CItemGridEntry* entry) const;
   void PageUp();
   void PageDown();
   void DrawEntry(int32_t index);

@@ -477,6 +477,20 @@ void CDescriptionBox::SetPage(int32_t page) {
   MarkDirty();
 }
 
+void ShowPageButtons(const CDescriptionBox& box, CControl* previous, CControl* next) {
+  const int32_t page = box.m_page;
+  const int32_t pages = box.GetPageCount();
+  if (page == 0 && pages <= 1) {
+    previous->Hide();
+    next->Hide();
+    return;
+  }
+  previous->SetVisible(true);
+  next->SetVisible(true);
+  previous->SetEnabled(page > 0);
+  next->SetEnabled(page + 1 < pages);
+}
+
 void CDescriptionBox::SplitPages(const CStr& wrapped, int32_t firstPageLines, int32_t laterPageLines) {
   m_pages.DeleteAll();
   const char* text = wrapped.GetText();

@@ -213,6 +213,10 @@ class CDescriptionBox : public CControl {
   void SplitPages(const CStr& wrapped, int32_t firstPageLines, int32_t laterPageLines);
 };
 
+// The page buttons of a description box: both hidden while it shows the first of a
+// single page, else both shown, each enabled while there is a page its way.
+void ShowPageButtons(const CDescriptionBox& box, CControl* previous, CControl* next);
+
 template <class Line>
 void ForEachWrappedLine(const CTextRenderer& text, const char* s, int32_t width, bool atLeastOne, Line line) {
   int32_t length = 0;

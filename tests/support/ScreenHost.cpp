@@ -75,6 +75,9 @@ constexpr RoleLook kRoleLooks[] = {
     // The identity pickers, the on-screen keyboard and the new player screen.
     {CInterfaceRole::KeyBarUp, 0x2A8A, 4, 18},          {CInterfaceRole::KeyBarDown, 0x54A5, 4, 18},
     {CInterfaceRole::KeyboardTile, 0x7A0A, 8, 8},        {CInterfaceRole::UnknownFace, 0x0C71, 50, 50},
+    // The shop screen.
+    {CInterfaceRole::ShopBuySet, 0x3CE7, 30, 16},       {CInterfaceRole::ShopSellSet, 0x5A2B, 30, 16},
+    {CInterfaceRole::ShopLeaveSet, 0x7C1F, 30, 16},     {CInterfaceRole::ShopSelectionFrame, 0xD69A, 2, 2},
 };
 static_assert(sizeof kRoleLooks / sizeof kRoleLooks[0] == kInterfaceRoleCount, "one look per role");
 

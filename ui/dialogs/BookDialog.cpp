@@ -78,19 +78,7 @@ void CBookDialog::ShowMessage(const char* text) {
   if (m_game) m_game->ShowMessage(text, CMessageBox::kOk, &m_messageText, &m_messageBox, this);
 }
 
-void CBookDialog::UpdateArrows() {
-  const int32_t page = m_description.m_page;
-  const int32_t pages = m_description.GetPageCount();
-  if (page == 0 && pages <= 1) {
-    m_previous.Hide();
-    m_next.Hide();
-    return;
-  }
-  m_previous.SetVisible(true);
-  m_next.SetVisible(true);
-  m_previous.SetEnabled(page > 0);
-  m_next.SetEnabled(page + 1 < pages);
-}
+void CBookDialog::UpdateArrows() { ShowPageButtons(m_description, &m_previous, &m_next); }
 
 int32_t CBookDialog::OnCommand(int32_t id) {
   switch (static_cast<uint16_t>(id)) {
