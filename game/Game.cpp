@@ -21,6 +21,7 @@
 #include "ui/screens/MainMenuScreen.h"
 #include "ui/screens/SaveLoadScreen.h"
 #include "ui/screens/StoryScreen.h"
+#include "ui/screens/TalkScreen.h"
 #include "ui/screens/WorldsScreen.h"
 #include "world/World.h"
 
@@ -300,6 +301,7 @@ void CGame::Init(int32_t /*unused*/) {
   m_runnerServices = m_scriptRunner;
   m_scriptStore.Init(this);
   // The full screens in slot order; slots of screens not built yet stay empty.
+  m_fullScreens[0] = CreateFullScreen<CTalkScreen>(this);       // screen code 2
   m_fullScreens[5] = CreateFullScreen<CIntroScreen>(this);      // screen code 6
   m_fullScreens[6] = CreateFullScreen<CSaveLoadScreen>(this);   // screen code 8
   m_fullScreens[7] = CreateFullScreen<CMainMenuScreen>(this);   // screen code 9
