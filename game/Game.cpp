@@ -17,6 +17,7 @@
 #include "platform/Files.h"
 #include "play/CardGameScreen.h"
 #include "ui/screens/SettingsScreen.h"
+#include "ui/screens/InnScreen.h"
 #include "ui/screens/IntroScreen.h"
 #include "ui/screens/MainMenuScreen.h"
 #include "ui/screens/SaveLoadScreen.h"
@@ -302,6 +303,7 @@ void CGame::Init(int32_t /*unused*/) {
   m_scriptStore.Init(this);
   // The full screens in slot order; slots of screens not built yet stay empty.
   m_fullScreens[0] = CreateFullScreen<CTalkScreen>(this);       // screen code 2
+  m_fullScreens[1] = CreateFullScreen<CInnScreen>(this);        // screen code 3
   m_fullScreens[5] = CreateFullScreen<CIntroScreen>(this);      // screen code 6
   m_fullScreens[6] = CreateFullScreen<CSaveLoadScreen>(this);   // screen code 8
   m_fullScreens[7] = CreateFullScreen<CMainMenuScreen>(this);   // screen code 9
@@ -415,6 +417,8 @@ void CGame::Shutdown() {
     delete screen;
     screen = nullptr;
   }
+  // The flags belonged to the screens.
+  m_cityDoorFlags = nullptr;
   m_scriptStore.Init(nullptr);
   if (m_runnerServices == m_scriptRunner) m_runnerServices = nullptr;
   delete m_scriptRunner;
