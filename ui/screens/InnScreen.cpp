@@ -1,7 +1,6 @@
 #include "ui/screens/InnScreen.h"
 
 #include "game/Game.h"
-#include "game/ScriptRunner.h"
 #include "game/StateWatch.h"
 #include "ui/screens/TalkScreen.h"
 #include "world/BuildingList.h"
@@ -53,8 +52,6 @@ bool ProfileIn(int32_t profile, std::initializer_list<int32_t> profiles) {
   }
   return false;
 }
-
-bool HasText(const char* text) { return text && *text; }
 
 }  // namespace
 
@@ -143,12 +140,7 @@ int32_t CInnScreen::Open(int32_t value1, void* keeper, int32_t keeperObject, voi
   PlaceControl(&m_portraitFrame, kPortraitFrameItem);
   m_portraitFrame.SetFrame(frameSet, true, 0, ProfileIn(profile, {5, 7, 8, 10, 11, 16}) ? 2 : 4);
   PlaceControl(&m_portrait, kPortraitItem);
-  const char* face = m_keeper ? m_keeper->m_headPicture : nullptr;
-  if (HasText(face)) {
-    m_portrait.SetByName(face, 0);
-  } else {
-    m_portrait.SetPictureName(m_game->m_scriptRunner ? m_game->m_scriptRunner->GetHeadPictureName() : nullptr, 0);
-  }
+  ShowNpcPortrait(&m_portrait, m_keeper, m_game);
   PlaceControl(&m_name, kNameItem);
   m_name.SetTextAndStyle(m_keeper && m_keeper->m_displayName ? m_keeper->m_displayName : "", 0x12, 1, kNameColour,
                          0);

@@ -104,6 +104,15 @@ const char* GetNpcBuilding(const CNpc* npc) { return npc && HasText(npc->m_talkS
 
 const char* GetNpcWelcome(const CNpc* npc) { return npc && HasText(npc->m_secondText) ? npc->m_secondText : nullptr; }
 
+void ShowNpcPortrait(CPortraitControl* portrait, const CNpc* npc, CGame* game) {
+  const char* face = npc ? npc->m_headPicture : nullptr;
+  if (HasText(face)) {
+    portrait->SetByName(face, 0);
+  } else {
+    portrait->SetPictureName(game && game->m_scriptRunner ? game->m_scriptRunner->GetHeadPictureName() : nullptr, 0);
+  }
+}
+
 CTalkScreen::CTalkScreen()
     : m_npc(nullptr),
       m_topic(nullptr),
@@ -168,12 +177,7 @@ int32_t CTalkScreen::Open(int32_t value1, void* npc, int32_t value2, void* objec
   PlaceControl(&m_portraitPanel, kPortraitPanelItem);
   m_portraitPanel.SetFrameSet(m_game->GetInterfaceSet(CInterfaceRole::SecondFrame));
   PlaceControl(&m_portrait, kPortraitItem);
-  const char* face = m_npc ? m_npc->m_headPicture : nullptr;
-  if (HasText(face)) {
-    m_portrait.SetByName(face, 0);
-  } else {
-    m_portrait.SetPictureName(m_game->m_scriptRunner ? m_game->m_scriptRunner->GetHeadPictureName() : nullptr, 0);
-  }
+  ShowNpcPortrait(&m_portrait, m_npc, m_game);
   PlaceControl(&m_title, kTitleItem);
   m_title.SetTextAndStyle(m_npc && m_npc->m_displayName ? m_npc->m_displayName : "", 0x12, 1, kTitleColour, 0);
   PlaceControl(&m_text, kTextItem);

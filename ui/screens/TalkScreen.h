@@ -24,6 +24,9 @@ class CNpc;
 // Null when the character has none.
 const char* GetNpcBuilding(const CNpc* npc);
 const char* GetNpcWelcome(const CNpc* npc);
+// The character's face, else the head of the conversation partner the script runner
+// names.
+void ShowNpcPortrait(CPortraitControl* portrait, const CNpc* npc, CGame* game);
 
 // Screen code 2: talking with a character. The character's portrait and title, the
 // conversation text box, the topics it offers, the answers of the current entry and its
