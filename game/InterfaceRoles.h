@@ -54,8 +54,12 @@ enum class CInterfaceRole : uint8_t {
   WorldActiveSet,    // the ticked box: normal, pressed
   WorldInactiveSet,  // the empty box: normal, pressed
   WorldDelete,       // one picture in every look
+  // The repair and smith dialogs.
+  RepairSet,          // the repair button: normal, pressed, disabled
+  HammerPreviousSet,  // the hammer dialog's arrows: normal, pressed, disabled
+  HammerNextSet,
 };
-constexpr int32_t kInterfaceRoleCount = static_cast<int32_t>(CInterfaceRole::WorldDelete) + 1;
+constexpr int32_t kInterfaceRoleCount = static_cast<int32_t>(CInterfaceRole::HammerNextSet) + 1;
 // A set has at most this many pictures; a longer role is a run of consecutive records
 // and is reached piece by piece.
 constexpr int32_t kInterfaceSetSize = 9;
