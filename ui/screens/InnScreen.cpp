@@ -106,7 +106,9 @@ int32_t CInnScreen::Open(int32_t value1, void* keeper, int32_t keeperObject, voi
   m_musicName.Assign("");
   if (m_enteredThroughDoor) ClearTalkDoorFlag();
 
+  m_repairDialog.Attach(m_game);
   m_restDialog.Attach(m_game);
+  m_trainingDialog.Attach(m_game);
   m_enchantDialog.Attach(m_game);
   m_betDialog.Attach(m_game);
   m_messageBox.Attach(m_game);
@@ -193,6 +195,12 @@ void CInnScreen::ShowMessage(const char* text, uint32_t buttons) {
   Draw();
 }
 
+void CInnScreen::OpenDialog(int32_t state, CScreen* dialog) {
+  m_state = state;
+  OpenChild(dialog);
+  Invalidate();
+}
+
 void CInnScreen::BackToChoosing() {
   m_state = kChoosing;
   CloseChild();
@@ -250,24 +258,28 @@ int32_t CInnScreen::CommandChoosing(int32_t id) {
       return SwitchTo(CTalkScreen::kCode, 0, m_keeperObject);
     case kBuySell:
       return SwitchTo(5, 0, m_keeperObject);
+    case kTrain:
+      m_trainingDialog.Open(m_keeper);
+      OpenDialog(kTraining, &m_trainingDialog);
+      return 0;
+    case kRepair:
+      m_repairDialog.Open(m_keeper ? m_keeper->GetPriceFactor(m_game) : 10);
+      OpenDialog(kRepairing, &m_repairDialog);
+      return 0;
     case kEnchant:
       if (!m_game->m_player.HasEnchantableItem()) {
         ShowMessage("You don't have anything to enchant.", CMessageBox::kOk);
         return 0;
       }
-      m_state = kEnchanting;
       m_enchantDialog.Open(m_keeper, 0, 0);
-      OpenChild(&m_enchantDialog);
-      Invalidate();
+      OpenDialog(kEnchanting, &m_enchantDialog);
       return 0;
     case kSleep:
       AskForRoom();
       return 0;
     case kCards:
-      m_state = kBetting;
       m_betDialog.Open(m_keeper);
-      OpenChild(&m_betDialog);
-      Invalidate();
+      OpenDialog(kBetting, &m_betDialog);
       return 0;
     case kLeave:
       return Leave();

@@ -12,7 +12,9 @@
 #include "ui/TextControls.h"
 #include "ui/dialogs/BetDialog.h"
 #include "ui/dialogs/EnchantSelectDialog.h"
+#include "ui/dialogs/RepairDialog.h"
 #include "ui/dialogs/RestDialog.h"
+#include "ui/dialogs/TrainingDialog.h"
 #include "world/CityDoorServices.h"
 
 class CBuilding;
@@ -85,7 +87,9 @@ class CInnScreen : public CFullScreen, public CCityDoorServices {
   CTextLabel m_welcome;
   CPushButton m_buttons[kButtonCount];
 
+  CSmithRepairDialog m_repairDialog;
   CRestDialog m_restDialog;
+  CTrainingDialog m_trainingDialog;
   CEnchantSelectDialog m_enchantDialog;
   CBetDialog m_betDialog;
   CTextBox m_messageText;
@@ -97,6 +101,7 @@ class CInnScreen : public CFullScreen, public CCityDoorServices {
   void UnloadPictures();
   void PlaceButtons();
   void ShowMessage(const char* text, uint32_t buttons);
+  void OpenDialog(int32_t state, CScreen* dialog);
   // Back to the services from a dialog or a message.
   void BackToChoosing();
   // The open values and keep flag of a switch to another screen.

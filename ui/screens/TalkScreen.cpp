@@ -151,7 +151,9 @@ int32_t CTalkScreen::Open(int32_t value1, void* npc, int32_t value2, void* objec
   m_state = kTalking;
   if (!m_game) return 0;
   ViewServicesOrDefaults(m_game->m_gameView).StopAmbientSounds(0);
+  m_repairDialog.Attach(m_game);
   m_enchantDialog.Attach(m_game);
+  m_trainingDialog.Attach(m_game);
   m_betDialog.Attach(m_game);
   m_messageBox.Attach(m_game);
   m_npc = static_cast<CNpc*>(npc);
@@ -676,7 +678,16 @@ int32_t CTalkScreen::CommandTalking(int32_t id) {
       m_openValue1 = 0;
       m_openObject1 = m_npc;
       return 5;
+    case kTrain:
+      m_trainingDialog.Open(m_npc);
+      OpenDialog(kTraining, &m_trainingDialog);
+      return 0;
+    case kRepair:
+      m_repairDialog.Open(m_npc ? m_npc->GetPriceFactor(m_game) : 10);
+      OpenDialog(kRepairing, &m_repairDialog);
+      return 0;
     case kEnchant:
+      // The dialog takes the enchanter's storage as three times its power itself.
       m_enchantDialog.Open(m_npc, 0, 0);
       OpenDialog(kEnchanting, &m_enchantDialog);
       return 0;

@@ -15,6 +15,8 @@
 #include "ui/TextList.h"
 #include "ui/dialogs/BetDialog.h"
 #include "ui/dialogs/EnchantSelectDialog.h"
+#include "ui/dialogs/RepairDialog.h"
+#include "ui/dialogs/TrainingDialog.h"
 #include "world/DialogCatalogue.h"
 
 class CNpc;
@@ -143,7 +145,9 @@ class CTalkScreen : public CFullScreen, public CTalkOutput {
   CTextLabel m_title;
   CTextBox m_text;
 
+  CSmithRepairDialog m_repairDialog;
   CEnchantSelectDialog m_enchantDialog;
+  CTrainingDialog m_trainingDialog;
   CBetDialog m_betDialog;
   CTextBox m_messageText;
   CMessageBox m_messageBox;

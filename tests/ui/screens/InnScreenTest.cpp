@@ -354,3 +354,36 @@ TEST_F(InnScreenTest, AnInnWaitingOnTheStackClosesAfterTheWorldsAreUnloaded) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(InnScreenTest, TheInnsDialogsOpenForTheKeeperAndReturnToTheServices) {
+  struct Case {
+    uint8_t service;
+    int32_t command;
+    int32_t state;
+    int32_t report;
+  };
+  const Case cases[] = {
+      {0x02, CInnScreen::kTrain, CInnScreen::kTraining, CTrainingDialog::kCancel},
+      {0x08, CInnScreen::kRepair, CInnScreen::kRepairing, CSmithRepairDialog::kCancel},
+  };
+  m_world.Npc()->m_priceFactor = 13;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    Open(c.service);
+    Tap(c.command);
+    EXPECT_EQ(m_inn->m_state, c.state);
+    const CScreen* dialog = c.state == CInnScreen::kTraining ? static_cast<const CScreen*>(&m_inn->m_trainingDialog)
+                                                             : &m_inn->m_repairDialog;
+    EXPECT_EQ(m_inn->GetChild(), dialog);
+    EXPECT_EQ(m_inn->OnCommand(c.report), 0);
+    EXPECT_EQ(m_inn->m_state, CInnScreen::kChoosing);
+    EXPECT_EQ(m_inn->GetChild(), nullptr);
+    m_inn->Close();
+  }
+  EXPECT_EQ(m_inn->m_trainingDialog.m_trainer, m_world.Npc());
+  EXPECT_EQ(m_inn->m_repairDialog.m_rate, 13);
+}
+
+}  // namespace

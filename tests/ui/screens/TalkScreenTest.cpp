@@ -540,3 +540,39 @@ TEST_F(TalkScreenTest, OtherProfilesDoNotPage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TalkScreenTest, TheServiceDialogsOpenForTheCharacterAndReturnToTalking) {
+  struct Case {
+    int32_t command;
+    int32_t state;
+    int32_t report;
+  };
+  const Case cases[] = {
+      {CTalkScreen::kTrain, CTalkScreen::kTraining, CTrainingDialog::kCancel},
+      {CTalkScreen::kRepair, CTalkScreen::kRepairing, CSmithRepairDialog::kCancel},
+      {CTalkScreen::kEnchant, CTalkScreen::kEnchanting, CEnchantSelectDialog::kClose},
+  };
+  m_world.Npc()->m_services = kNpcTraining | kNpcRepair | kNpcEnchant;
+  m_world.Npc()->m_priceFactor = 13;
+  m_world.Npc()->m_enchantPower = 7;
+  Open();
+  EXPECT_EQ(ShownLines(),
+            (std::vector<int32_t>{CTalkScreen::kEnchant, CTalkScreen::kTrain, CTalkScreen::kRepair, CTalkScreen::kLeave}));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    Tap(*ServiceButton(c.command));
+    EXPECT_EQ(m_talk->m_state, c.state);
+    ASSERT_NE(m_talk->GetChild(), nullptr);
+    EXPECT_EQ(m_talk->OnCommand(c.report), 0);
+    EXPECT_EQ(m_talk->m_state, CTalkScreen::kTalking);
+    EXPECT_EQ(m_talk->GetChild(), nullptr);
+  }
+  EXPECT_EQ(m_talk->m_trainingDialog.m_trainer, m_world.Npc());
+  EXPECT_EQ(m_talk->m_repairDialog.m_rate, 13);
+  // The storage is the enchanter's power three times, once.
+  EXPECT_EQ(m_talk->m_enchantDialog.m_maximumStorage, 21);
+}
+
+}  // namespace
