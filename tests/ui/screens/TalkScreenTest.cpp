@@ -517,6 +517,23 @@ TEST_P(TalkScreenPagingTest, ATwoLineTitleCountsTwoLines) {
   EXPECT_EQ(ShownTopics(), Titles(5, 9));
 }
 
+TEST_P(TalkScreenPagingTest, ATwoLineTitleThatWouldCrossThePageEndStartsTheNextPage) {
+  const char* kLong = "A topic title long enough to wrap";
+  for (int32_t i = 0; i < 8; ++i) {
+    std::string name = "visg_t" + std::to_string(i);
+    std::string title = i == 5 ? kLong : "T" + std::to_string(i);
+    m_world.AddEntry(m_world.AddTopic(0, name.c_str(), title.c_str()), "Said.");
+  }
+  Open();
+  const CMenuLine& crossing = m_talk->m_topicButtons.GetAt(5)->button;
+  ASSERT_EQ(crossing.m_lineCount, 2);
+  EXPECT_EQ(ShownTopics(), Titles(0, 5));
+  Tap(m_talk->m_pageNext);
+  EXPECT_EQ(ShownTopics(), (std::vector<std::string>{kLong, "T6", "T7"}));
+  EXPECT_EQ(crossing.m_y, kButtonArea.y);
+  EXPECT_FALSE(m_talk->m_pageNext.IsEnabled());
+}
+
 TEST_P(TalkScreenPagingTest, TheLeaveButtonEndsAtThePanelsRightEdge) {
   Open();
   const CMenuLine& leave = m_talk->m_leaveButton;
