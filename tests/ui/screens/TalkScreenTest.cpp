@@ -8,6 +8,7 @@
 
 #include "core/Text.h"
 #include "game/ScriptRunner.h"
+#include "support/FakeGameView.h"
 #include "support/ScreenHost.h"
 #include "support/TalkWorld.h"
 #include "world/Condition.h"
@@ -590,6 +591,54 @@ TEST_F(TalkScreenTest, TheServiceDialogsOpenForTheCharacterAndReturnToTalking) {
   EXPECT_EQ(m_talk->m_repairDialog.m_rate, 13);
   // The storage is the enchanter's power three times, once.
   EXPECT_EQ(m_talk->m_enchantDialog.m_maximumStorage, 21);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TalkScreenTest, ALongChoiceListShowsEightRowsAndScrollsByOneLine) {
+  std::string script = "createobjectlist(\"Pick\");";
+  for (int32_t i = 0; i < 10; ++i) {
+    script += " addobjecttolist(\"visg_" + std::to_string(i) + "\", \"Choice " + std::to_string(i) + "\");";
+  }
+  CDialogTopic* topic = m_world.AddTopic(0, "visg_talk", "Talk");
+  m_world.AddEntry(topic, "Pick one.", script);
+  Open();
+  Tap(m_talk->m_topicButtons.GetAt(0)->button);
+  ASSERT_TRUE(m_talk->m_choices.IsShown());
+  EXPECT_EQ(m_talk->m_choices.m_rows, 8);
+  ASSERT_TRUE(m_talk->m_choiceDown.IsShown());
+  ASSERT_TRUE(m_talk->m_choiceUp.IsShown());
+  // The list is at least two thirds of the text box wide, the arrows beside it.
+  EXPECT_GE(m_talk->m_choices.m_w, kTextBox.w * 2 / 3);
+  EXPECT_EQ(m_talk->m_choiceUp.m_x, m_talk->m_choices.m_x + m_talk->m_choices.m_w + 5);
+  EXPECT_EQ(m_talk->m_choiceDown.m_y + m_talk->m_choiceDown.m_h, m_talk->m_choices.m_y + m_talk->m_choices.m_h);
+  EXPECT_EQ(m_talk->m_choiceOk.m_x, m_talk->m_choices.m_x + 20);
+  EXPECT_EQ(m_talk->m_choiceOk.m_y, m_talk->m_choices.m_y + m_talk->m_choices.m_h + 5);
+  const std::vector<int32_t> commands = {CTalkScreen::kChoiceDown, CTalkScreen::kChoiceDown, CTalkScreen::kChoiceDown,
+                                         CTalkScreen::kChoiceUp};
+  const std::vector<int32_t> tops = {1, 2, 2, 1};
+  for (size_t i = 0; i < commands.size(); ++i) {
+    m_talk->OnCommand(commands[i]);
+    EXPECT_EQ(m_talk->m_choices.m_top, tops[i]) << i;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TalkScreenTest, OpeningStopsTheAmbientSoundsAndShowsTheCharacter) {
+  CFakeGameView view;
+  m_host->m_gameView = &view;
+  m_host->m_screenChangeFlag = 1;
+  Open();
+  m_host->m_gameView = &m_host.View();
+  EXPECT_EQ(view.ambientStops, std::vector<int32_t>{0});
+  EXPECT_EQ(std::string(m_talk->m_title.m_text.GetText()), "Talker");
+  EXPECT_EQ(m_host->m_screenChangeFlag, 0);
+  EXPECT_EQ(m_talk->m_state, CTalkScreen::kTalking);
 }
 
 }  // namespace
