@@ -18,12 +18,14 @@
 #include "play/CardGameScreen.h"
 #include "ui/screens/DeathScreen.h"
 #include "ui/screens/SettingsScreen.h"
+#include "ui/screens/InnScreen.h"
 #include "ui/screens/IntroScreen.h"
 #include "ui/screens/MainMenuScreen.h"
 #include "ui/screens/NewPlayerScreen.h"
 #include "ui/screens/SaveLoadScreen.h"
 #include "ui/screens/ShopScreen.h"
 #include "ui/screens/StoryScreen.h"
+#include "ui/screens/TalkScreen.h"
 #include "ui/screens/WorldsScreen.h"
 #include "world/World.h"
 
@@ -314,6 +316,8 @@ void CGame::Init(int32_t /*unused*/) {
   m_runnerServices = m_scriptRunner;
   m_scriptStore.Init(this);
   // The full screens in slot order; slots of screens not built yet stay empty.
+  m_fullScreens[0] = CreateFullScreen<CTalkScreen>(this);       // screen code 2
+  m_fullScreens[1] = CreateFullScreen<CInnScreen>(this);        // screen code 3
   m_fullScreens[3] = CreateFullScreen<CShopScreen>(this);       // screen code 5
   m_fullScreens[4] = CreateFullScreen<CDeathScreen>(this);      // screen code 7
   m_fullScreens[5] = CreateFullScreen<CIntroScreen>(this);      // screen code 6
@@ -430,6 +434,8 @@ void CGame::Shutdown() {
     delete screen;
     screen = nullptr;
   }
+  // The flags belonged to the screens.
+  m_cityDoorFlags = nullptr;
   m_scriptStore.Init(nullptr);
   if (m_runnerServices == m_scriptRunner) m_runnerServices = nullptr;
   delete m_scriptRunner;

@@ -23,6 +23,9 @@ class CInspector {
   virtual void UpdateAttributes() = 0;
   virtual void UpdateXp() = 0;
   virtual void RefreshList() = 0;
+  // Ends the modal run of the dialog with the result; the screens that the dialog hosts
+  // (the conversation, the inn) call it when the player leaves.
+  virtual void EndModal(int32_t result) { (void)result; }
 };
 
 // The inspector that is open, or null; set only while one runs.
@@ -35,3 +38,5 @@ using InspectorOpener = void (*)(CGame* game, CMap* map, CNamedObject* namedObje
 extern InspectorOpener g_inspectorOpener;
 // Calls the opener when the tool has set one.
 void OpenInspector(CGame* game, CMap* map, CNamedObject* namedObject, CPlacedObject* object, void* data);
+// Ends the open inspector's modal run with the result; nothing while none is open.
+void EndOpenInspector(int32_t result);

@@ -326,4 +326,10 @@ class CFakeGameView : public CGameViewServices {
   std::vector<int32_t> ambientStops;  // the pause argument of each call
   std::vector<Teleport> teleports;
   std::vector<Appended> appended;
+
+  // The conversation's and the inn's calls: the music chosen again, hours passed.
+  void UpdateMusic() override { ++updateMusicCalls; }
+  void PassHours(int32_t hours) override { passedHours.push_back(hours); }
+  int32_t updateMusicCalls = 0;
+  std::vector<int32_t> passedHours;
 };

@@ -202,5 +202,7 @@ class CRecordingInspector : public CInspector {
   void UpdateAttributes() override { calls.push_back("UpdateAttributes"); }
   void UpdateXp() override { calls.push_back("UpdateXp"); }
   void RefreshList() override { calls.push_back("RefreshList"); }
+  void EndModal(int32_t result) override { endings.push_back(result); }
   std::vector<std::string> calls;
+  std::vector<int32_t> endings;  // the results the modal run was ended with
 };
