@@ -51,6 +51,8 @@ class CInspectorDialog : public CColoredDialog, public CInspector {
   void UpdateAttributes() override;
   void UpdateXp() override;
   void RefreshList() override;
+  // The screens the dialog hosts end it when the player leaves them.
+  void EndModal(int32_t result) override { EndDialog(result); }
   void UpdateButtons();
 
   CMap* GetMap() const { return m_map; }

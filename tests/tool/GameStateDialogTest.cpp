@@ -309,4 +309,13 @@ TEST_F(InspectorDialogTest, OkGoesBackThroughTheSuspendedScreensThenEnds) {
   }
 }
 
+// The conversation and the inn end the open dialog with 1 when the player leaves.
+TEST_F(InspectorDialogTest, LeavingAHostedScreenEndsTheOpenDialog) {
+  g_openInspector = dialog.get();
+  EndOpenInspector(1);
+  g_openInspector = nullptr;
+  EXPECT_TRUE(dialog->IsEnded());
+  EXPECT_EQ(dialog->GetResult(), 1);
+}
+
 }  // namespace
