@@ -19,6 +19,7 @@
 #include "ui/screens/SettingsScreen.h"
 #include "ui/screens/IntroScreen.h"
 #include "ui/screens/MainMenuScreen.h"
+#include "ui/screens/PlayerScreen.h"
 #include "ui/screens/SaveLoadScreen.h"
 #include "ui/screens/StoryScreen.h"
 #include "ui/screens/WorldsScreen.h"
@@ -144,6 +145,24 @@ const RoleRow kRoleRows[] = {
     {CInterfaceRole::WorldActiveSet, 2, {3348, 3349}},
     {CInterfaceRole::WorldInactiveSet, 2, {3350, 3351}},
     {CInterfaceRole::WorldDelete, 1, {3352}},
+    // The player screen's frame and items page.
+    {CInterfaceRole::PlayerTabItems, 2, {3236, 3237}},
+    {CInterfaceRole::PlayerTabCharacter, 2, {3238, 3239}},
+    {CInterfaceRole::PlayerTabQuests, 2, {3240, 3241}},
+    {CInterfaceRole::PlayerTabSpells, 2, {3242, 3243}},
+    {CInterfaceRole::PlayerStopSounds, 2, {3244, 3245}},
+    {CInterfaceRole::PlayerClose, 2, {3246, 3247}},
+    {CInterfaceRole::PlayerTabItemsSmall, 2, {3248, 3249}},
+    {CInterfaceRole::PlayerTabCharacterSmall, 2, {3250, 3251}},
+    {CInterfaceRole::PlayerTabQuestsSmall, 2, {3252, 3253}},
+    {CInterfaceRole::PlayerTabSpellsSmall, 2, {3254, 3255}},
+    {CInterfaceRole::PlayerStopSoundsSmall, 2, {3256, 3257}},
+    {CInterfaceRole::PlayerCloseSmall, 2, {3258, 3259}},
+    {CInterfaceRole::UseRead, 1, {3260}},
+    {CInterfaceRole::UseLetter, 1, {3261}},
+    {CInterfaceRole::UseMix, 1, {3262}},
+    {CInterfaceRole::UseRepair, 1, {3263}},
+    {CInterfaceRole::ItemCategorySet, 3, {3264, 3265, 3266}},
 };
 static_assert(sizeof kRoleRows / sizeof kRoleRows[0] == kInterfaceRoleCount, "one row per role");
 
@@ -300,6 +319,7 @@ void CGame::Init(int32_t /*unused*/) {
   m_runnerServices = m_scriptRunner;
   m_scriptStore.Init(this);
   // The full screens in slot order; slots of screens not built yet stay empty.
+  m_fullScreens[2] = CreateFullScreen<CPlayerScreen>(this);     // screen code 4
   m_fullScreens[5] = CreateFullScreen<CIntroScreen>(this);      // screen code 6
   m_fullScreens[6] = CreateFullScreen<CSaveLoadScreen>(this);   // screen code 8
   m_fullScreens[7] = CreateFullScreen<CMainMenuScreen>(this);   // screen code 9
@@ -311,6 +331,7 @@ void CGame::Init(int32_t /*unused*/) {
   m_player.Init(this);
   m_playerServices = &m_player;
   m_savedGames.RegisterPart(CSavedGames::kPlayerRecord, &m_player);
+  m_savedGames.RegisterPart(CSavedGames::kPlayerScreenRecord, static_cast<CPlayerScreen*>(m_fullScreens[2]));
   for (auto& timer : m_tickTimers) timer[0] = timer[1] = 0;
   m_inputEpoch = 0;
   m_currentScreen = nullptr;
@@ -409,6 +430,8 @@ void CGame::Shutdown() {
   m_currentScreen = nullptr;
   delete m_gameViewScreen;
   m_gameViewScreen = nullptr;
+  // The player screen keeps record 3005 only while it exists.
+  m_savedGames.RegisterPart(CSavedGames::kPlayerScreenRecord, nullptr);
   for (CGameScreen*& screen : m_fullScreens) {
     delete screen;
     screen = nullptr;

@@ -23,6 +23,8 @@ class CInspector {
   virtual void UpdateAttributes() = 0;
   virtual void UpdateXp() = 0;
   virtual void RefreshList() = 0;
+  // Ends the inspector's dialog with the result (the player screen's close button).
+  virtual void End(int32_t result) = 0;
 };
 
 // The inspector that is open, or null; set only while one runs.

@@ -51,6 +51,7 @@ class CInspectorDialog : public CColoredDialog, public CInspector {
   void UpdateAttributes() override;
   void UpdateXp() override;
   void RefreshList() override;
+  void End(int32_t result) override { EndDialog(result); }
   void UpdateButtons();
 
   CMap* GetMap() const { return m_map; }

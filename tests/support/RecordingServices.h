@@ -202,5 +202,6 @@ class CRecordingInspector : public CInspector {
   void UpdateAttributes() override { calls.push_back("UpdateAttributes"); }
   void UpdateXp() override { calls.push_back("UpdateXp"); }
   void RefreshList() override { calls.push_back("RefreshList"); }
+  void End(int32_t result) override { calls.push_back("End " + std::to_string(result)); }
   std::vector<std::string> calls;
 };
