@@ -326,4 +326,7 @@ class CFakeGameView : public CGameViewServices {
   std::vector<int32_t> ambientStops;  // the pause argument of each call
   std::vector<Teleport> teleports;
   std::vector<Appended> appended;
+  // The player screen's calls.
+  uint32_t GetFightTimer() override { return fightTimer; }
+  uint32_t fightTimer = 0;
 };

@@ -158,7 +158,8 @@ int32_t CPlayerScreen::Resume() {
 }
 
 int32_t CPlayerScreen::OnTick(int32_t arg) {
-  if (m_messagePending && GetTickCountMs() > m_messageExpiry) {
+  // Past the expiry on the wrapping tick count: still shown at it, ended after it.
+  if (m_messagePending && static_cast<int32_t>(GetTickCountMs() - m_messageExpiry) > 0) {
     m_messagePending = 0;
     if (m_page == kItemsPage) DescribeItem();
   }

@@ -56,6 +56,8 @@ class CPlayerScreen : public CFullScreen, public CSavedGamePart {
   static constexpr int32_t kSchoolCount = 7;
   static constexpr uint32_t kNoticeMs = 3000;
   static constexpr uint32_t kDoubleTapMs = 400;
+  // What the alchemy and repair dialogs report when they close.
+  static constexpr int32_t kToolDialogClosed = 26;
   // Frame commands.
   enum : int32_t {
     kTabItems = 325,
@@ -138,6 +140,11 @@ class CPlayerScreen : public CFullScreen, public CSavedGamePart {
   int32_t OnHandAnswer(int32_t id);
   int32_t OnBookClosed(int32_t id);
   int32_t OnToolDialogClosed(int32_t id);
+  // The text with its digits in the number font, shown for the notice time.
+  void ShowNotice(CStr* text);
+  // After Take or Drop: the grid refilled keeping the selection, the notice, the gold
+  // line, the inspector told.
+  void AfterMove(CStr* message);
 
   // Character page: the frame of the five sub-pages, Main and Skills.
   void BuildCharacterFrame();
