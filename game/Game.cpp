@@ -16,6 +16,7 @@
 #include "media/TextRenderer.h"
 #include "platform/Files.h"
 #include "play/CardGameScreen.h"
+#include "ui/screens/DeathScreen.h"
 #include "ui/screens/SettingsScreen.h"
 #include "ui/screens/IntroScreen.h"
 #include "ui/screens/MainMenuScreen.h"
@@ -145,6 +146,9 @@ const RoleRow kRoleRows[] = {
     {CInterfaceRole::WorldActiveSet, 2, {3348, 3349}},
     {CInterfaceRole::WorldInactiveSet, 2, {3350, 3351}},
     {CInterfaceRole::WorldDelete, 1, {3352}},
+    {CInterfaceRole::RepairSet, 3, {3024, 3025, 3026}},
+    {CInterfaceRole::HammerPreviousSet, 3, {3027, 3028, 3029}},
+    {CInterfaceRole::HammerNextSet, 3, {3030, 3031, 3032}},
     // The player screen's frame and items page.
     {CInterfaceRole::PlayerTabItems, 2, {3236, 3237}},
     {CInterfaceRole::PlayerTabCharacter, 2, {3238, 3239}},
@@ -320,6 +324,7 @@ void CGame::Init(int32_t /*unused*/) {
   m_scriptStore.Init(this);
   // The full screens in slot order; slots of screens not built yet stay empty.
   m_fullScreens[2] = CreateFullScreen<CPlayerScreen>(this);     // screen code 4
+  m_fullScreens[4] = CreateFullScreen<CDeathScreen>(this);      // screen code 7
   m_fullScreens[5] = CreateFullScreen<CIntroScreen>(this);      // screen code 6
   m_fullScreens[6] = CreateFullScreen<CSaveLoadScreen>(this);   // screen code 8
   m_fullScreens[7] = CreateFullScreen<CMainMenuScreen>(this);   // screen code 9

@@ -54,6 +54,10 @@ enum class CInterfaceRole : uint8_t {
   WorldActiveSet,    // the ticked box: normal, pressed
   WorldInactiveSet,  // the empty box: normal, pressed
   WorldDelete,       // one picture in every look
+  // The repair and smith dialogs.
+  RepairSet,          // the repair button: normal, pressed, disabled
+  HammerPreviousSet,  // the hammer dialog's arrows: normal, pressed, disabled
+  HammerNextSet,
   // The player screen's frame and items page.
   PlayerTabItems,  // the tab and close buttons on profiles other than 3, 5, 7, 8: normal, pressed
   PlayerTabCharacter,

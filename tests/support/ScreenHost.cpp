@@ -71,6 +71,8 @@ constexpr RoleLook kRoleLooks[] = {
     {CInterfaceRole::WorldMapSet, 0x1A8E, 30, 20},      {CInterfaceRole::AutomapSet, 0x6C21, 30, 20},
     {CInterfaceRole::WorldActiveSet, 0x07E0, 12, 12},   {CInterfaceRole::WorldInactiveSet, 0x8410, 12, 12},
     {CInterfaceRole::WorldDelete, 0xF800, 12, 12},
+    {CInterfaceRole::RepairSet, 0x3A69, 40, 20},        {CInterfaceRole::HammerPreviousSet, 0x49E3, 16, 16},
+    {CInterfaceRole::HammerNextSet, 0x6B0C, 16, 16},
     // The player screen's frame and items page.
     {CInterfaceRole::PlayerTabItems, 0x1357, 24, 16},        {CInterfaceRole::PlayerTabCharacter, 0x2468, 24, 16},
     {CInterfaceRole::PlayerTabQuests, 0x3579, 24, 16},       {CInterfaceRole::PlayerTabSpells, 0x468A, 24, 16},

@@ -305,7 +305,9 @@ TEST_F(PlayerScreenItemsTest, EquippingChoosesTheHandOrAsks) {
       EXPECT_EQ(P().m_equipment[c.slot], item) << c.name;
     }
     // A shield puts the bow away.
-    if (c.equip == shield) EXPECT_EQ(P().m_equipment[CPlayer::kSlotMainHand], nullptr);
+    if (c.equip == shield) {
+      EXPECT_EQ(P().m_equipment[CPlayer::kSlotMainHand], nullptr);
+    }
   }
   EXPECT_EQ(m_kit.Host().Sounds().back(), "bsnd_wear");
 }
