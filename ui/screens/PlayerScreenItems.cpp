@@ -163,6 +163,8 @@ const CItemGridEntry* CPlayerScreen::SelectedEntry() const {
 
 void CPlayerScreen::BuildItemsPage() {
   m_bookReader.Attach(m_game);
+  m_alchemyDialog.Attach(m_game);
+  m_repairDialog.Attach(m_game);
   PlaceControl(&m_gridFrame, 557);
   PlaceControl(&m_buttonsFrame, 305);
   PlaceControl(&m_descriptionFrame, 564);
@@ -554,8 +556,14 @@ void CPlayerScreen::Use() {
       LearnFromSpellbook(entry);
       break;
     case kItemAlchemy:
+      m_page = kAlchemyPage;
+      m_alchemyDialog.Open(entry->item);
+      OpenChild(&m_alchemyDialog);
+      break;
     case kItemRepair:
-      // The alchemy and repair dialogs come with their own change.
+      m_page = kRepairPage;
+      m_repairDialog.Open(entry->item);
+      OpenChild(&m_repairDialog);
       break;
     default:
       break;
