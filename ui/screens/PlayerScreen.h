@@ -147,6 +147,10 @@ class CPlayerScreen : public CFullScreen, public CSavedGamePart {
   // After Take or Drop: the grid refilled keeping the selection, the notice, the gold
   // line, the inspector told.
   void AfterMove(CStr* message);
+  // The selected entry of the inventory Take (1: the other one) or Drop (0: the
+  // player's) moves from; while the other view is shown, the source is shown instead
+  // and there is none yet.
+  const CItemGridEntry* MoveSource(int32_t fromOther);
 
   // Character page: the frame of the five sub-pages, Main and Skills.
   void BuildCharacterFrame();
