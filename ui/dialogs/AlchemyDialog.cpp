@@ -74,8 +74,8 @@ void CAlchemyDialog::Layout() {
   PlaceControl(&m_apparatusCaption, kApparatusCaptionItem);
   SetCaption(&m_apparatusCaption, "1. Select the mortar/pestle");
   PlaceControl(&m_apparatusPicture, kApparatusPictureItem);
-  CPicture* const* previousSet = m_game->GetInterfaceSet(CInterfaceRole::StepPreviousSet);
-  CPicture* const* nextSet = m_game->GetInterfaceSet(CInterfaceRole::StepNextSet);
+  CPicture* const* previousSet = m_game->GetInterfaceSet(CInterfaceRole::LeftArrowSet);
+  CPicture* const* nextSet = m_game->GetInterfaceSet(CInterfaceRole::RightArrowSet);
   PlaceControl(&m_previousApparatus, kPreviousApparatus);
   m_previousApparatus.SetPictures(previousSet, kPreviousApparatus, 0);
   PlaceControl(&m_nextApparatus, kNextApparatus);

@@ -155,9 +155,9 @@ void CRepairDialog::Open(CItemInstance* hammer) {
   m_hammerCaption.SetTextAndStyle("Select a repair hammer to use:", CTextLabel::kLeft, 1, kWhite, kWhite);
   PlaceControl(&m_hammerPicture, kHammerPictureItem);
   PlaceControl(&m_previous, kPrevious);
-  m_previous.SetPictures(m_game->GetInterfaceSet(CInterfaceRole::HammerPreviousSet), kPrevious, 0);
+  m_previous.SetPictures(m_game->GetInterfaceSet(CInterfaceRole::LeftArrowSet), kPrevious, 0);
   PlaceControl(&m_next, kNext);
-  m_next.SetPictures(m_game->GetInterfaceSet(CInterfaceRole::HammerNextSet), kNext, 0);
+  m_next.SetPictures(m_game->GetInterfaceSet(CInterfaceRole::RightArrowSet), kNext, 0);
   PlaceControl(&m_hammerDescription, kHammerDescriptionItem);
   m_hammerDescription.Setup(1, kWhite, 1, kTextColour, kShadow, false, 2, 2, kWhite, kWhite);
 

@@ -18,6 +18,8 @@
 #include "ui/TextList.h"
 #include "ui/dialogs/AlchemyDialog.h"
 #include "ui/dialogs/BookDialog.h"
+#include "ui/dialogs/FaceDialog.h"
+#include "ui/dialogs/KeyboardDialog.h"
 #include "ui/dialogs/RepairDialog.h"
 
 class CByteStream;
@@ -215,6 +217,8 @@ class CPlayerScreen : public CFullScreen, public CSavedGamePart {
   CMessageBox m_characterMessageBox;
   CAlchemyDialog m_alchemyDialog;
   CRepairDialog m_repairDialog;
+  CFaceDialog m_faceDialog;
+  CKeyboardDialog m_keyboardDialog;
 
   // State.
   int32_t m_showingOther;

@@ -193,9 +193,9 @@ void CPlayerScreen::BuildItemsPage() {
   ApplyDescriptionMode();
 
   PlaceControl(&m_gridPrevious, kGridPrevious);
-  m_gridPrevious.SetPictures(m_game->GetInterfaceSet(CInterfaceRole::StepPreviousSet), kGridPrevious, 0);
+  m_gridPrevious.SetPictures(m_game->GetInterfaceSet(CInterfaceRole::LeftArrowSet), kGridPrevious, 0);
   PlaceControl(&m_gridNext, kGridNext);
-  m_gridNext.SetPictures(m_game->GetInterfaceSet(CInterfaceRole::StepNextSet), kGridNext, 0);
+  m_gridNext.SetPictures(m_game->GetInterfaceSet(CInterfaceRole::RightArrowSet), kGridNext, 0);
   const uint32_t ink = Rgb(200, 200, 200);
   const uint32_t pressedInk = Rgb(255, 255, 255);
   PlaceControl(&m_take, kTake);

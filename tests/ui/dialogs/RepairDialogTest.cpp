@@ -343,7 +343,7 @@ TEST_F(RepairDialogsTest, BothDrawTakeNoTicksAndReportCancel) {
     EXPECT_LT(m_host.Count(0), m_host.Width() * m_host.Height());
     if (filled) {
       EXPECT_GT(m_host.Count(CScreenHost::RoleColour(CInterfaceRole::RepairSet)), 0);
-      EXPECT_GT(m_host.Count(CScreenHost::RoleColour(CInterfaceRole::HammerNextSet)), 0);
+      EXPECT_GT(m_host.Count(CScreenHost::RoleColour(CInterfaceRole::RightArrowSet)), 0);
     }
     m_host.Key(3007, &m_parent);
     EXPECT_EQ(m_parent.m_commands, std::vector<int32_t>{CRepairDialog::kCancel});
