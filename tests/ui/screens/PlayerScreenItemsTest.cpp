@@ -441,17 +441,33 @@ TEST_F(PlayerScreenItemsTest, EquippingChoosesTheHandOrAsks) {
   EXPECT_EQ(m_kit.Host().Sounds().back(), "bsnd_wear");
 }
 
-TEST_F(PlayerScreenItemsTest, ThirdRingAsksAndLeftTakesTheSecondSlot) {
+TEST_F(PlayerScreenItemsTest, AThirdRingAsksAndTheAnswerChoosesTheSlot) {
+  struct Case {
+    uint32_t answer;
+    int32_t slot;
+    const char* hand;
+  };
+  const Case cases[] = {{CMessageBox::kLeft, CPlayer::kSlotSecondRing, " in your left hand."},
+                        {CMessageBox::kRight, CPlayer::kSlotRing, " in your right hand."}};
   CItemType* ring = m_kit.Type("ring", kItemAccessory, 2, "Ring");
-  P().EquipItem(m_kit.Carry(ring, 0), 0);
-  P().EquipItem(m_kit.Carry(ring, 0), 1);
-  CItemInstance* third = m_kit.Carry(ring, 0);
-  m_kit.OpenOnPlayer();
-  S().m_itemGrid.SelectItem(third);
-  m_kit.Host().Key(3006);
-  ASSERT_EQ(S().m_page, CPlayerScreen::kHandPage);
-  S().OnCommand(CMessageBox::kLeft);
-  EXPECT_EQ(P().m_equipment[CPlayer::kSlotSecondRing], third);
+  for (const Case& c : cases) {
+    P().m_inventory.Clear();
+    for (CItemInstance*& worn : P().m_equipment) worn = nullptr;
+    P().EquipItem(m_kit.Carry(ring, 0), 0);
+    P().EquipItem(m_kit.Carry(ring, 0), 1);
+    CItemInstance* third = m_kit.Carry(ring, 0);
+    m_kit.OpenOnPlayer();
+    S().m_itemGrid.SelectItem(third);
+    m_kit.Host().Key(3006);
+    ASSERT_EQ(S().m_page, CPlayerScreen::kHandPage);
+    EXPECT_EQ(S().GetChild(), &S().m_itemsMessageBox);
+    S().OnCommand(static_cast<int32_t>(c.answer));
+    EXPECT_EQ(P().m_equipment[c.slot], third) << c.hand;
+    const std::string body = m_kit.DescriptionBody();
+    EXPECT_EQ(body.rfind("You have wielded ", 0), 0u) << body;
+    EXPECT_NE(body.find(c.hand), std::string::npos) << body;
+    EXPECT_EQ(S().GetChild(), nullptr);
+  }
 }
 
 TEST_F(PlayerScreenItemsTest, DuringAFightOnlyWeaponsAndShieldsChange) {
