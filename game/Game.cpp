@@ -22,6 +22,7 @@
 #include "ui/screens/IntroScreen.h"
 #include "ui/screens/MainMenuScreen.h"
 #include "ui/screens/NewPlayerScreen.h"
+#include "ui/screens/PlayerScreen.h"
 #include "ui/screens/SaveLoadScreen.h"
 #include "ui/screens/ShopScreen.h"
 #include "ui/screens/StoryScreen.h"
@@ -160,6 +161,24 @@ const RoleRow kRoleRows[] = {
     {CInterfaceRole::ShopSellSet, 3, {3481, 3482, 3483}},
     {CInterfaceRole::ShopLeaveSet, 3, {3484, 3485, 3486}},
     {CInterfaceRole::ShopSelectionFrame, 9, {3487, 3488, 3489, 3490, 3491, 3492, 3493, 3494, 3495}},
+    // The player screen's frame and items page.
+    {CInterfaceRole::PlayerTabItems, 2, {3236, 3237}},
+    {CInterfaceRole::PlayerTabCharacter, 2, {3238, 3239}},
+    {CInterfaceRole::PlayerTabQuests, 2, {3240, 3241}},
+    {CInterfaceRole::PlayerTabSpells, 2, {3242, 3243}},
+    {CInterfaceRole::PlayerStopSounds, 2, {3244, 3245}},
+    {CInterfaceRole::PlayerClose, 2, {3246, 3247}},
+    {CInterfaceRole::PlayerTabItemsSmall, 2, {3248, 3249}},
+    {CInterfaceRole::PlayerTabCharacterSmall, 2, {3250, 3251}},
+    {CInterfaceRole::PlayerTabQuestsSmall, 2, {3252, 3253}},
+    {CInterfaceRole::PlayerTabSpellsSmall, 2, {3254, 3255}},
+    {CInterfaceRole::PlayerStopSoundsSmall, 2, {3256, 3257}},
+    {CInterfaceRole::PlayerCloseSmall, 2, {3258, 3259}},
+    {CInterfaceRole::UseRead, 1, {3260}},
+    {CInterfaceRole::UseLetter, 1, {3261}},
+    {CInterfaceRole::UseMix, 1, {3262}},
+    {CInterfaceRole::UseRepair, 1, {3263}},
+    {CInterfaceRole::ItemCategorySet, 3, {3264, 3265, 3266}},
 };
 static_assert(sizeof kRoleRows / sizeof kRoleRows[0] == kInterfaceRoleCount, "one row per role");
 
@@ -318,6 +337,7 @@ void CGame::Init(int32_t /*unused*/) {
   // The full screens in slot order; slots of screens not built yet stay empty.
   m_fullScreens[0] = CreateFullScreen<CTalkScreen>(this);       // screen code 2
   m_fullScreens[1] = CreateFullScreen<CInnScreen>(this);        // screen code 3
+  m_fullScreens[2] = CreateFullScreen<CPlayerScreen>(this);     // screen code 4
   m_fullScreens[3] = CreateFullScreen<CShopScreen>(this);       // screen code 5
   m_fullScreens[4] = CreateFullScreen<CDeathScreen>(this);      // screen code 7
   m_fullScreens[5] = CreateFullScreen<CIntroScreen>(this);      // screen code 6
@@ -332,6 +352,7 @@ void CGame::Init(int32_t /*unused*/) {
   m_player.Init(this);
   m_playerServices = &m_player;
   m_savedGames.RegisterPart(CSavedGames::kPlayerRecord, &m_player);
+  m_savedGames.RegisterPart(CSavedGames::kPlayerScreenRecord, static_cast<CPlayerScreen*>(m_fullScreens[2]));
   for (auto& timer : m_tickTimers) timer[0] = timer[1] = 0;
   m_inputEpoch = 0;
   m_currentScreen = nullptr;
@@ -430,6 +451,8 @@ void CGame::Shutdown() {
   m_currentScreen = nullptr;
   delete m_gameViewScreen;
   m_gameViewScreen = nullptr;
+  // The player screen keeps record 3005 only while it exists.
+  m_savedGames.RegisterPart(CSavedGames::kPlayerScreenRecord, nullptr);
   for (CGameScreen*& screen : m_fullScreens) {
     delete screen;
     screen = nullptr;

@@ -66,8 +66,26 @@ enum class CInterfaceRole : uint8_t {
   ShopSellSet,
   ShopLeaveSet,
   ShopSelectionFrame,  // nine-part order; the centre is not drawn
+  // The player screen's frame and items page.
+  PlayerTabItems,  // the tab and close buttons on profiles other than 3, 5, 7, 8: normal, pressed
+  PlayerTabCharacter,
+  PlayerTabQuests,
+  PlayerTabSpells,
+  PlayerStopSounds,
+  PlayerClose,
+  PlayerTabItemsSmall,  // the same buttons on profiles 3, 5, 7 and 8
+  PlayerTabCharacterSmall,
+  PlayerTabQuestsSmall,
+  PlayerTabSpellsSmall,
+  PlayerStopSoundsSmall,
+  PlayerCloseSmall,
+  UseRead,  // the items page's Use button, one picture: books and spellbooks
+  UseLetter,  // letters and maps
+  UseMix,     // alchemy apparatus
+  UseRepair,  // repair hammers
+  ItemCategorySet,  // the category buttons under their captions: normal, pressed, disabled
 };
-constexpr int32_t kInterfaceRoleCount = static_cast<int32_t>(CInterfaceRole::ShopSelectionFrame) + 1;
+constexpr int32_t kInterfaceRoleCount = static_cast<int32_t>(CInterfaceRole::ItemCategorySet) + 1;
 // A set has at most this many pictures; a longer role is a run of consecutive records
 // and is reached piece by piece.
 constexpr int32_t kInterfaceSetSize = 9;

@@ -323,6 +323,8 @@ class CGameViewServices {
   }
   // The placed object the current action targets (a lock being picked); null for none.
   virtual CPlacedObject* GetActionTarget() { return nullptr; }
+  // The fight timer: not 0 while a fight may be under way.
+  virtual uint32_t GetFightTimer() { return 0; }
 };
 
 // The view's services, or their defaults while there is no view.

@@ -332,4 +332,7 @@ class CFakeGameView : public CGameViewServices {
   void PassHours(int32_t hours) override { passedHours.push_back(hours); }
   int32_t updateMusicCalls = 0;
   std::vector<int32_t> passedHours;
+  // The player screen's calls.
+  uint32_t GetFightTimer() override { return fightTimer; }
+  uint32_t fightTimer = 0;
 };

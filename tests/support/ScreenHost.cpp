@@ -78,6 +78,16 @@ constexpr RoleLook kRoleLooks[] = {
     // The shop screen.
     {CInterfaceRole::ShopBuySet, 0x3CE7, 30, 16},       {CInterfaceRole::ShopSellSet, 0x5A2B, 30, 16},
     {CInterfaceRole::ShopLeaveSet, 0x7C1F, 30, 16},     {CInterfaceRole::ShopSelectionFrame, 0xD69A, 2, 2},
+    // The player screen's frame and items page.
+    {CInterfaceRole::PlayerTabItems, 0x1357, 24, 16},        {CInterfaceRole::PlayerTabCharacter, 0x2468, 24, 16},
+    {CInterfaceRole::PlayerTabQuests, 0x3579, 24, 16},       {CInterfaceRole::PlayerTabSpells, 0x468A, 24, 16},
+    {CInterfaceRole::PlayerStopSounds, 0x579B, 16, 16},      {CInterfaceRole::PlayerClose, 0x68AC, 16, 16},
+    {CInterfaceRole::PlayerTabItemsSmall, 0x79BD, 20, 14},   {CInterfaceRole::PlayerTabCharacterSmall, 0x8ACE, 20, 14},
+    {CInterfaceRole::PlayerTabQuestsSmall, 0x9BDF, 20, 14},  {CInterfaceRole::PlayerTabSpellsSmall, 0xACE1, 20, 14},
+    {CInterfaceRole::PlayerStopSoundsSmall, 0xBDF2, 14, 14}, {CInterfaceRole::PlayerCloseSmall, 0xCE13, 14, 14},
+    {CInterfaceRole::UseRead, 0xDF24, 30, 16},               {CInterfaceRole::UseLetter, 0xE035, 30, 16},
+    {CInterfaceRole::UseMix, 0xF146, 30, 16},                {CInterfaceRole::UseRepair, 0x0257, 30, 16},
+    {CInterfaceRole::ItemCategorySet, 0x1368, 30, 14},
 };
 static_assert(sizeof kRoleLooks / sizeof kRoleLooks[0] == kInterfaceRoleCount, "one look per role");
 
