@@ -11,6 +11,7 @@
 
 class CPlayerScreen;
 class CControl;
+class CDescriptionBox;
 
 // The player screen's layouts on a 480 x 320 screen: the frame items on every page
 // layout (33-37, 39-41), and the items page's on layout 33. Pages add their items
@@ -69,3 +70,10 @@ class CPlayerScreenKit {
   CPlayerScreen* m_screen;
   bool m_inspectorOpen = false;
 };
+
+// The quests, spells and character pages' items on top of PlayerScreenLayouts: lists
+// tall enough for several rows, one caption, value and button row after another.
+std::vector<CHostLayout> PlayerScreenPageLayouts();
+// The description box of the character sub-page, quests or spells page shown, its body
+// pages joined with CR.
+std::string PageDescriptionBody(const CDescriptionBox& box);

@@ -204,7 +204,10 @@ int32_t CPlayerScreen::OnCommand(int32_t id) {
       break;
   }
   if (m_page < 0 || m_page >= kPageCount) return 0;
-  (this->*kPageHandlers[m_page])(command);
+  // Through a copy: GCC 12's bounds check misreads the index of a discarded call on the
+  // table's element and stops the program.
+  const PageHandler handler = kPageHandlers[m_page];
+  (this->*handler)(command);
   return 0;
 }
 

@@ -306,6 +306,9 @@ class CPlayerScreen : public CFullScreen, public CSavedGamePart {
   CPushButton m_schoolButtons[kSchoolCount];  // 208..214
   CTextLabel m_schoolName;             // 353
 
+  // The school buttons' pictures from their run: normal, pressed, none when disabled.
+  CPicture* m_schoolPictures[kSchoolCount][3];
+
  private:
   void PlaceFrame();
   void SwitchTab(int32_t page);
