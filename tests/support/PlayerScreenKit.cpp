@@ -210,6 +210,21 @@ std::vector<CHostLayout> PlayerScreenPageLayouts() {
   return layouts;
 }
 
+void TapPageControls(CPlayerScreenKit* kit) {
+  CPlayerScreen& screen = kit->Screen();
+  screen.Draw();
+  for (int32_t i = 0; i < screen.GetControlCount(); ++i) {
+    const CControl* control = screen.GetControl(i);
+    const uint16_t id = control->m_layoutId;
+    if ((id >= CPlayerScreen::kTabItems && id <= CPlayerScreen::kClose) || control == &screen.m_renameButton ||
+        control == &screen.m_faceButton) {
+      continue;
+    }
+    kit->TapControl(*control);
+    if (screen.GetChild() == &screen.m_characterMessageBox) kit->Command(1);
+  }
+}
+
 std::string PageDescriptionBody(const CDescriptionBox& box) {
   std::string body;
   for (int32_t i = 0; i < box.m_pages.GetCount(); ++i) {

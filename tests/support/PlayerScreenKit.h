@@ -77,3 +77,7 @@ std::vector<CHostLayout> PlayerScreenPageLayouts();
 // The description box of the character sub-page, quests or spells page shown, its body
 // pages joined with CR.
 std::string PageDescriptionBody(const CDescriptionBox& box);
+// Draws the screen, then taps every control it lists but the tab row, the close button
+// and the character's rename and face buttons (which leave the page); a message box
+// that opens is answered with Ok.
+void TapPageControls(CPlayerScreenKit* kit);

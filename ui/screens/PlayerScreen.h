@@ -308,6 +308,12 @@ class CPlayerScreen : public CFullScreen, public CSavedGamePart {
 
   // The school buttons' pictures from their run: normal, pressed, none when disabled.
   CPicture* m_schoolPictures[kSchoolCount][3];
+  // The list of a list-and-description page placed with its arrows (the scroll
+  // pictures) in its font-1 ink and selection colour; then its description box with
+  // the title (font 2) and body (font 1) inks, margins 2 and a one-line title.
+  void PlaceStyledList(CListDescriptionPage* page, const CListDescriptionPage::Ids& ids, uint32_t ink,
+                       uint32_t selection);
+  void PlaceStyledDescription(CListDescriptionPage* page, uint32_t titleInk, uint32_t bodyInk, uint32_t shadow);
 
  private:
   void PlaceFrame();

@@ -220,17 +220,28 @@ void BuildListSubPage(CPlayerScreen* screen, const ListSubPage& look, CTextLabel
     screen->PlaceControl(&frames[i], look.frames[i]);
     frames[i].SetFrame(game->GetInterfaceSet(CInterfaceRole::DialogFrame), false, 0, CFrameControl::kAllEdges);
   }
-  page->Setup(look.ids, game->GetInterfaceSet(CInterfaceRole::ScrollUpSet),
-              game->GetInterfaceSet(CInterfaceRole::ScrollDownSet));
-  page->PlaceList(screen);
-  page->m_list.SetStyle(1, look.listInk, kSelection, nullptr);
-  page->m_list.Relayout(false);
-  page->PlaceDescription(screen);
-  page->m_description.Setup(2, kWhite, 1, look.bodyInk, kSelection, true, kMargin, kMargin, kWhite, kWhite);
-  page->m_description.m_twoLineTitle = 0;
+  screen->PlaceStyledList(page, look.ids, look.listInk, kSelection);
+  screen->PlaceStyledDescription(page, kWhite, look.bodyInk, kSelection);
 }
 
 }  // namespace
+
+void CPlayerScreen::PlaceStyledList(CListDescriptionPage* page, const CListDescriptionPage::Ids& ids, uint32_t ink,
+                                    uint32_t selection) {
+  page->Setup(ids, m_game->GetInterfaceSet(CInterfaceRole::ScrollUpSet),
+              m_game->GetInterfaceSet(CInterfaceRole::ScrollDownSet));
+  page->PlaceList(this);
+  page->m_list.SetStyle(1, ink, selection, nullptr);
+  // The rows a page holds follow from the font's row height.
+  page->m_list.Relayout(false);
+}
+
+void CPlayerScreen::PlaceStyledDescription(CListDescriptionPage* page, uint32_t titleInk, uint32_t bodyInk,
+                                           uint32_t shadow) {
+  page->PlaceDescription(this);
+  page->m_description.Setup(2, titleInk, 1, bodyInk, shadow, true, kMargin, kMargin, kWhite, kWhite);
+  page->m_description.m_twoLineTitle = 0;
+}
 
 void CPlayerScreen::BuildAbilitiesPage() {
   BuildListSubPage(this, kAbilitiesLook, &m_abilitiesHeading, m_abilitiesFrames, &m_abilities);

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kTitleInk = 0x293052;      // RGB 82, 48, 41
 constexpr uint32_t kPanelShadow = 0x5A8A87;   // RGB 135, 138, 90
 constexpr uint32_t kCaptionInk = 0x151C20;    // RGB 32, 28, 21
@@ -18,7 +17,6 @@ constexpr uint32_t kDescriptionBody = 0xAAB4BE;   // RGB 190, 180, 170
 constexpr uint32_t kDescriptionShadow = 0x000A14;  // RGB 20, 10, 0
 constexpr uint32_t kLineInk = 0x2D2D2D;        // RGB 45, 45, 45
 constexpr uint32_t kLineChecked = 0x96F0FF;    // RGB 255, 240, 150
-constexpr int32_t kMargin = 2;
 constexpr int32_t kStateColumnWidth = 20;
 constexpr int32_t kStatePictures = 3;
 
@@ -62,19 +60,12 @@ void CPlayerScreen::BuildQuestsPage() {
     m_questFrames[i].SetFrame(m_game->GetInterfaceSet(CInterfaceRole::DialogFrame), false, 0,
                               CFrameControl::kAllEdges);
   }
-  m_quests.Setup(kIds, m_game->GetInterfaceSet(CInterfaceRole::ScrollUpSet),
-                 m_game->GetInterfaceSet(CInterfaceRole::ScrollDownSet));
-  m_quests.PlaceList(this);
-  m_quests.m_list.SetStyle(1, kListInk, kListSelection, nullptr);
-  m_quests.m_list.Relayout(false);
+  PlaceStyledList(&m_quests, kIds, kListInk, kListSelection);
   m_quests.m_list.SetRightPictures(kStateColumnWidth, m_game->GetInterfaceSet(CInterfaceRole::QuestStates),
                                    kStatePictures);
   PlaceControl(&m_questDescriptionLabel, kDescriptionCaption);
   m_questDescriptionLabel.SetTextAndStyle("Description:", CTextLabel::kLeft, 1, kCaptionInk, kPanelShadow);
-  m_quests.PlaceDescription(this);
-  m_quests.m_description.Setup(2, kDescriptionTitle, 1, kDescriptionBody, kDescriptionShadow, true, kMargin, kMargin,
-                               kWhite, kWhite);
-  m_quests.m_description.m_twoLineTitle = 0;
+  PlaceStyledDescription(&m_quests, kDescriptionTitle, kDescriptionBody, kDescriptionShadow);
   PlaceControl(&m_questShowLabel, kShowCaption);
   m_questShowLabel.SetTextAndStyle("Show:", CTextLabel::kLeft, 1, kTitleInk, kPanelShadow);
   for (int32_t i = 0; i < 4; ++i) {

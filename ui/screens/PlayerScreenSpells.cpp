@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kTitleInk = 0x000078;         // RGB 120, 0, 0
 constexpr uint32_t kTitleShadow = 0x6F87AB;      // RGB 171, 135, 111
 constexpr uint32_t kListInk = 0x6496C8;          // RGB 200, 150, 100
@@ -22,7 +21,6 @@ constexpr uint32_t kListSelection = 0x00141E;    // RGB 30, 20, 0
 constexpr uint32_t kDescriptionTitle = 0x9BFFFF;  // RGB 255, 255, 155
 constexpr uint32_t kDescriptionBody = 0x8CAABE;   // RGB 190, 170, 140
 constexpr uint32_t kDescriptionShadow = 0x000A14;  // RGB 20, 10, 0
-constexpr int32_t kMargin = 2;
 constexpr int32_t kSpellContext = 5;
 constexpr int32_t kItemSchool = 7;
 
@@ -116,19 +114,12 @@ void CPlayerScreen::BuildSpellsPage() {
   CPicture* const* frameSet = m_game->GetInterfaceSet(CInterfaceRole::DialogFrame);
   PlaceControl(&m_spellFrames[0], kFirstFrame);
   m_spellFrames[0].SetFrame(frameSet, false, 0, CFrameControl::kAllEdges);
-  m_spells.Setup(kIds, m_game->GetInterfaceSet(CInterfaceRole::ScrollUpSet),
-                 m_game->GetInterfaceSet(CInterfaceRole::ScrollDownSet));
-  m_spells.PlaceList(this);
-  m_spells.m_list.SetStyle(1, kListInk, kListSelection, nullptr);
-  m_spells.m_list.Relayout(false);
+  PlaceStyledList(&m_spells, kIds, kListInk, kListSelection);
   PlaceControl(&m_spellDescriptionLabel, kDescriptionCaption);
   m_spellDescriptionLabel.SetTextAndStyle("Description:", CTextLabel::kLeft, 1, kTitleInk, kTitleShadow);
   PlaceControl(&m_spellFrames[1], kSecondFrame);
   m_spellFrames[1].SetFrame(frameSet, false, 0, CFrameControl::kAllEdges);
-  m_spells.PlaceDescription(this);
-  m_spells.m_description.Setup(2, kDescriptionTitle, 1, kDescriptionBody, kDescriptionShadow, true, kMargin, kMargin,
-                               kWhite, kWhite);
-  m_spells.m_description.m_twoLineTitle = 0;
+  PlaceStyledDescription(&m_spells, kDescriptionTitle, kDescriptionBody, kDescriptionShadow);
   for (int32_t i = 0; i < kSchoolCount; ++i) {
     // Each school has its own pair in the run: normal, pressed.
     m_schoolPictures[i][0] = m_game->GetInterfacePicture(CInterfaceRole::SpellSchoolButtons, 2 * i);

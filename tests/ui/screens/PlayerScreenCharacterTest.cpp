@@ -106,6 +106,30 @@ TEST_F(PlayerScreenCharacterTest, TheAttributeValueShowsTheTotalAndTheBase) {
   EXPECT_EQ(Screen().m_mainValues[0].m_text.GetText(), std::string(Player().GetRaceName()));
 }
 
+TEST_F(PlayerScreenCharacterTest, TheExperienceTextByProfile) {
+  Player().m_level = 7;
+  Player().m_xp = 12345;
+  Player().m_nextLevelXp = 900;
+  struct Case {
+    int32_t profile;
+    const char* caption;
+    const char* text;
+  };
+  const Case cases[] = {
+      {4, "Xp:", "12K (next level: 900)"},   {9, "Xp:", "12K (next level: 900)"},
+      {5, "Level:", "7, xp: 12K (next lvl: 900)"}, {8, "Level:", "7, xp: 12K (next lvl: 900)"},
+      {16, "Xp:", "12K\r(next lvl: 900)"},   {2, "Xp:", "12K (next lvl: 900)"},
+      {13, "Xp:", "12K (next lvl: 900)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.profile);
+    m_kit.Host().SetProfile(c.profile);
+    OpenSubPage(kMainLine);
+    EXPECT_EQ(Screen().m_mainCaptions[2].m_text.GetText(), std::string(c.caption));
+    EXPECT_EQ(Screen().m_mainValues[2].m_text.GetText(), std::string(c.text));
+  }
+}
+
 TEST_F(PlayerScreenCharacterTest, ThePlusOfASkillByFreePointsAllowanceBaseAndCap) {
   // Skill 3 is primary, skill 5 another; both are governed by an attribute of about 20.
   struct Case {
@@ -223,17 +247,7 @@ TEST_F(PlayerScreenCharacterTest, EverySubPageDrawsAndTakesInputWithAndWithoutPi
     for (int32_t line : {360, 361, 363, 364, 362}) {
       SCOPED_TRACE(std::to_string(filled) + " " + std::to_string(line));
       OpenSubPage(line);
-      Screen().Draw();
-      for (int32_t i = 0; i < Screen().GetControlCount(); ++i) {
-        const CControl* control = Screen().GetControl(i);
-        // Not the tabs, the close button, or the rename and face buttons, which leave the page.
-        if ((control->m_layoutId >= CPlayerScreen::kTabItems && control->m_layoutId <= CPlayerScreen::kClose) ||
-            control == &Screen().m_renameButton || control == &Screen().m_faceButton) {
-          continue;
-        }
-        m_kit.TapControl(*control);
-        if (Screen().GetChild()) m_kit.Command(1);
-      }
+      TapPageControls(&m_kit);
       EXPECT_EQ(Screen().m_page, CPlayerScreen::kCharacterPage);
     }
   }

@@ -6,6 +6,7 @@
 #include "core/Str.h"
 #include "core/Text.h"
 #include "game/Game.h"
+#include "support/PlayerKit.h"
 #include "support/PlayerScreenKit.h"
 #include "support/gtest/ScreenHostPng.h"
 #include "ui/screens/PlayerScreen.h"
@@ -23,6 +24,13 @@ std::string Glyphs(const std::string& text) {
   CStr s(text.c_str());
   EncodeDigitGlyphs(s.GetBuffer());
   return s.GetText();
+}
+
+// A healing effect, which spells describe at a skill value.
+CEffect* HealEffect(int16_t base, int16_t perLevel) {
+  CEffect* effect = NewEffect(3, 2, base);
+  effect->m_valuePerLevel = perLevel;
+  return effect;
 }
 
 class PlayerScreenSpellsTest : public ::testing::Test {
@@ -77,11 +85,7 @@ TEST_F(PlayerScreenSpellsTest, TheCostLineFollowsTheEffectsAtTheSchoolSkillsTota
   fire->m_description = DuplicateText("Burns.");
   fire->m_costBase = 5;
   fire->m_costPerSkill = 50;
-  CEffect* effect = new CEffect;
-  effect->m_type = 3;
-  effect->m_kind = 2;
-  effect->m_baseValue = 7;
-  effect->m_valuePerLevel = 3;
+  CEffect* effect = HealEffect(7, 3);
   fire->m_effects.AddEffect(effect);
   m_kit.world.Know(fire);
   const int32_t skill = fire->GetSchoolSkill(game);
@@ -143,11 +147,7 @@ TEST_F(PlayerScreenSpellsTest, EqualScrollsMakeOneRowKeyedByTheFirstAndWandsShow
 TEST_F(PlayerScreenSpellsTest, AMagicItemIsDescribedByItsEffectsAndTheSpellItCastsAtItsPower) {
   CGame* game = m_kit.Game();
   CSpell* bolt = m_kit.world.AddSpell("bolt", 2, "Bolt");
-  CEffect* hit = new CEffect;
-  hit->m_type = 3;
-  hit->m_kind = 2;
-  hit->m_baseValue = 4;
-  hit->m_valuePerLevel = 2;
+  CEffect* hit = HealEffect(4, 2);
   bolt->m_effects.AddEffect(hit);
   CItemType* scroll = m_kit.Type("boltscroll", kItemMagic, 1, "Bolt scroll");
   CEffect* cast = m_kit.world.AddTypeEffect(scroll, kCastSpell, 1);
@@ -167,6 +167,24 @@ TEST_F(PlayerScreenSpellsTest, AMagicItemIsDescribedByItsEffectsAndTheSpellItCas
   EXPECT_EQ(Title(), title.GetText());
   EXPECT_EQ(Body(), expected);
   EXPECT_EQ(Body().find("Costs"), std::string::npos);
+}
+
+TEST_F(PlayerScreenSpellsTest, TheQuestsAndSpellsPagesDrawAndTakeInputWithAndWithoutPictures) {
+  m_kit.world.Know(m_kit.world.AddSpell("heal", 1, "Heal"));
+  m_kit.Carry(m_kit.Type("light", kItemMagic, 1, "Light"), 0);
+  CPlayerQuest* quest = new CPlayerQuest;
+  quest->SetName("q_rats");
+  Player().m_quests.Add(quest);
+  for (bool filled : {false, true}) {
+    if (filled) m_kit.Host().FillPictures();
+    for (int32_t tab : {CPlayerScreen::kTabQuests, CPlayerScreen::kTabSpells}) {
+      SCOPED_TRACE(std::to_string(filled) + " " + std::to_string(tab));
+      m_kit.OpenOnPlayer();
+      m_kit.Command(tab);
+      TapPageControls(&m_kit);
+      EXPECT_EQ(m_kit.Screen().m_page, tab - CPlayerScreen::kTabItems);
+    }
+  }
 }
 
 }  // namespace
