@@ -69,6 +69,35 @@ int32_t CPlayerScreenKit::TapControl(const CControl& control) {
   return m_host.Tap(control.m_x + control.m_w / 2, control.m_y + control.m_h / 2, m_screen);
 }
 
+namespace {
+
+void CellOrigin(const CItemGrid& grid, int32_t index, int32_t* x, int32_t* y) {
+  const int32_t slot = index - grid.m_first;
+  const int32_t columns = grid.m_columns > 0 ? grid.m_columns : 1;
+  *x = grid.m_gridX + slot % columns * (grid.m_cellW + grid.m_separatorW);
+  *y = grid.m_gridY + slot / columns * (grid.m_cellH + grid.m_separatorH);
+}
+
+}  // namespace
+
+int32_t CPlayerScreenKit::TapEntry(int32_t index) {
+  int32_t x = 0, y = 0;
+  CellOrigin(m_screen->m_itemGrid, index, &x, &y);
+  return m_host.Tap(x + m_screen->m_itemGrid.m_cellW / 2, y + m_screen->m_itemGrid.m_cellH / 2, m_screen);
+}
+
+int32_t CPlayerScreenKit::TapEquipCorner(int32_t index) {
+  int32_t x = 0, y = 0;
+  CellOrigin(m_screen->m_itemGrid, index, &x, &y);
+  return m_host.Tap(x + 2, y + 2, m_screen);
+}
+
+std::string InNumberFont(const std::string& text) {
+  std::string coded = text;
+  EncodeDigitGlyphs(coded.data());
+  return coded;
+}
+
 void CPlayerScreenKit::OpenInspector() {
   g_openInspector = &inspector;
   m_inspectorOpen = true;
@@ -97,6 +126,10 @@ std::string CPlayerScreenKit::DescriptionBody() const {
   if (!m_screen) return body;
   const CTextPointerList& pages = m_screen->m_itemDescription.m_pages;
   for (int32_t i = 0; i < pages.GetCount(); ++i) body += pages.GetAt(i);
+  // The box breaks its lines where they wrap.
+  for (char& c : body) {
+    if (c == '\r') c = ' ';
+  }
   return body;
 }
 

@@ -13,6 +13,9 @@ class CPlayerScreen;
 class CControl;
 class CDescriptionBox;
 
+// The text as the screen shows it: digits and their signs in the number font.
+std::string InNumberFont(const std::string& text);
+
 // The player screen's layouts on a 480 x 320 screen: the frame items on every page
 // layout (33-37, 39-41), and the items page's on layout 33. Pages add their items
 // through AddPageItems before the host is made.
@@ -42,6 +45,10 @@ class CPlayerScreenKit {
   // A tap at the middle of the control.
   int32_t TapControl(const CControl& control);
 
+  // A press and release at the middle of the grid's entry (on its page), or in its
+  // equip corner.
+  int32_t TapEntry(int32_t index);
+  int32_t TapEquipCorner(int32_t index);
   // The open inspector records what the screen tells it.
   void OpenInspector();
   void CloseInspector();
@@ -52,7 +59,8 @@ class CPlayerScreenKit {
   CItemInstance* Carry(CItemType* type, uint16_t value);
   CItemInstance* Stow(CItemType* type, uint16_t value);
 
-  // The description box's title and body texts, the body pages joined.
+  // The description box's title and body texts, the body pages joined, line breaks
+  // as spaces.
   std::string DescriptionTitle() const;
   std::string DescriptionBody() const;
 

@@ -86,12 +86,17 @@ constexpr StateField kStateFields[] = {
 };
 
 // The handler of each page while it is current.
-using PageHandler = int32_t (CPlayerScreen::*)(int32_t);
+using PageHandler = int32_t (*)(CPlayerScreen*, int32_t);
+template <int32_t (CPlayerScreen::*Handler)(int32_t)>
+int32_t Call(CPlayerScreen* screen, int32_t id) {
+  return (screen->*Handler)(id);
+}
 constexpr PageHandler kPageHandlers[CPlayerScreen::kPageCount] = {
-    &CPlayerScreen::OnItemsCommand,    &CPlayerScreen::OnCharacterCommand, &CPlayerScreen::OnQuestsCommand,
-    &CPlayerScreen::OnSpellsCommand,   &CPlayerScreen::OnFaceAnswer,       &CPlayerScreen::OnKeyboardAnswer,
-    &CPlayerScreen::OnBookClosed,      &CPlayerScreen::OnToolDialogClosed, &CPlayerScreen::OnToolDialogClosed,
-    &CPlayerScreen::OnHandAnswer,
+    Call<&CPlayerScreen::OnItemsCommand>,     Call<&CPlayerScreen::OnCharacterCommand>,
+    Call<&CPlayerScreen::OnQuestsCommand>,    Call<&CPlayerScreen::OnSpellsCommand>,
+    Call<&CPlayerScreen::OnFaceAnswer>,       Call<&CPlayerScreen::OnKeyboardAnswer>,
+    Call<&CPlayerScreen::OnBookClosed>,       Call<&CPlayerScreen::OnToolDialogClosed>,
+    Call<&CPlayerScreen::OnToolDialogClosed>, Call<&CPlayerScreen::OnHandAnswer>,
 };
 
 constexpr uint32_t kGoldColour = 200 | 200 << 8 | 200 << 16;
@@ -204,10 +209,7 @@ int32_t CPlayerScreen::OnCommand(int32_t id) {
       break;
   }
   if (m_page < 0 || m_page >= kPageCount) return 0;
-  // Through a copy: GCC 12's bounds check misreads the index of a discarded call on the
-  // table's element and stops the program.
-  const PageHandler handler = kPageHandlers[m_page];
-  (this->*handler)(command);
+  kPageHandlers[m_page](this, command);
   return 0;
 }
 
