@@ -16,9 +16,11 @@
 #include "media/TextRenderer.h"
 #include "platform/Files.h"
 #include "play/CardGameScreen.h"
+#include "ui/screens/DeathScreen.h"
 #include "ui/screens/SettingsScreen.h"
 #include "ui/screens/IntroScreen.h"
 #include "ui/screens/MainMenuScreen.h"
+#include "ui/screens/NewPlayerScreen.h"
 #include "ui/screens/PlayerScreen.h"
 #include "ui/screens/SaveLoadScreen.h"
 #include "ui/screens/StoryScreen.h"
@@ -126,8 +128,8 @@ const RoleRow kRoleRows[] = {
     {CInterfaceRole::ProgressArtwork, 4, {3160, 3161, 3162, 3163}},
     {CInterfaceRole::BookFrame, 9, {3310, 3311, 3312, 3313, 3314, 3315, 3316, 3317, 3318}},
     {CInterfaceRole::OtherBookFrame, 9, {3319, 3320, 3321, 3322, 3323, 3324, 3325, 3326, 3327}},
-    {CInterfaceRole::StepPreviousSet, 2, {3170, 3171}},
-    {CInterfaceRole::StepNextSet, 2, {3172, 3173}},
+    {CInterfaceRole::LeftArrowSet, 2, {3170, 3171}},
+    {CInterfaceRole::RightArrowSet, 2, {3172, 3173}},
     {CInterfaceRole::CloseSet, 3, {3470, 3471, 3472}},
     {CInterfaceRole::ScrollUpSet, 2, {3721, 3722}},
     {CInterfaceRole::ScrollDownSet, 2, {3723, 3724}},
@@ -145,6 +147,12 @@ const RoleRow kRoleRows[] = {
     {CInterfaceRole::WorldActiveSet, 2, {3348, 3349}},
     {CInterfaceRole::WorldInactiveSet, 2, {3350, 3351}},
     {CInterfaceRole::WorldDelete, 1, {3352}},
+    {CInterfaceRole::RepairSet, 3, {3024, 3025, 3026}},
+    // The identity pickers, the on-screen keyboard and the new player screen.
+    {CInterfaceRole::KeyBarUp, 3, {3210, 3211, 3212}},
+    {CInterfaceRole::KeyBarDown, 3, {3213, 3214, 3215}},
+    {CInterfaceRole::KeyboardTile, 1, {3216}},
+    {CInterfaceRole::UnknownFace, 1, {3217}},
     // The player screen's frame and items page.
     {CInterfaceRole::PlayerTabItems, 2, {3236, 3237}},
     {CInterfaceRole::PlayerTabCharacter, 2, {3238, 3239}},
@@ -328,9 +336,11 @@ void CGame::Init(int32_t /*unused*/) {
   m_scriptStore.Init(this);
   // The full screens in slot order; slots of screens not built yet stay empty.
   m_fullScreens[2] = CreateFullScreen<CPlayerScreen>(this);     // screen code 4
+  m_fullScreens[4] = CreateFullScreen<CDeathScreen>(this);      // screen code 7
   m_fullScreens[5] = CreateFullScreen<CIntroScreen>(this);      // screen code 6
   m_fullScreens[6] = CreateFullScreen<CSaveLoadScreen>(this);   // screen code 8
   m_fullScreens[7] = CreateFullScreen<CMainMenuScreen>(this);   // screen code 9
+  m_fullScreens[8] = CreateFullScreen<CNewPlayerScreen>(this);  // screen code 10
   m_fullScreens[9] = CreateFullScreen<CStoryScreen>(this);      // screen code 11
   m_fullScreens[10] = CreateFullScreen<CCardGameScreen>(this);  // screen code 12
   m_fullScreens[11] = CreateFullScreen<CSettingsScreen>(this);  // screen code 14

@@ -32,8 +32,8 @@ enum class CInterfaceRole : uint8_t {
   ProgressArtwork,  // four pictures around the progress dialog's bar
   BookFrame,        // nine parts with the page as centre: a book of kind 2
   OtherBookFrame,   // the same for other books
-  StepPreviousSet,  // push-button sets: normal, pressed
-  StepNextSet,
+  LeftArrowSet,  // the left and right arrows, push-button sets: normal, pressed
+  RightArrowSet,
   CloseSet,  // normal, pressed, disabled
   ScrollUpSet,  // normal, pressed
   ScrollDownSet,
@@ -54,6 +54,13 @@ enum class CInterfaceRole : uint8_t {
   WorldActiveSet,    // the ticked box: normal, pressed
   WorldInactiveSet,  // the empty box: normal, pressed
   WorldDelete,       // one picture in every look
+  // The repair and smith dialogs.
+  RepairSet,  // the repair button: normal, pressed, disabled
+  // The identity pickers, the on-screen keyboard and the new player screen.
+  KeyBarUp,  // the keyboard's key bars: left cap, middle, right cap
+  KeyBarDown,
+  KeyboardTile,   // tiled behind the keys
+  UnknownFace,    // shown for a face that is not offered
   // The player screen's frame and items page.
   PlayerTabItems,  // the tab and close buttons on profiles other than 3, 5, 7, 8: normal, pressed
   PlayerTabCharacter,

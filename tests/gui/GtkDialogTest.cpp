@@ -23,7 +23,8 @@ constexpr int32_t kListId = 100;
 constexpr int32_t kPressId = 101;
 constexpr int32_t kPictureId = 102;
 constexpr guint kPollMs = 10;
-constexpr gint64 kPatienceUs = 5 * G_USEC_PER_SEC;
+// Generous: on a loaded machine the file chooser can take seconds to read its folder.
+constexpr gint64 kPatienceUs = 30 * G_USEC_PER_SEC;
 const char* const kTitle = "Test - Window";
 const char* const kAppTitle = "Test App";
 

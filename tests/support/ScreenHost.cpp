@@ -60,8 +60,8 @@ constexpr RoleLook kRoleLooks[] = {
     {CInterfaceRole::SlotOverlays, 0x6006, 8, 8},         {CInterfaceRole::ItemMarks, 0x5015, 6, 6},
     {CInterfaceRole::EmptySlot, 0x2104, 50, 50},
     {CInterfaceRole::ProgressArtwork, 0x6318, 8, 8},      {CInterfaceRole::BookFrame, 0x18C7, 4, 4},
-    {CInterfaceRole::OtherBookFrame, 0x5000, 4, 4},       {CInterfaceRole::StepPreviousSet, 0x0015, 16, 12},
-    {CInterfaceRole::StepNextSet, 0x0540, 16, 12},        {CInterfaceRole::CloseSet, 0xA800, 20, 20},
+    {CInterfaceRole::OtherBookFrame, 0x5000, 4, 4},       {CInterfaceRole::LeftArrowSet, 0x0015, 16, 12},
+    {CInterfaceRole::RightArrowSet, 0x0540, 16, 12},        {CInterfaceRole::CloseSet, 0xA800, 20, 20},
     {CInterfaceRole::ScrollUpSet, 0x2A0A, 20, 12},        {CInterfaceRole::ScrollDownSet, 0x5140, 20, 12},
     {CInterfaceRole::PortraitOverlays, 0x0A85, 50, 50},
     {CInterfaceRole::MenuPicture1, 0x1C63, 40, 30},       {CInterfaceRole::MenuPicture2, 0x39E7, 40, 30},
@@ -71,6 +71,10 @@ constexpr RoleLook kRoleLooks[] = {
     {CInterfaceRole::WorldMapSet, 0x1A8E, 30, 20},      {CInterfaceRole::AutomapSet, 0x6C21, 30, 20},
     {CInterfaceRole::WorldActiveSet, 0x07E0, 12, 12},   {CInterfaceRole::WorldInactiveSet, 0x8410, 12, 12},
     {CInterfaceRole::WorldDelete, 0xF800, 12, 12},
+    {CInterfaceRole::RepairSet, 0x3A69, 40, 20},
+    // The identity pickers, the on-screen keyboard and the new player screen.
+    {CInterfaceRole::KeyBarUp, 0x2A8A, 4, 18},          {CInterfaceRole::KeyBarDown, 0x54A5, 4, 18},
+    {CInterfaceRole::KeyboardTile, 0x7A0A, 8, 8},        {CInterfaceRole::UnknownFace, 0x0C71, 50, 50},
     // The player screen's frame and items page.
     {CInterfaceRole::PlayerTabItems, 0x1357, 24, 16},        {CInterfaceRole::PlayerTabCharacter, 0x2468, 24, 16},
     {CInterfaceRole::PlayerTabQuests, 0x3579, 24, 16},       {CInterfaceRole::PlayerTabSpells, 0x468A, 24, 16},

@@ -54,10 +54,10 @@ void CBookDialog::Open(int32_t kind) {
   m_description.m_fill = 0;
 
   PlaceControl(&m_previous, kPrevious);
-  m_previous.SetPictures(m_game->GetInterfaceSet(CInterfaceRole::StepPreviousSet), kPrevious, kUpKey);
+  m_previous.SetPictures(m_game->GetInterfaceSet(CInterfaceRole::LeftArrowSet), kPrevious, kUpKey);
   m_previous.m_transparent = 1;
   PlaceControl(&m_next, kNext);
-  m_next.SetPictures(m_game->GetInterfaceSet(CInterfaceRole::StepNextSet), kNext, kDownKey);
+  m_next.SetPictures(m_game->GetInterfaceSet(CInterfaceRole::RightArrowSet), kNext, kDownKey);
   m_next.m_transparent = 1;
   PlaceControl(&m_close, kClose);
   m_close.SetPictures(m_game->GetInterfaceSet(CInterfaceRole::CloseSet), kClose, kConfirmKey);

@@ -66,9 +66,9 @@ void CLockpickDialog::Open() {
   PlaceControl(&m_description, kDescriptionItem);
   m_description.Setup(1, kWhite, 1, kLightGrey, kGrey, false, 2, 2, kWhite, kWhite);
   PlaceControl(&m_previous, kPrevious);
-  m_previous.SetPictures(m_game->GetInterfaceSet(CInterfaceRole::StepPreviousSet), kPrevious, 0);
+  m_previous.SetPictures(m_game->GetInterfaceSet(CInterfaceRole::LeftArrowSet), kPrevious, 0);
   PlaceControl(&m_next, kNext);
-  m_next.SetPictures(m_game->GetInterfaceSet(CInterfaceRole::StepNextSet), kNext, 0);
+  m_next.SetPictures(m_game->GetInterfaceSet(CInterfaceRole::RightArrowSet), kNext, 0);
   PlaceControl(&m_chance, kChanceItem);
   m_chance.SetTextAndStyle("", 0, 1, kLightGrey, kGrey);
   PlaceControl(&m_pick, kPick);

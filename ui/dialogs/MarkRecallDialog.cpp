@@ -44,9 +44,9 @@ void CMarkRecallDialog::Open(int32_t mark) {
   m_list.SetShadow(kListShadow);
   m_list.m_drawBackground = 0;
   PlaceControl(&m_pageUp, kPageUp);
-  m_pageUp.SetPictures(m_game->GetInterfaceSet(CInterfaceRole::StepPreviousSet), kPageUp, 0);
+  m_pageUp.SetPictures(m_game->GetInterfaceSet(CInterfaceRole::LeftArrowSet), kPageUp, 0);
   PlaceControl(&m_pageDown, kPageDown);
-  m_pageDown.SetPictures(m_game->GetInterfaceSet(CInterfaceRole::StepNextSet), kPageDown, 0);
+  m_pageDown.SetPictures(m_game->GetInterfaceSet(CInterfaceRole::RightArrowSet), kPageDown, 0);
   PlaceControl(&m_ok, kOk);
   m_ok.SetPictures(m_game->GetInterfaceSet(CInterfaceRole::OkSet), kOk, 0);
   PlaceControl(&m_leave, kLeave);
