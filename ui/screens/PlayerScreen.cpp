@@ -130,6 +130,8 @@ CPlayerScreen::~CPlayerScreen() { CFullScreen::Close(); }
 void CPlayerScreen::Attach(CGame* game) {
   CFullScreen::Attach(game);
   m_bookReader.Attach(game);
+  m_alchemyDialog.Attach(game);
+  m_repairDialog.Attach(game);
   m_itemsMessageBox.Attach(game);
   m_characterMessageBox.Attach(game);
 }

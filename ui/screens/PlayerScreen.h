@@ -16,7 +16,9 @@
 #include "ui/TextBox.h"
 #include "ui/TextControls.h"
 #include "ui/TextList.h"
+#include "ui/dialogs/AlchemyDialog.h"
 #include "ui/dialogs/BookDialog.h"
+#include "ui/dialogs/RepairDialog.h"
 
 class CByteStream;
 class CInventory;
@@ -207,6 +209,8 @@ class CPlayerScreen : public CFullScreen, public CSavedGamePart {
   CMessageBox m_itemsMessageBox;  // the hand question
   CTextBox m_characterMessageText;
   CMessageBox m_characterMessageBox;
+  CAlchemyDialog m_alchemyDialog;
+  CRepairDialog m_repairDialog;
 
   // State.
   int32_t m_showingOther;

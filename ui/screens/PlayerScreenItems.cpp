@@ -163,6 +163,8 @@ const CItemGridEntry* CPlayerScreen::SelectedEntry() const {
 
 void CPlayerScreen::BuildItemsPage() {
   m_bookReader.Attach(m_game);
+  m_alchemyDialog.Attach(m_game);
+  m_repairDialog.Attach(m_game);
   PlaceControl(&m_gridFrame, 557);
   PlaceControl(&m_buttonsFrame, 305);
   PlaceControl(&m_descriptionFrame, 564);
@@ -191,9 +193,9 @@ void CPlayerScreen::BuildItemsPage() {
   ApplyDescriptionMode();
 
   PlaceControl(&m_gridPrevious, kGridPrevious);
-  m_gridPrevious.SetPictures(m_game->GetInterfaceSet(CInterfaceRole::StepPreviousSet), kGridPrevious, 0);
+  m_gridPrevious.SetPictures(m_game->GetInterfaceSet(CInterfaceRole::LeftArrowSet), kGridPrevious, 0);
   PlaceControl(&m_gridNext, kGridNext);
-  m_gridNext.SetPictures(m_game->GetInterfaceSet(CInterfaceRole::StepNextSet), kGridNext, 0);
+  m_gridNext.SetPictures(m_game->GetInterfaceSet(CInterfaceRole::RightArrowSet), kGridNext, 0);
   const uint32_t ink = Rgb(200, 200, 200);
   const uint32_t pressedInk = Rgb(255, 255, 255);
   PlaceControl(&m_take, kTake);
@@ -554,8 +556,14 @@ void CPlayerScreen::Use() {
       LearnFromSpellbook(entry);
       break;
     case kItemAlchemy:
+      m_page = kAlchemyPage;
+      m_alchemyDialog.Open(entry->item);
+      OpenChild(&m_alchemyDialog);
+      break;
     case kItemRepair:
-      // The alchemy and repair dialogs come with their own change.
+      m_page = kRepairPage;
+      m_repairDialog.Open(entry->item);
+      OpenChild(&m_repairDialog);
       break;
     default:
       break;

@@ -250,6 +250,33 @@ TEST_F(PlayerScreenItemsTest, ASkillBookTeachesOnce) {
   EXPECT_EQ(S().m_bookReader.m_messageShown, 0);
 }
 
+TEST_F(PlayerScreenItemsTest, AlchemyAndRepairItemsOpenTheirDialogsUntilTheyReportBack) {
+  struct Case {
+    uint8_t category;
+    int32_t page;
+  };
+  const Case cases[] = {{kItemAlchemy, CPlayerScreen::kAlchemyPage}, {kItemRepair, CPlayerScreen::kRepairPage}};
+  for (const Case& c : cases) {
+    P().m_inventory.Clear();
+    CItemType* type = m_kit.Type(c.category == kItemAlchemy ? "still" : "hammer", c.category, 0, "Tool");
+    m_kit.Carry(type, 300);
+    m_kit.OpenOnPlayer();
+    EXPECT_TRUE(S().m_use.IsShown());
+    m_kit.Command(CPlayerScreen::kUse);
+    EXPECT_EQ(S().m_page, c.page);
+    CScreen* dialog = c.category == kItemAlchemy ? static_cast<CScreen*>(&S().m_alchemyDialog)
+                                                 : static_cast<CScreen*>(&S().m_repairDialog);
+    EXPECT_EQ(S().GetChild(), dialog);
+    // Other commands wait for the dialog.
+    S().OnCommand(CPlayerScreen::kTake);
+    EXPECT_EQ(S().GetChild(), dialog);
+    S().OnCommand(CPlayerScreen::kToolDialogClosed);
+    EXPECT_EQ(S().m_page, CPlayerScreen::kItemsPage);
+    EXPECT_EQ(S().GetChild(), nullptr);
+    EXPECT_TRUE(S().IsInvalid());
+  }
+}
+
 TEST_F(PlayerScreenItemsTest, ASpellbookAloneEnablesTheBooksCategory) {
   CItemType* spellbook = m_kit.Type("firebook", kItemMagic, 2, "Fire Book");
   m_kit.Carry(spellbook, 0);
@@ -305,7 +332,9 @@ TEST_F(PlayerScreenItemsTest, EquippingChoosesTheHandOrAsks) {
       EXPECT_EQ(P().m_equipment[c.slot], item) << c.name;
     }
     // A shield puts the bow away.
-    if (c.equip == shield) EXPECT_EQ(P().m_equipment[CPlayer::kSlotMainHand], nullptr);
+    if (c.equip == shield) {
+      EXPECT_EQ(P().m_equipment[CPlayer::kSlotMainHand], nullptr);
+    }
   }
   EXPECT_EQ(m_kit.Host().Sounds().back(), "bsnd_wear");
 }
