@@ -18,6 +18,8 @@
 #include "ui/TextList.h"
 #include "ui/dialogs/AlchemyDialog.h"
 #include "ui/dialogs/BookDialog.h"
+#include "ui/dialogs/FaceDialog.h"
+#include "ui/dialogs/KeyboardDialog.h"
 #include "ui/dialogs/RepairDialog.h"
 
 class CByteStream;
@@ -318,6 +320,11 @@ class CPlayerScreen : public CFullScreen, public CSavedGamePart {
   void PlaceStyledList(CListDescriptionPage* page, const CListDescriptionPage::Ids& ids, uint32_t ink,
                        uint32_t selection);
   void PlaceStyledDescription(CListDescriptionPage* page, uint32_t titleInk, uint32_t bodyInk, uint32_t shadow);
+  // The character page's face picker and on-screen keyboard (pages 4 and 5).
+  CFaceDialog m_facePicker;
+  CKeyboardDialog m_keyboard;
+  // Back to the return page after the face picker or the keyboard answered.
+  int32_t ReturnFromCharacterDialog();
 
  private:
   void PlaceFrame();

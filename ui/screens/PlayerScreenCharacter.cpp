@@ -174,6 +174,8 @@ void FormatPool(CStr* text, int32_t current, int32_t maximum, int32_t modified) 
 void CPlayerScreen::BuildCharacterFrame() {
   CPlayer& player = m_game->m_player;
   const int32_t profile = m_game->m_deviceProfile;
+  m_facePicker.Attach(m_game);
+  m_keyboard.Attach(m_game);
   PlaceControl(&m_characterFrame, kFilledFrame);
   m_characterFrame.SetFrame(m_game->GetInterfaceSet(CInterfaceRole::DialogFrame), true, 0, 6);
   PlaceControl(&m_portrait, kPortrait);
@@ -529,6 +531,19 @@ int32_t CPlayerScreen::OnCharacterCommand(int32_t id) {
     return 0;
   }
   switch (id) {
+    case kRename:
+      m_returnPage = m_page;
+      m_page = kKeyboardPage;
+      OpenChild(&m_keyboard);
+      m_keyboard.Open();
+      m_keyboard.SetText(m_game->m_player.m_playerName.GetText());
+      return 0;
+    case kFace:
+      m_returnPage = m_page;
+      m_page = kFacePage;
+      OpenChild(&m_facePicker);
+      m_facePicker.Open();
+      return 0;
     case kAttributeUndo:
       UndoAttributes();
       return 0;
@@ -540,5 +555,26 @@ int32_t CPlayerScreen::OnCharacterCommand(int32_t id) {
   }
 }
 
-int32_t CPlayerScreen::OnFaceAnswer(int32_t id) { return (void)id, 0; }
-int32_t CPlayerScreen::OnKeyboardAnswer(int32_t id) { return (void)id, 0; }
+int32_t CPlayerScreen::OnFaceAnswer(int32_t id) {
+  if (id == CFaceDialog::kOk) {
+    // Nothing chosen empties the face name; the frame then shows the default portrait.
+    const char* face = m_facePicker.GetFaceName();
+    m_game->m_player.m_faceName.Assign(face ? face : "");
+  }
+  return ReturnFromCharacterDialog();
+}
+
+int32_t CPlayerScreen::OnKeyboardAnswer(int32_t id) {
+  if (id == CKeyboardDialog::kOk) {
+    m_game->m_player.m_playerName.Assign(m_keyboard.GetText());
+    m_game->m_player.NotifyInspector(&CInspector::UpdateName);
+  }
+  return ReturnFromCharacterDialog();
+}
+
+int32_t CPlayerScreen::ReturnFromCharacterDialog() {
+  m_page = m_returnPage;
+  CloseChild();
+  Rebuild();
+  return 0;
+}

@@ -253,4 +253,78 @@ TEST_F(PlayerScreenCharacterTest, EverySubPageDrawsAndTakesInputWithAndWithoutPi
   }
 }
 
+TEST_F(PlayerScreenCharacterTest, TheKeyboardRenamesThePlayerAndTellsTheInspector) {
+  Player().m_playerName.Assign("Arin");
+  m_kit.OpenInspector();
+  OpenSubPage(kSkillsLine);
+  struct Case {
+    int32_t answer;
+    const char* typed;
+    const char* name;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {CKeyboardDialog::kCancel, "Bran", "Arin", {}},
+      {CKeyboardDialog::kOk, "Nora", "Nora", {"UpdateName"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    m_kit.inspector.calls.clear();
+    m_kit.Command(355);
+    EXPECT_EQ(Screen().m_page, CPlayerScreen::kKeyboardPage);
+    EXPECT_EQ(Screen().m_returnPage, CPlayerScreen::kCharacterPage);
+    ASSERT_EQ(Screen().GetChild(), &Screen().m_keyboard);
+    EXPECT_EQ(std::string(Screen().m_keyboard.GetText()), Player().m_playerName.GetText());
+    Screen().m_keyboard.SetText(c.typed);
+    m_kit.Command(c.answer);
+    EXPECT_EQ(Player().m_playerName.GetText(), std::string(c.name));
+    EXPECT_EQ(m_kit.inspector.calls, c.calls);
+    EXPECT_EQ(Screen().m_page, CPlayerScreen::kCharacterPage);
+    EXPECT_EQ(Screen().m_characterSubPage, 1);
+    EXPECT_EQ(Screen().GetChild(), nullptr);
+    EXPECT_EQ(Screen().m_nameLabel.m_text.GetText(), std::string(c.name));
+  }
+  // Without an inspector the name still changes.
+  m_kit.CloseInspector();
+  m_kit.Command(355);
+  Screen().m_keyboard.SetText("Cade");
+  m_kit.Command(CKeyboardDialog::kOk);
+  EXPECT_EQ(Player().m_playerName.GetText(), std::string("Cade"));
+}
+
+TEST_F(PlayerScreenCharacterTest, TheFacePickerChangesTheFaceAndNoChoiceShowsTheDefaultPortrait) {
+  CGame* game = m_kit.Game();
+  for (const char* name : {"face_a", "face_b"}) {
+    CFace* face = new CFace;
+    face->SetName(name);
+    face->m_flag = 1;
+    game->m_faceList.AddFace(face);
+  }
+  m_kit.Host().FillPictures();
+  Player().m_faceName.Assign("face_a");
+  OpenSubPage(kMainLine);
+  m_kit.Command(356);
+  EXPECT_EQ(Screen().m_page, CPlayerScreen::kFacePage);
+  ASSERT_EQ(Screen().GetChild(), &Screen().m_facePicker);
+  EXPECT_EQ(std::string(Screen().m_facePicker.GetFaceName()), "face_a");
+  Screen().m_facePicker.m_faceIndex = 1;
+  m_kit.Command(CFaceDialog::kCancel);
+  EXPECT_EQ(Player().m_faceName.GetText(), std::string("face_a"));
+  EXPECT_EQ(Screen().m_page, CPlayerScreen::kCharacterPage);
+
+  m_kit.Command(356);
+  Screen().m_facePicker.m_faceIndex = 1;
+  m_kit.Command(CFaceDialog::kOk);
+  EXPECT_EQ(Player().m_faceName.GetText(), std::string("face_b"));
+  EXPECT_EQ(Screen().GetChild(), nullptr);
+  EXPECT_NE(Screen().m_portrait.m_picture, game->GetInterfacePicture(CInterfaceRole::DefaultPortrait));
+
+  m_kit.Command(356);
+  Screen().m_facePicker.m_faceIndex = -1;
+  m_kit.Command(CFaceDialog::kOk);
+  EXPECT_EQ(Player().m_faceName.GetText(), std::string());
+  EXPECT_EQ(Screen().m_portrait.m_picture, game->GetInterfacePicture(CInterfaceRole::DefaultPortrait));
+  EXPECT_NE(Screen().m_portrait.m_picture, nullptr);
+}
+
 }  // namespace
