@@ -162,6 +162,11 @@ void AppendNumber(CStr* text, const char* format, int32_t value, bool high) {
   text->Append(part.GetText());
 }
 
+// The same with the flag the value's getter set: read only after the call.
+void AppendModified(CStr* text, const char* format, int32_t value, const int32_t* modified) {
+  AppendNumber(text, format, value, *modified != 0);
+}
+
 // Current "/" maximum, the current in the second font above the maximum, the maximum in
 // it when modified.
 void FormatPool(CStr* text, int32_t current, int32_t maximum, int32_t modified) {
@@ -315,7 +320,7 @@ void CPlayerScreen::RefreshMainValues() {
         break;
       }
       case Value::Ac:
-        AppendNumber(&text, "%u", player.GetAc(&modified, &base), modified != 0);
+        AppendModified(&text, "%u", player.GetAc(&modified, &base), &modified);
         break;
       case Value::Hp: {
         const int32_t maximum = player.GetMaxHpEx(&modified);
@@ -347,16 +352,16 @@ void CPlayerScreen::RefreshMainValues() {
         AppendNumber(&text, "%u", player.m_freeAttributePoints, false);
         break;
       case Value::MagicResistance:
-        AppendNumber(&text, "%d%%", player.GetMagicResistance(&modified, &base), modified != 0);
+        AppendModified(&text, "%d%%", player.GetMagicResistance(&modified, &base), &modified);
         break;
       case Value::PoisonResistance:
-        AppendNumber(&text, "%d%%", player.GetPoisonResistance(&modified, &base), modified != 0);
+        AppendModified(&text, "%d%%", player.GetPoisonResistance(&modified, &base), &modified);
         break;
       case Value::ParalysisResistance:
-        AppendNumber(&text, "%d%%", player.GetParalysisResistance(&modified, &base), modified != 0);
+        AppendModified(&text, "%d%%", player.GetParalysisResistance(&modified, &base), &modified);
         break;
       case Value::DiseaseResistance:
-        AppendNumber(&text, "%d%%", player.GetDiseaseResistance(&modified, &base), modified != 0);
+        AppendModified(&text, "%d%%", player.GetDiseaseResistance(&modified, &base), &modified);
         break;
       case Value::None:
         break;
@@ -443,7 +448,7 @@ void CPlayerScreen::RefreshSkillValues() {
     }
     int32_t modified = 0;
     int32_t base = 0;
-    AppendNumber(&text, "%d", player.GetSkillTotalEx(skill, &modified, &base), modified != 0);
+    AppendModified(&text, "%d", player.GetSkillTotalEx(skill, &modified, &base), &modified);
     m_skillValues[k].SetText(text.GetText());
     const bool affordable = player.m_freeSkillPoints >= (primary ? 1 : 2);
     const bool shown = affordable && skill >= 1 && skill < CPlayer::kSkillSlots && player.m_skillRaises[skill] != 0 &&

@@ -106,6 +106,35 @@ TEST_F(PlayerScreenCharacterTest, TheAttributeValueShowsTheTotalAndTheBase) {
   EXPECT_EQ(Screen().m_mainValues[0].m_text.GetText(), std::string(Player().GetRaceName()));
 }
 
+TEST_F(PlayerScreenCharacterTest, PoolsAndResistancesTakeTheSecondFontWhenRaisedOrModified) {
+  constexpr int32_t kHp = 7;
+  constexpr int32_t kMagic = 16;
+  constexpr int32_t kPoison = 17;
+  Player().AppendEffect(CPlayer::kListFortifyHp, CPlayerEffect::kSourceNone, nullptr, 5, 0, 0, nullptr);
+  Player().AppendEffect(CPlayer::kListResistMagic, CPlayerEffect::kSourceNone, nullptr, 130, 0, 0, nullptr);
+  int32_t modified = 0;
+  const int32_t maximum = Player().GetMaxHpEx(&modified);
+  ASSERT_EQ(modified, 1);
+  int32_t base = 0;
+  const int32_t magic = Player().GetMagicResistance(&modified, &base);
+  ASSERT_EQ(modified, 1);
+  const int32_t poison = Player().GetPoisonResistance(&modified, &base);
+  ASSERT_EQ(modified, 0);
+  Player().m_hp = 1;
+  OpenSubPage(kMainLine);
+  EXPECT_EQ(Screen().m_mainValues[kHp].m_text.GetText(), Low("1/") + High(std::to_string(maximum)));
+  EXPECT_EQ(Screen().m_mainValues[kMagic].m_text.GetText(), High(std::to_string(magic) + "%"));
+  EXPECT_EQ(Screen().m_mainValues[kPoison].m_text.GetText(), Low(std::to_string(poison) + "%"));
+  Player().m_hp = static_cast<uint16_t>(maximum + 1);
+  m_kit.Command(kMainLine);
+  EXPECT_EQ(Screen().m_mainValues[kHp].m_text.GetText(), High(std::to_string(maximum + 1) + "/") + High(std::to_string(maximum)));
+  // A skill with an effect on it.
+  Player().AppendEffect(CPlayer::kListFortifySkill, CPlayerEffect::kSourceNone, nullptr, 2, 0, 3, nullptr);
+  m_kit.Command(kSkillsLine);
+  EXPECT_EQ(Screen().m_skillValues[RowOf(3)].m_text.GetText(), High("12"));
+  EXPECT_EQ(Screen().m_skillValues[RowOf(4)].m_text.GetText(), Low("10"));
+}
+
 TEST_F(PlayerScreenCharacterTest, TheExperienceTextByProfile) {
   Player().m_level = 7;
   Player().m_xp = 12345;
