@@ -144,6 +144,23 @@ TEST_F(PlayerScreenSpellsTest, EqualScrollsMakeOneRowKeyedByTheFirstAndWandsShow
   EXPECT_EQ(Rows(), expected);
 }
 
+TEST_F(PlayerScreenSpellsTest, MagicItemsThePlayerMayNotUseAreLeftOut) {
+  m_kit.world.AddSpell("heal", 1, "Heal");
+  CItemType* scroll = m_kit.Type("healscroll", kItemMagic, 1, "Heal scroll");
+  m_kit.world.AddTypeEffect(scroll, kCastSpell, 1)->SetTargetName("heal");
+  CItemType* wand = m_kit.Type("healwand", kItemMagic, 4, "Heal wand");
+  m_kit.world.AddTypeEffect(wand, kCastSpell, 5)->SetTargetName("heal");
+  m_kit.Carry(scroll, 0);
+  m_kit.Carry(wand, 5);
+  for (int32_t race : {2, 1}) {
+    SCOPED_TRACE(race);
+    Player().m_race = race;
+    OpenSpells();
+    m_kit.Command(214);
+    EXPECT_EQ(Rows().size(), race == 1 ? 0u : 2u);
+  }
+}
+
 TEST_F(PlayerScreenSpellsTest, AMagicItemIsDescribedByItsEffectsAndTheSpellItCastsAtItsPower) {
   CGame* game = m_kit.Game();
   CSpell* bolt = m_kit.world.AddSpell("bolt", 2, "Bolt");
