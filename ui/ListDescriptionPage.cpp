@@ -40,7 +40,8 @@ void CListDescriptionPage::AddRow(const char* key, const char* text, int32_t val
 }
 
 void CListDescriptionPage::FinishFill() {
-  m_list.Select(0);
+  // Rows that fit the list's height, and row 0 selected (none in an empty list).
+  m_list.Relayout(false);
   m_list.MarkDirty();
 }
 

@@ -404,17 +404,28 @@ class CAnswer {
   CPoller m_poller;
 };
 
-// The chooser loads its folder in the background: the file is chosen, and the chooser
-// answered once it holds it. True when answered.
+// The chooser loads its folder in the background, and a load that ends late drops the
+// selection: the file is chosen, and the chooser answered once it has held it for a
+// while. True when answered.
 bool ChooseAndAccept(GtkWidget* box, const std::string& file) {
+  constexpr int32_t kSteadyPolls = 30;
+  static GtkWidget* s_box = nullptr;
+  static int32_t s_steady = 0;
+  if (s_box != box) {
+    s_box = box;
+    s_steady = 0;
+  }
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(box);
   gchar* name = gtk_file_chooser_get_filename(chooser);
   bool ready = name && file == name;
   g_free(name);
   if (!ready) {
+    s_steady = 0;
     gtk_file_chooser_set_filename(chooser, file.c_str());
     return false;
   }
+  if (++s_steady < kSteadyPolls) return false;
+  s_box = nullptr;
   gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_ACCEPT);
   return true;
 }

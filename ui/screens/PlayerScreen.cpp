@@ -132,6 +132,8 @@ void CPlayerScreen::Attach(CGame* game) {
   m_bookReader.Attach(game);
   m_alchemyDialog.Attach(game);
   m_repairDialog.Attach(game);
+  m_faceDialog.Attach(game);
+  m_keyboardDialog.Attach(game);
   m_itemsMessageBox.Attach(game);
   m_characterMessageBox.Attach(game);
 }

@@ -149,6 +149,10 @@ class CPlayerScreen : public CFullScreen, public CSavedGamePart {
   // After Take or Drop: the grid refilled keeping the selection, the notice, the gold
   // line, the inspector told.
   void AfterMove(CStr* message);
+  // The selected entry of the inventory Take (1: the other one) or Drop (0: the
+  // player's) moves from; while the other view is shown, the source is shown instead
+  // and there is none yet.
+  const CItemGridEntry* MoveSource(int32_t fromOther);
 
   // Character page: the frame of the five sub-pages, Main and Skills.
   void BuildCharacterFrame();
@@ -213,6 +217,8 @@ class CPlayerScreen : public CFullScreen, public CSavedGamePart {
   CMessageBox m_characterMessageBox;
   CAlchemyDialog m_alchemyDialog;
   CRepairDialog m_repairDialog;
+  CFaceDialog m_faceDialog;
+  CKeyboardDialog m_keyboardDialog;
 
   // State.
   int32_t m_showingOther;
@@ -320,9 +326,6 @@ class CPlayerScreen : public CFullScreen, public CSavedGamePart {
   void PlaceStyledList(CListDescriptionPage* page, const CListDescriptionPage::Ids& ids, uint32_t ink,
                        uint32_t selection);
   void PlaceStyledDescription(CListDescriptionPage* page, uint32_t titleInk, uint32_t bodyInk, uint32_t shadow);
-  // The character page's face picker and on-screen keyboard (pages 4 and 5).
-  CFaceDialog m_facePicker;
-  CKeyboardDialog m_keyboard;
   // Back to the return page after the face picker or the keyboard answered.
   int32_t ReturnFromCharacterDialog();
 

@@ -179,8 +179,8 @@ void FormatPool(CStr* text, int32_t current, int32_t maximum, int32_t modified) 
 void CPlayerScreen::BuildCharacterFrame() {
   CPlayer& player = m_game->m_player;
   const int32_t profile = m_game->m_deviceProfile;
-  m_facePicker.Attach(m_game);
-  m_keyboard.Attach(m_game);
+  m_faceDialog.Attach(m_game);
+  m_keyboardDialog.Attach(m_game);
   PlaceControl(&m_characterFrame, kFilledFrame);
   m_characterFrame.SetFrame(m_game->GetInterfaceSet(CInterfaceRole::DialogFrame), true, 0, 6);
   PlaceControl(&m_portrait, kPortrait);
@@ -539,15 +539,15 @@ int32_t CPlayerScreen::OnCharacterCommand(int32_t id) {
     case kRename:
       m_returnPage = m_page;
       m_page = kKeyboardPage;
-      OpenChild(&m_keyboard);
-      m_keyboard.Open();
-      m_keyboard.SetText(m_game->m_player.m_playerName.GetText());
+      OpenChild(&m_keyboardDialog);
+      m_keyboardDialog.Open();
+      m_keyboardDialog.SetText(m_game->m_player.m_playerName.GetText());
       return 0;
     case kFace:
       m_returnPage = m_page;
       m_page = kFacePage;
-      OpenChild(&m_facePicker);
-      m_facePicker.Open();
+      OpenChild(&m_faceDialog);
+      m_faceDialog.Open();
       return 0;
     case kAttributeUndo:
       UndoAttributes();
@@ -563,7 +563,7 @@ int32_t CPlayerScreen::OnCharacterCommand(int32_t id) {
 int32_t CPlayerScreen::OnFaceAnswer(int32_t id) {
   if (id == CFaceDialog::kOk) {
     // Nothing chosen empties the face name; the frame then shows the default portrait.
-    const char* face = m_facePicker.GetFaceName();
+    const char* face = m_faceDialog.GetFaceName();
     m_game->m_player.m_faceName.Assign(face ? face : "");
   }
   return ReturnFromCharacterDialog();
@@ -571,7 +571,7 @@ int32_t CPlayerScreen::OnFaceAnswer(int32_t id) {
 
 int32_t CPlayerScreen::OnKeyboardAnswer(int32_t id) {
   if (id == CKeyboardDialog::kOk) {
-    m_game->m_player.m_playerName.Assign(m_keyboard.GetText());
+    m_game->m_player.m_playerName.Assign(m_keyboardDialog.GetText());
     m_game->m_player.NotifyInspector(&CInspector::UpdateName);
   }
   return ReturnFromCharacterDialog();

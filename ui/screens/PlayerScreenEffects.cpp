@@ -232,8 +232,6 @@ void CPlayerScreen::PlaceStyledList(CListDescriptionPage* page, const CListDescr
               m_game->GetInterfaceSet(CInterfaceRole::ScrollDownSet));
   page->PlaceList(this);
   page->m_list.SetStyle(1, ink, selection, nullptr);
-  // The rows a page holds follow from the font's row height.
-  page->m_list.Relayout(false);
 }
 
 void CPlayerScreen::PlaceStyledDescription(CListDescriptionPage* page, uint32_t titleInk, uint32_t bodyInk,

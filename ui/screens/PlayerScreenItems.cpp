@@ -472,16 +472,21 @@ void CPlayerScreen::AfterMove(CStr* message) {
   UpdateCategoryButtons();
 }
 
-void CPlayerScreen::Take() {
-  if (!m_otherInventory) return;
-  if (!m_showingOther) {
-    m_showingOther = 1;
+const CItemGridEntry* CPlayerScreen::MoveSource(int32_t fromOther) {
+  if (!m_otherInventory) return nullptr;
+  if (m_showingOther != fromOther) {
+    m_showingOther = fromOther;
     ApplyDescriptionMode();
     RefillItems(false);
-    return;
+    return nullptr;
   }
   const CItemGridEntry* entry = SelectedEntry();
-  if (!entry || !entry->item || !entry->type) return;
+  return entry && entry->item && entry->type ? entry : nullptr;
+}
+
+void CPlayerScreen::Take() {
+  const CItemGridEntry* entry = MoveSource(1);
+  if (!entry) return;
   CItemInstance* item = entry->item;
   CItemType* type = entry->type;
   CPlayer& player = m_game->m_player;
@@ -505,15 +510,8 @@ void CPlayerScreen::Take() {
 }
 
 void CPlayerScreen::Drop() {
-  if (!m_otherInventory) return;
-  if (m_showingOther) {
-    m_showingOther = 0;
-    ApplyDescriptionMode();
-    RefillItems(false);
-    return;
-  }
-  const CItemGridEntry* entry = SelectedEntry();
-  if (!entry || !entry->item || !entry->type) return;
+  const CItemGridEntry* entry = MoveSource(0);
+  if (!entry) return;
   CItemInstance* item = entry->item;
   CItemType* type = entry->type;
   m_game->m_player.DropEquippedItem(item);

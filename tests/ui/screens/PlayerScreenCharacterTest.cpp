@@ -302,9 +302,9 @@ TEST_F(PlayerScreenCharacterTest, TheKeyboardRenamesThePlayerAndTellsTheInspecto
     m_kit.Command(355);
     EXPECT_EQ(Screen().m_page, CPlayerScreen::kKeyboardPage);
     EXPECT_EQ(Screen().m_returnPage, CPlayerScreen::kCharacterPage);
-    ASSERT_EQ(Screen().GetChild(), &Screen().m_keyboard);
-    EXPECT_EQ(std::string(Screen().m_keyboard.GetText()), Player().m_playerName.GetText());
-    Screen().m_keyboard.SetText(c.typed);
+    ASSERT_EQ(Screen().GetChild(), &Screen().m_keyboardDialog);
+    EXPECT_EQ(std::string(Screen().m_keyboardDialog.GetText()), Player().m_playerName.GetText());
+    Screen().m_keyboardDialog.SetText(c.typed);
     m_kit.Command(c.answer);
     EXPECT_EQ(Player().m_playerName.GetText(), std::string(c.name));
     EXPECT_EQ(m_kit.inspector.calls, c.calls);
@@ -316,7 +316,7 @@ TEST_F(PlayerScreenCharacterTest, TheKeyboardRenamesThePlayerAndTellsTheInspecto
   // Without an inspector the name still changes.
   m_kit.CloseInspector();
   m_kit.Command(355);
-  Screen().m_keyboard.SetText("Cade");
+  Screen().m_keyboardDialog.SetText("Cade");
   m_kit.Command(CKeyboardDialog::kOk);
   EXPECT_EQ(Player().m_playerName.GetText(), std::string("Cade"));
 }
@@ -334,22 +334,22 @@ TEST_F(PlayerScreenCharacterTest, TheFacePickerChangesTheFaceAndNoChoiceShowsThe
   OpenSubPage(kMainLine);
   m_kit.Command(356);
   EXPECT_EQ(Screen().m_page, CPlayerScreen::kFacePage);
-  ASSERT_EQ(Screen().GetChild(), &Screen().m_facePicker);
-  EXPECT_EQ(std::string(Screen().m_facePicker.GetFaceName()), "face_a");
-  Screen().m_facePicker.m_faceIndex = 1;
+  ASSERT_EQ(Screen().GetChild(), &Screen().m_faceDialog);
+  EXPECT_EQ(std::string(Screen().m_faceDialog.GetFaceName()), "face_a");
+  Screen().m_faceDialog.m_faceIndex = 1;
   m_kit.Command(CFaceDialog::kCancel);
   EXPECT_EQ(Player().m_faceName.GetText(), std::string("face_a"));
   EXPECT_EQ(Screen().m_page, CPlayerScreen::kCharacterPage);
 
   m_kit.Command(356);
-  Screen().m_facePicker.m_faceIndex = 1;
+  Screen().m_faceDialog.m_faceIndex = 1;
   m_kit.Command(CFaceDialog::kOk);
   EXPECT_EQ(Player().m_faceName.GetText(), std::string("face_b"));
   EXPECT_EQ(Screen().GetChild(), nullptr);
   EXPECT_NE(Screen().m_portrait.m_picture, game->GetInterfacePicture(CInterfaceRole::DefaultPortrait));
 
   m_kit.Command(356);
-  Screen().m_facePicker.m_faceIndex = -1;
+  Screen().m_faceDialog.m_faceIndex = -1;
   m_kit.Command(CFaceDialog::kOk);
   EXPECT_EQ(Player().m_faceName.GetText(), std::string());
   EXPECT_EQ(Screen().m_portrait.m_picture, game->GetInterfacePicture(CInterfaceRole::DefaultPortrait));

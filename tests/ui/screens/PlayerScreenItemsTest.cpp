@@ -8,7 +8,9 @@
 #include "support/PlayerScreenKit.h"
 #include "support/gtest/ScreenHostPng.h"
 #include "ui/screens/PlayerScreen.h"
+#include "core/Text.h"
 #include "world/Effect.h"
+#include "world/SpellList.h"
 #include "world/ItemDatabase.h"
 
 namespace {
@@ -20,6 +22,18 @@ class PlayerScreenItemsTest : public ::testing::Test {
   const CItemGridEntry* Entry(int32_t i) { return S().m_itemGrid.GetEntry(i); }
   const CItemGridEntry* Selected() { return S().SelectedEntry(); }
   void OpenOnOther() { m_kit.Open(0, &m_kit.container.inventory); }
+  // The reader's message box text, its wrapped lines joined.
+  std::string ReaderMessage() {
+    std::string text;
+    const CTextBox& box = S().m_bookReader.m_messageText;
+    for (const TPointerList<CTextBoxLine>* lines : {&box.m_visible, &box.m_pending}) {
+      for (int32_t i = 0; i < lines->GetCount(); ++i) {
+        if (!text.empty()) text += " ";
+        text += lines->GetAt(i)->text.GetText();
+      }
+    }
+    return text;
+  }
   bool InContainer(const CItemInstance* item) {
     const CInventory& c = m_kit.container.inventory;
     for (int32_t i = 0; i < c.GetCount(); ++i) {
@@ -275,6 +289,94 @@ TEST_F(PlayerScreenItemsTest, AlchemyAndRepairItemsOpenTheirDialogsUntilTheyRepo
     EXPECT_EQ(S().GetChild(), nullptr);
     EXPECT_TRUE(S().IsInvalid());
   }
+}
+
+TEST_F(PlayerScreenItemsTest, ASpellbookTeachesItsSpellOnceWhereThePlayerMayLearnIt) {
+  struct Case {
+    uint8_t race;
+    uint8_t school;
+    bool known;
+    const char* text;
+  };
+  const Case cases[] = {
+      {1, 1, false, "You can't learn Heal Magic spells, because you're undead."},
+      {0, 5, false, "You can't learn Undead Magic spells, because you aren't undead."},
+      {0, 2, true, "You already know this spell."},
+      {0, 2, false, "You learn the Fire Bolt spell."},
+  };
+  int32_t n = 0;
+  for (const Case& c : cases) {
+    P().m_inventory.Clear();
+    P().m_race = c.race;
+    const std::string name = "spell" + std::to_string(n);
+    const std::string bookName = "spellbook" + std::to_string(n++);
+    CSpell* spell = m_kit.world.AddSpell(name.c_str(), c.school, "Fire Bolt");
+    if (c.known) m_kit.world.Know(spell);
+    CItemType* book = m_kit.Type(bookName.c_str(), kItemMagic, 2, "Spellbook");
+    CEffect* effect = m_kit.world.AddTypeEffect(book, 1, 0);
+    effect->m_targetName = DuplicateText(name.c_str());
+    m_kit.Carry(book, 0);
+    m_kit.OpenOnPlayer();
+    m_kit.Command(CPlayerScreen::kUse);
+    ASSERT_EQ(S().GetChild(), &S().m_bookReader) << c.text;
+    EXPECT_EQ(S().m_bookReader.m_kind, CBookDialog::kBookOwnFrame);
+    EXPECT_EQ(S().m_bookReader.m_messageShown, 1) << c.text;
+    EXPECT_EQ(ReaderMessage(), c.text);
+    EXPECT_TRUE(P().KnowsItemName(bookName.c_str()));
+    EXPECT_EQ(P().KnowsSpell(name.c_str()), c.known || c.school == 2) << c.text;
+    S().OnCommand(CBookDialog::kClose);
+    // Read again, the book only shows its text.
+    m_kit.Command(CPlayerScreen::kUse);
+    EXPECT_EQ(S().m_bookReader.m_messageShown, 0) << c.text;
+    S().OnCommand(CBookDialog::kClose);
+  }
+}
+
+TEST_F(PlayerScreenItemsTest, TheUseButtonShowsWhatUseDoes) {
+  struct Case {
+    uint8_t category;
+    uint8_t subtype;
+    CInterfaceRole role;
+    bool shown;
+  };
+  const Case cases[] = {
+      {kItemBook, 1, CInterfaceRole::UseRead, true},    {kItemMagic, 2, CInterfaceRole::UseRead, true},
+      {kItemBook, 2, CInterfaceRole::UseLetter, true},  {kItemBook, 3, CInterfaceRole::UseLetter, true},
+      {kItemAlchemy, 0, CInterfaceRole::UseMix, true},  {kItemRepair, 0, CInterfaceRole::UseRepair, true},
+      {kItemPotion, 0, CInterfaceRole::UseRead, false}, {kItemMagic, 1, CInterfaceRole::UseRead, false},
+  };
+  m_kit.Host().FillPictures();
+  int32_t n = 0;
+  for (const Case& c : cases) {
+    P().m_inventory.Clear();
+    m_kit.Carry(m_kit.Type(("use" + std::to_string(n++)).c_str(), c.category, c.subtype, "Thing"), 0);
+    m_kit.OpenOnPlayer();
+    EXPECT_EQ(S().m_use.IsShown(), c.shown) << n;
+    if (c.shown) {
+      EXPECT_EQ(S().m_use.m_pictures[0], m_kit.Game()->GetInterfacePicture(c.role)) << n;
+    }
+  }
+  // Never on the other inventory.
+  m_kit.Stow(m_kit.Type("letter", kItemBook, 2, "Letter"), 0);
+  m_kit.Open(0, &m_kit.container.inventory);
+  EXPECT_FALSE(S().m_use.IsShown());
+}
+
+TEST_F(PlayerScreenItemsTest, EquipMessagesFollowTheDescriptionMode) {
+  CItemType* quiver = m_kit.Type("quiver", kItemWeapon, 11, "Quiver");
+  CItemInstance* item = m_kit.Carry(quiver, 10);
+  m_kit.OpenOnPlayer();
+  m_kit.Command(CPlayerScreen::kCompactView);
+  S().m_itemGrid.SelectItem(item);
+  m_kit.Host().Key(3006);
+  EXPECT_TRUE(P().IsEquipped(item));
+  EXPECT_EQ(m_kit.DescriptionBody(), "Selected: Quiver.");
+  m_kit.Host().Key(3006);
+  EXPECT_FALSE(P().IsEquipped(item));
+  EXPECT_EQ(m_kit.DescriptionBody().rfind("Removed: ", 0), 0u);
+  m_kit.Command(CPlayerScreen::kFullView);
+  m_kit.Host().Key(3006);
+  EXPECT_EQ(m_kit.DescriptionBody().rfind("You have selected ", 0), 0u);
 }
 
 TEST_F(PlayerScreenItemsTest, ASpellbookAloneEnablesTheBooksCategory) {
