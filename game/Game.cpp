@@ -179,6 +179,14 @@ const RoleRow kRoleRows[] = {
     {CInterfaceRole::UseMix, 1, {3262}},
     {CInterfaceRole::UseRepair, 1, {3263}},
     {CInterfaceRole::ItemCategorySet, 3, {3264, 3265, 3266}},
+    {CInterfaceRole::QuestPanel, 1, {3270}},
+    {CInterfaceRole::QuestStates, 3, {3271, 3272, 3273}},
+    {CInterfaceRole::SpellPanel, 1, {3274}},
+    {CInterfaceRole::SpellSchoolButtons, 14, {3275}},
+    {CInterfaceRole::RenameButtons, 6, {3289, 3290, 3291, 3292, 3293, 3294}},
+    {CInterfaceRole::FaceButtons, 6, {3295, 3296, 3297, 3298, 3299, 3300}},
+    {CInterfaceRole::CappedSkill, 2, {3301, 3302}},
+    {CInterfaceRole::DefaultPortrait, 1, {3303}},
 };
 static_assert(sizeof kRoleRows / sizeof kRoleRows[0] == kInterfaceRoleCount, "one row per role");
 

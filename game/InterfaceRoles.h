@@ -84,8 +84,17 @@ enum class CInterfaceRole : uint8_t {
   UseMix,     // alchemy apparatus
   UseRepair,  // repair hammers
   ItemCategorySet,  // the category buttons under their captions: normal, pressed, disabled
+  // The player screen's character, quests and spells pages.
+  QuestPanel,          // behind the quests page
+  QuestStates,         // the quest list's state column: solved, failed, active
+  SpellPanel,          // behind the spells page
+  SpellSchoolButtons,  // a run: schools 1 to 7, each normal then pressed
+  RenameButtons,       // normal, pressed: on profiles other than 3, 5, 7, 8; on 3 and 7; on 5 and 8
+  FaceButtons,         // the face button, arranged alike
+  CappedSkill,         // a skill's raise button while the skill is at its cap: normal, pressed
+  DefaultPortrait,     // the character page's face when the player's face is not found
 };
-constexpr int32_t kInterfaceRoleCount = static_cast<int32_t>(CInterfaceRole::ItemCategorySet) + 1;
+constexpr int32_t kInterfaceRoleCount = static_cast<int32_t>(CInterfaceRole::DefaultPortrait) + 1;
 // A set has at most this many pictures; a longer role is a run of consecutive records
 // and is reached piece by piece.
 constexpr int32_t kInterfaceSetSize = 9;

@@ -132,3 +132,137 @@ std::string CPlayerScreenKit::DescriptionBody() const {
   }
   return body;
 }
+
+namespace {
+
+// Items stacked in rows of one height, from a top edge down.
+std::vector<CHostLayoutItem> Rows(std::initializer_list<std::initializer_list<uint16_t>> rows, uint16_t top) {
+  std::vector<CHostLayoutItem> items;
+  uint16_t y = top;
+  for (const auto& row : rows) {
+    uint16_t x = 132;
+    for (uint16_t id : row) {
+      items.push_back({id, x, y, 110, 12});
+      x = static_cast<uint16_t>(x + 114);
+    }
+    y = static_cast<uint16_t>(y + 13);
+  }
+  return items;
+}
+
+// The list and its two arrows in the upper frame, the description and its two in the
+// lower one, as wide as the page leaves them.
+std::vector<CHostLayoutItem> ListAndDescription(const CListDescriptionPage::Ids& ids, uint16_t frame1, uint16_t frame2,
+                                                uint16_t left) {
+  const uint16_t width = static_cast<uint16_t>(476 - left);
+  const uint16_t right = static_cast<uint16_t>(left + width - 16);
+  return {{frame1, left, 60, width, 104},
+          {ids.list, static_cast<uint16_t>(left + 2), 62, static_cast<uint16_t>(width - 20), 100},
+          {ids.listUp, right, 62, 14, 12},
+          {ids.listDown, right, 150, 14, 12},
+          {frame2, left, 166, width, 100},
+          {ids.description, static_cast<uint16_t>(left + 2), 168, static_cast<uint16_t>(width - 20), 96},
+          {ids.pageUp, right, 168, 14, 12},
+          {ids.pageDown, right, 252, 14, 12}};
+}
+
+std::vector<CHostLayoutItem> CharacterFrameItems() {
+  return {{357, 4, 28, 124, 290}, {36, 10, 32, 50, 50},    {358, 4, 84, 120, 14},   {355, 66, 32, 20, 20},
+          {356, 66, 56, 20, 20},  {360, 8, 104, 110, 14},  {361, 8, 120, 110, 14},  {363, 8, 136, 110, 14},
+          {364, 8, 152, 110, 14}, {362, 8, 168, 110, 14},  {359, 4, 186, 120, 4},   {557, 128, 28, 4, 290}};
+}
+
+std::vector<CHostLayoutItem> Concatenated(std::vector<CHostLayoutItem> a, const std::vector<CHostLayoutItem>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+}  // namespace
+
+std::vector<CHostLayout> PlayerScreenPageLayouts() {
+  std::vector<CHostLayout> layouts = PlayerScreenLayouts();
+  std::vector<CHostLayoutItem> quests = ListAndDescription({335, 339, 340, 338, 341, 342}, 334, 337, 8);
+  quests.insert(quests.begin(), {{348, 4, 28, 472, 290}, {333, 8, 30, 100, 14}, {336, 170, 46, 100, 12}});
+  for (uint16_t i = 0; i < 4; ++i) quests.push_back({static_cast<uint16_t>(344 + i), static_cast<uint16_t>(60 + 70 * i), 270, 66, 14});
+  quests.push_back({343, 8, 270, 50, 12});
+  AddPageItems(&layouts, 34, quests);
+
+  std::vector<CHostLayoutItem> spells = ListAndDescription({215, 216, 217, 352, 241, 242}, 350, 351, 8);
+  spells.insert(spells.begin(), {{207, 4, 28, 472, 290}, {349, 8, 30, 100, 14}, {568, 170, 46, 100, 12},
+                                 {353, 150, 270, 120, 14}});
+  for (uint16_t i = 0; i < 7; ++i) spells.push_back({static_cast<uint16_t>(208 + i), static_cast<uint16_t>(8 + 20 * i), 270, 16, 14});
+  AddPageItems(&layouts, 35, spells);
+
+  std::vector<CHostLayoutItem> main = Rows({{142, 143}, {367, 368}, {365, 366}, {378, 380}, {379}, {381, 382},
+                                            {389, 390}, {391, 392}, {393, 394}, {395, 410}, {396, 397}, {400},
+                                            {565}, {369, 370, 373}, {371, 372, 374}, {375, 376, 377},
+                                            {383, 384, 385}, {386, 387, 388}, {398, 399, 411}, {401},
+                                            {402, 403, 404, 405}, {406, 407, 408, 409}},
+                                           30);
+  AddPageItems(&layouts, 36, Concatenated(CharacterFrameItems(), main));
+
+  std::vector<CHostLayoutItem> skills = Rows({{566}}, 30);
+  uint16_t y = 43;
+  for (uint16_t i = 0; i < 20; ++i) {
+    if (i == 6) {
+      skills.push_back({567, 132, y, 110, 12});
+      y = static_cast<uint16_t>(y + 13);
+    }
+    const bool primary = i < 6;
+    const uint16_t k = primary ? i : static_cast<uint16_t>(i - 6);
+    const uint16_t name = static_cast<uint16_t>((primary ? 412 : 424) + 2 * k);
+    const uint16_t plus = static_cast<uint16_t>((primary ? 454 : 460) + k);
+    skills.push_back({name, 132, y, 110, 12});
+    skills.push_back({static_cast<uint16_t>(name + 1), 246, y, 60, 12});
+    skills.push_back({plus, 310, y, 14, 12});
+    y = static_cast<uint16_t>(y + 13);
+  }
+  skills.push_back({452, 340, 30, 100, 12});
+  skills.push_back({453, 340, 43, 100, 12});
+  skills.push_back({474, 340, 56, 100, 14});
+  AddPageItems(&layouts, 37, Concatenated(CharacterFrameItems(), skills));
+
+  struct ListSubPage {
+    uint16_t layout;
+    uint16_t heading;
+    CListDescriptionPage::Ids ids;
+    uint16_t frames[2];
+  };
+  const ListSubPage subPages[] = {
+      {41, 523, {522, 524, 525, 520, 526, 527}, {521, 528}},
+      {40, 513, {512, 516, 517, 515, 518, 519}, {511, 514}},
+      {39, 502, {501, 503, 504, 499, 505, 506}, {500, 498}},
+  };
+  for (const ListSubPage& page : subPages) {
+    std::vector<CHostLayoutItem> items = ListAndDescription(page.ids, page.frames[0], page.frames[1], 134);
+    items.push_back({page.heading, 134, 30, 120, 12});
+    AddPageItems(&layouts, page.layout, Concatenated(CharacterFrameItems(), items));
+  }
+  AddPageItems(&layouts, 39, {{510, 134, 270, 40, 12}, {508, 180, 270, 90, 14}, {507, 280, 270, 90, 14},
+                              {509, 380, 270, 90, 14}});
+  return layouts;
+}
+
+void TapPageControls(CPlayerScreenKit* kit) {
+  CPlayerScreen& screen = kit->Screen();
+  screen.Draw();
+  for (int32_t i = 0; i < screen.GetControlCount(); ++i) {
+    const CControl* control = screen.GetControl(i);
+    const uint16_t id = control->m_layoutId;
+    if ((id >= CPlayerScreen::kTabItems && id <= CPlayerScreen::kClose) || control == &screen.m_renameButton ||
+        control == &screen.m_faceButton) {
+      continue;
+    }
+    kit->TapControl(*control);
+    if (screen.GetChild() == &screen.m_characterMessageBox) kit->Command(1);
+  }
+}
+
+std::string PageDescriptionBody(const CDescriptionBox& box) {
+  std::string body;
+  for (int32_t i = 0; i < box.m_pages.GetCount(); ++i) {
+    if (i > 0) body += '\r';
+    body += box.m_pages.GetAt(i);
+  }
+  return body;
+}

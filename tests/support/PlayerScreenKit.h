@@ -11,6 +11,7 @@
 
 class CPlayerScreen;
 class CControl;
+class CDescriptionBox;
 
 // The text as the screen shows it: digits and their signs in the number font.
 std::string InNumberFont(const std::string& text);
@@ -77,3 +78,14 @@ class CPlayerScreenKit {
   CPlayerScreen* m_screen;
   bool m_inspectorOpen = false;
 };
+
+// The quests, spells and character pages' items on top of PlayerScreenLayouts: lists
+// tall enough for several rows, one caption, value and button row after another.
+std::vector<CHostLayout> PlayerScreenPageLayouts();
+// The description box of the character sub-page, quests or spells page shown, its body
+// pages joined with CR.
+std::string PageDescriptionBody(const CDescriptionBox& box);
+// Draws the screen, then taps every control it lists but the tab row, the close button
+// and the character's rename and face buttons (which leave the page); a message box
+// that opens is answered with Ok.
+void TapPageControls(CPlayerScreenKit* kit);

@@ -88,6 +88,11 @@ constexpr RoleLook kRoleLooks[] = {
     {CInterfaceRole::UseRead, 0xDF24, 30, 16},               {CInterfaceRole::UseLetter, 0xE035, 30, 16},
     {CInterfaceRole::UseMix, 0xF146, 30, 16},                {CInterfaceRole::UseRepair, 0x0257, 30, 16},
     {CInterfaceRole::ItemCategorySet, 0x1368, 30, 14},
+    // The player screen's character, quests and spells pages.
+    {CInterfaceRole::QuestPanel, 0x2107, 200, 180},        {CInterfaceRole::QuestStates, 0x5A3C, 12, 12},
+    {CInterfaceRole::SpellPanel, 0x3908, 200, 180},        {CInterfaceRole::SpellSchoolButtons, 0x6B4D, 16, 14},
+    {CInterfaceRole::RenameButtons, 0x7C5E, 20, 20},       {CInterfaceRole::FaceButtons, 0x8D6F, 20, 20},
+    {CInterfaceRole::CappedSkill, 0x9E70, 14, 14},         {CInterfaceRole::DefaultPortrait, 0xAF81, 50, 50},
 };
 static_assert(sizeof kRoleLooks / sizeof kRoleLooks[0] == kInterfaceRoleCount, "one look per role");
 

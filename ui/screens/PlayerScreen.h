@@ -318,6 +318,17 @@ class CPlayerScreen : public CFullScreen, public CSavedGamePart {
   CPushButton m_schoolButtons[kSchoolCount];  // 208..214
   CTextLabel m_schoolName;             // 353
 
+  // The school buttons' pictures from their run: normal, pressed, none when disabled.
+  CPicture* m_schoolPictures[kSchoolCount][3];
+  // The list of a list-and-description page placed with its arrows (the scroll
+  // pictures) in its font-1 ink and selection colour; then its description box with
+  // the title (font 2) and body (font 1) inks, margins 2 and a one-line title.
+  void PlaceStyledList(CListDescriptionPage* page, const CListDescriptionPage::Ids& ids, uint32_t ink,
+                       uint32_t selection);
+  void PlaceStyledDescription(CListDescriptionPage* page, uint32_t titleInk, uint32_t bodyInk, uint32_t shadow);
+  // Back to the return page after the face picker or the keyboard answered.
+  int32_t ReturnFromCharacterDialog();
+
  private:
   void PlaceFrame();
   void SwitchTab(int32_t page);
