@@ -83,7 +83,16 @@ enum class CInterfaceRole : uint8_t {
   UseLetter,  // letters and maps
   UseMix,     // alchemy apparatus
   UseRepair,  // repair hammers
-  ItemCategorySet,  // the category buttons under their captions: normal, pressed, disabled
+  // The items page's category buttons 0 to 8: normal, pressed, disabled.
+  ItemCategoryAllSet,
+  ItemCategoryWeaponsSet,
+  ItemCategoryArmourSet,
+  ItemCategoryAccessoriesSet,
+  ItemCategoryBooksSet,
+  ItemCategoryAlchemySet,
+  ItemCategoryPotionsSet,
+  ItemCategoryMagicSet,
+  ItemCategoryOtherSet,
   // The player screen's character, quests and spells pages.
   QuestPanel,          // behind the quests page
   QuestStates,         // the quest list's state column: solved, failed, active

@@ -42,8 +42,12 @@ constexpr CategoryPresence kCategoryPresence[] = {
 };
 constexpr uint8_t kSpellbookCategory = 4;
 
-constexpr const char* kCategoryCaptions[CPlayerScreen::kCategoryCount] = {
-    "All", "Weapons", "Armor", "Accessories", "Books", "Alchemy", "Potions", "Magic", "Other",
+constexpr CInterfaceRole kCategoryRoles[CPlayerScreen::kCategoryCount] = {
+    CInterfaceRole::ItemCategoryAllSet,     CInterfaceRole::ItemCategoryWeaponsSet,
+    CInterfaceRole::ItemCategoryArmourSet,  CInterfaceRole::ItemCategoryAccessoriesSet,
+    CInterfaceRole::ItemCategoryBooksSet,   CInterfaceRole::ItemCategoryAlchemySet,
+    CInterfaceRole::ItemCategoryPotionsSet, CInterfaceRole::ItemCategoryMagicSet,
+    CInterfaceRole::ItemCategoryOtherSet,
 };
 
 // Subtypes.
@@ -215,8 +219,7 @@ void CPlayerScreen::BuildItemsPage() {
   for (int32_t c = 0; c < kCategoryCount; ++c) {
     const uint16_t id = static_cast<uint16_t>(kCategoryFirst + c);
     PlaceControl(&m_categories[c], id);
-    m_categories[c].SetPicturesWithCaption(m_game->GetInterfaceSet(CInterfaceRole::ItemCategorySet),
-                                           kCategoryCaptions[c], id, 1, ink, 0, pressedInk, 0, 0);
+    m_categories[c].SetPictures(m_game->GetInterfaceSet(kCategoryRoles[c]), id, 0);
     m_categories[c].m_disabledLook = 1;
     m_categories[c].m_transparent = small ? 1 : 0;
   }

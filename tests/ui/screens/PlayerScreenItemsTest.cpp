@@ -393,6 +393,23 @@ TEST_F(PlayerScreenItemsTest, ASpellbookAloneEnablesTheBooksCategory) {
   EXPECT_FALSE(S().m_categories[0].IsChecked());
 }
 
+// Each category button shows its own picture set.
+TEST_F(PlayerScreenItemsTest, CategoryButtonsShowTheirOwnPictures) {
+  const CInterfaceRole roles[CPlayerScreen::kCategoryCount] = {
+      CInterfaceRole::ItemCategoryAllSet,     CInterfaceRole::ItemCategoryWeaponsSet,
+      CInterfaceRole::ItemCategoryArmourSet,  CInterfaceRole::ItemCategoryAccessoriesSet,
+      CInterfaceRole::ItemCategoryBooksSet,   CInterfaceRole::ItemCategoryAlchemySet,
+      CInterfaceRole::ItemCategoryPotionsSet, CInterfaceRole::ItemCategoryMagicSet,
+      CInterfaceRole::ItemCategoryOtherSet,
+  };
+  m_kit.Host().FillPictures();
+  m_kit.OpenOnPlayer();
+  for (int32_t c = 0; c < CPlayerScreen::kCategoryCount; ++c) {
+    EXPECT_EQ(S().m_categories[c].m_pictures[0], m_kit.Game()->GetInterfacePicture(roles[c])) << c;
+    EXPECT_GT(m_kit.Host().Count(CScreenHost::RoleColour(roles[c])), 0) << c;
+  }
+}
+
 TEST_F(PlayerScreenItemsTest, EquippingChoosesTheHandOrAsks) {
   CItemType* shortSword = m_kit.Type("shortsword", kItemWeapon, 1, "Short Sword");
   CItemType* longSword = m_kit.Type("longsword", kItemWeapon, 2, "Long Sword");
