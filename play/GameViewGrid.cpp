@@ -123,10 +123,9 @@ bool CGameView::LocateObject(CMap* map, const CPlacedObject* object, int32_t* x,
   *layer = 1;
   int32_t gx = 0;
   int32_t gy = 0;
-  if (!object || object->m_id == 0 || !MapToGrid(map, object->m_x, object->m_y, &gx, &gy)) return false;
-  CMapCell* cell = GetCell(gx, gy);
-  CMapCellExtra* upper = GetUpperCell(gx, gy);
+  CMapCell* cell = object && object->m_id != 0 ? GridCellOf(map, object->m_x, object->m_y, &gx, &gy) : nullptr;
   if (!cell) return false;
+  CMapCellExtra* upper = GetUpperCell(gx, gy);
   *x = gx;
   *y = gy;
   // The block layer first, then the sides, of the grid and then of the upper grid.
@@ -235,36 +234,35 @@ uint16_t* CGameView::FreeCellFor(int32_t x, int32_t y) {
   return cell ? FreeSlot(cell) : nullptr;
 }
 
+CMapCell* CGameView::GridCellOf(const CMap* map, int32_t mapX, int32_t mapY, int32_t* x, int32_t* y) {
+  return MapToGrid(map, mapX, mapY, x, y) ? GetCell(*x, *y) : nullptr;
+}
+
 int32_t CGameView::PlaceCreature(CMap* map, CMonster* creature, int32_t mapX, int32_t mapY) {
   int32_t x = 0;
   int32_t y = 0;
-  if (!creature || !MapToGrid(map, mapX, mapY, &x, &y)) return 1;
-  CMapCell* cell = GetCell(x, y);
+  CMapCell* cell = creature ? GridCellOf(map, mapX, mapY, &x, &y) : nullptr;
   if (!cell) return 1;
   uint16_t id = creature->m_id;
   // A map's cells keep the ids the view wrote back: a creature placed again when its
   // map is shown again is there already.
   if (id == 0 || cell->m_firstMonster == id || cell->m_secondMonster == id) return 1;
-  if (uint16_t* slot = FreeSlot(cell)) {
+  // The creature takes the slot and the cell's place; the map keeps the cell.
+  auto occupy = [&](uint16_t* slot, int32_t dx, int32_t dy) {
     *slot = id;
-    creature->m_x = static_cast<uint8_t>(mapX);
-    creature->m_y = static_cast<uint8_t>(mapY);
-    map->SetCell(mapX, mapY, *cell);
+    creature->m_x = static_cast<uint8_t>(mapX + dx);
+    creature->m_y = static_cast<uint8_t>(mapY + dy);
+    map->SetCell(mapX + dx, mapY + dy, *GetCell(x + dx, y + dy));
     return 1;
-  }
+  };
+  if (uint16_t* slot = FreeSlot(cell)) return occupy(slot, 0, 0);
   int32_t start = m_game->m_random->Next(kNeighbourCellCount);
   for (int32_t k = 0; k < kNeighbourCellCount; ++k) {
     int32_t n = (start + k) % kNeighbourCellCount;
     int32_t dx = m_game->m_neighbourX[n];
     int32_t dy = m_game->m_neighbourY[n];
     if (GetBlockMap(x + dx, y + dy) != map || BlockObjectBlocks(x + dx, y + dy)) continue;
-    uint16_t* slot = FreeCellFor(x + dx, y + dy);
-    if (!slot) continue;
-    *slot = id;
-    creature->m_x = static_cast<uint8_t>(mapX + dx);
-    creature->m_y = static_cast<uint8_t>(mapY + dy);
-    map->SetCell(mapX + dx, mapY + dy, *GetCell(x + dx, y + dy));
-    return 1;
+    if (uint16_t* slot = FreeCellFor(x + dx, y + dy)) return occupy(slot, dx, dy);
   }
   map->SetCell(mapX, mapY, *cell);
   return 0;
@@ -275,8 +273,7 @@ void CGameView::PlaceMonster(CMap* map, CMonster* monster, int32_t x, int32_t y)
 void CGameView::RemoveCreature(CMap* map, CMonster* creature) {
   int32_t x = 0;
   int32_t y = 0;
-  if (!creature || !MapToGrid(map, creature->m_x, creature->m_y, &x, &y)) return;
-  CMapCell* cell = GetCell(x, y);
+  CMapCell* cell = creature ? GridCellOf(map, creature->m_x, creature->m_y, &x, &y) : nullptr;
   if (!cell || creature->m_id == 0) return;
   if (cell->m_firstMonster == creature->m_id) {
     cell->m_firstMonster = cell->m_secondMonster;
@@ -290,8 +287,7 @@ void CGameView::RemoveCreature(CMap* map, CMonster* creature) {
 int32_t CGameView::PlaceInventory(CMap* map, CInventory* inventory, int32_t mapX, int32_t mapY) {
   int32_t x = 0;
   int32_t y = 0;
-  if (!inventory || !MapToGrid(map, mapX, mapY, &x, &y)) return 1;
-  CMapCell* cell = GetCell(x, y);
+  CMapCell* cell = inventory ? GridCellOf(map, mapX, mapY, &x, &y) : nullptr;
   if (!cell) return 1;
   if (cell->m_container != 0) {
     inventory->m_x = CMap::kNoPosition;
