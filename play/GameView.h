@@ -201,6 +201,7 @@ class CGameView : public CFullScreen, public CGameViewServices {
   int32_t m_buildY = -1;
 
  private:
+  bool IsGridCell(int32_t x, int32_t y) const;
   // The grid cell of a map position, null when the grid does not show it.
   CMapCell* GridCellOf(const CMap* map, int32_t mapX, int32_t mapY, int32_t* x, int32_t* y);
   bool LocateObject(CMap* map, const CPlacedObject* object, int32_t* x, int32_t* y, int32_t* side, int32_t* layer);
