@@ -337,6 +337,7 @@ void CGame::Init(int32_t /*unused*/) {
   m_player.Init(this);
   m_playerServices = &m_player;
   m_savedGames.RegisterPart(CSavedGames::kPlayerRecord, &m_player);
+  m_savedGames.RegisterPart(CSavedGames::kViewRecord, view->GetStatePart());
   for (auto& timer : m_tickTimers) timer[0] = timer[1] = 0;
   view->Attach(this);
   m_inputEpoch = 0;
