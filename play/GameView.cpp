@@ -376,11 +376,6 @@ void CGameView::SetPlayerCell(int32_t x, int32_t y) {
   m_cellY = y;
 }
 
-int32_t CGameView::OnCommand(int32_t id) { return CFullScreen::OnCommand(id); }
-int32_t CGameView::OnKey(int32_t key) { return CFullScreen::OnKey(key); }
-int32_t CGameView::OnPen(int32_t x, int32_t y, int32_t down, int32_t drag) {
-  return CFullScreen::OnPen(x, y, down, drag);
-}
 int32_t CGameView::OnTick(int32_t arg) { return CFullScreen::OnTick(arg); }
 
 void CGameView::UpdateSky(int32_t /*rebuild*/) { ++m_updateSkyCalls; }

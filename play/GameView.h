@@ -280,6 +280,119 @@ class CGameView : public CFullScreen, public CGameViewServices {
 
  public:
 
+  // Input, movement and passability (GameViewInput.cpp).
+  static constexpr int32_t kKeyForward = 1000;
+  static constexpr int32_t kKeyBack = 1002;
+  static constexpr int32_t kKeyTurnLeft = 1004;
+  static constexpr int32_t kKeyTurnRight = 1006;
+  static constexpr int32_t kKeyAttack = 3000;
+  static constexpr int32_t kKeyMagicBook = 3001;
+  static constexpr int32_t kKeyStepLeft = 3004;
+  static constexpr int32_t kKeyStepRight = 3005;
+  static constexpr int32_t kKeyUse = 3006;
+  static constexpr int32_t kStepSpeed = 16384;  // sub-cell units a tick: 4 ticks a cell
+  static constexpr int32_t kBumpSpeed = 6000;
+  static constexpr int32_t kCellCentre = 0x8000;
+  static constexpr int32_t kCellEnd = 0x10000;
+  // Busy: turning, moving, a sub-dialog, running effects, a queued action, creatures
+  // still animating, monster actions, or a mode other than walking.
+  bool IsBusy();
+  // A turn toward direction 0..3 (north, east, south, west); another direction does
+  // nothing.
+  void StartTurn(int32_t direction);
+  // A step or a bump in direction 0..3; the result of a use it raised, else 0.
+  int32_t StepTo(int32_t direction);
+  int32_t StepBack();
+  // The footstep of the current cell, softer when soft.
+  void PlayFootstep(int32_t soft);
+  int32_t OnSubDialogResult(int32_t result);
+  // The movement timer's work: the turning and the motion of one 25 ms tick, with the
+  // crossings and the arrival.
+  void MovementTick();
+  // The timers' last step: a bump whose pause has run out heads back.
+  void ReverseBumpIfDue();
+  // The timers' footstep count: the soft second footstep once it runs out.
+  void CountFootstep();
+  // The HUD target panels' rectangles; a panel not shown takes no pen.
+  struct TargetPanel {
+    int32_t shown;
+    int32_t x;
+    int32_t y;
+    int32_t w;
+    int32_t h;
+  };
+  TargetPanel m_targetPanels[2] = {};
+
+  // Built with the cell events, actions, HUD and first-person pictures; for now they
+  // count their calls and give the answers set here.
+  int32_t UseFront(int32_t direction, int32_t secondCreature);
+  void StepOnCell(int32_t x, int32_t y);
+  void StepOffCell(int32_t x, int32_t y);
+  bool OpenCellItems();
+  void OpenCellBag();
+  void UpdateHudPanels();
+  bool AreCreaturesBusy();
+  bool HasPendingEffects();
+  bool HasMonsterActions();
+  void StartWalkSway();
+  void StepWalkSway();
+  void RebuildPlayerCell(int32_t x, int32_t y);
+  void Attack();
+  void OpenMagicBook();
+  void OpenPotions();
+  void OpenRestQuestion();
+  void OpenMapDialog();
+  void FireRememberedTrap();
+  void CastChosen();
+  void DrinkChosenPotion();
+  void TravelAnswered();  // the travel question's Yes
+  void TravelRefused();   // any other answer: the step back asked with the travel
+  void OpenTrapped();
+  void DisarmTrap();
+  void PickLock();
+  void OpenRestingDialog();
+  void DoSteal();
+  void FaceThePlayer();
+  struct InputCalls {
+    int32_t useFront, stepOn, stepOff, openCellItems, openCellBag, updateHudPanels, areCreaturesBusy,
+        hasPendingEffects, hasMonsterActions, startWalkSway, stepWalkSway, rebuildPlayerCell, attack, magicBook,
+        potions, restQuestion, mapDialog, fireTrap, castChosen, drinkPotion, travelAnswered, travelRefused,
+        openTrapped, disarmTrap, pickLock, restingDialog, steal, faceThePlayer;
+  };
+  InputCalls m_inputCalls = {};
+  // The last arguments and the stubs' answers.
+  int32_t m_useFrontArgs[2] = {};
+  int32_t m_useFrontAnswer = 0;
+  int32_t m_stepOnCell[2] = {-1, -1};
+  int32_t m_stepOffCell[2] = {-1, -1};
+  int32_t m_rebuiltCell[2] = {-1, -1};
+  bool m_cellItemsAnswer = false;
+  bool m_creaturesBusyAnswer = false;
+  bool m_pendingEffectsAnswer = false;
+  bool m_monsterActionsAnswer = false;
+
+ private:
+  bool HasLoadedWorld() const;
+  int32_t KeyAction(int32_t key);
+  int32_t PenAction(int32_t x, int32_t y);
+  // The sub-dialog alone gets the event; its non-zero result is handled and drawn.
+  template <class Event>
+  int32_t ToSubDialog(Event event);
+  void CommonClose(bool ambience);
+  void CloseSubDialog();
+  void MoveAlongStep();
+  // Into the cell before (-1) or after (+1) along the step's axis.
+  void CrossCell(int32_t along);
+  void Arrive();
+  // The map and map position of a grid cell; false outside the maps in view.
+  bool GridToMap(int32_t x, int32_t y, CMap** map, int32_t* mapX, int32_t* mapY) const;
+  struct SubDialogRule;
+  struct CommandRule;
+  static const SubDialogRule kSubDialogRules[];
+  static const CommandRule kCommandRules[];
+
+ public:
+
   // The members in the engine's order.
   // The renderer's view record; the game context holds it, as the display lays it out.
   ViewRecord* m_view;
