@@ -201,7 +201,7 @@ int32_t CGameView::KeyAction(int32_t key) {
   if (move == std::end(kKeyMoves)) return 0;
   // A heading from a saved game may lie outside the table: no step then.
   const int32_t index = (360 - m_heading) / kTurnDegrees;
-  if (m_heading < 0 || index < 0 || index + 2 >= kHeadingTableSize) return 0;
+  if (index < 0 || index + 2 >= kHeadingTableSize) return 0;
   const int32_t entry = move->offset < 0 ? (index + move->offset + kDirectionCount) % kDirectionCount
                                          : index + move->offset;
   const int32_t startX = m_cellX;
@@ -452,7 +452,6 @@ void CGameView::MoveAlongStep() {
     const bool arrived = !m_bumping;
     m_moving = 0;
     m_bumping = 0;
-    m_stepX = m_stepY = 0;
     if (arrived) Arrive();
     return;
   }
