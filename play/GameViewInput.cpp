@@ -473,14 +473,19 @@ void CGameView::CrossCell(int32_t along) {
     if (neighbour) {
       // The new grid holds the old map one map further on: the player and the cell
       // just left move with it.
+      const int32_t oldColumn = *column;
       *column = along < 0 ? kBeyondWestLoad : kBeyondEastLoad;
-      if (*previous >= 0) *previous -= along * kSurfaceMapSize;
       LoadMapIntoGrid(neighbour, 1);
-      CMap* map = nullptr;
-      int32_t mapX = 0;
-      int32_t mapY = 0;
-      if (m_game && m_game->m_scriptRunner && GridToMap(m_cellX, m_cellY, &map, &mapX, &mapY)) {
-        m_game->m_scriptRunner->QueueRefresh(map, mapX, mapY, -1, 1);
+      if (m_currentMap != neighbour) {
+        *column = oldColumn;  // the grid could not take it: the player stays on this map
+      } else {
+        if (*previous >= 0) *previous -= along * kSurfaceMapSize;
+        CMap* map = nullptr;
+        int32_t mapX = 0;
+        int32_t mapY = 0;
+        if (m_game && m_game->m_scriptRunner && GridToMap(m_cellX, m_cellY, &map, &mapX, &mapY)) {
+          m_game->m_scriptRunner->QueueRefresh(map, mapX, mapY, -1, 1);
+        }
       }
     }
   }
