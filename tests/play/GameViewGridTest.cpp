@@ -343,6 +343,10 @@ TEST_F(GameViewGridTest, CreaturePassabilityRulesInOrder) {
   m->GetCell(15, 20)->m_layer1Object = world.pool;
   m->GetCell(15, 21)->m_layer1Object = world.pool;
   m->GetCell(15, 20)->m_layer3Object = world.rug;
+  // Beyond the west edge the map's own ground goes on.
+  m->m_defaultTexture1 = world.pool;
+  m->GetCell(0, 5)->m_layer1Object = world.pool;
+  m->GetCell(1, 5)->m_layer1Object = world.pool;
   m->GetCell(2, 2)->m_layer1Object = world.wall;
   m->GetCell(3, 2)->m_layer1Object = world.wall;
   m->GetCell(3, 2)->m_layer3Object = world.rug;
@@ -380,6 +384,8 @@ TEST_F(GameViewGridTest, CreaturePassabilityRulesInOrder) {
       {"pool along an eastward step", wolf, 1, 5, 20, 0},
       {"two pools and a mire", wolf, 0, 10, 20, 0},
       {"pool with a rug on it", wolf, 1, 15, 20, 0},
+      {"pool at the west edge across the step", wolf, 0, 0, 5, 1},
+      {"pool at the west edge along the step", wolf, 1, 0, 5, 0},
       {"layer-1 wall", wolf, 1, 2, 2, 1},
       {"layer-1 wall with a rug", wolf, 1, 3, 2, 0},
       {"statue without instance", wolf, 1, 4, 2, 1},
@@ -399,6 +405,10 @@ TEST_F(GameViewGridTest, CreaturePassabilityRulesInOrder) {
   EXPECT_EQ(view->CountAnimatedFloor(10, 20, 0, world.pool), 2);
   EXPECT_TRUE(view->IsWalkableDecor(15, 20));
   EXPECT_FALSE(view->IsWalkableDecor(4, 2));
+  // The animated grounds the grid shows, each once: the map's own ground first.
+  ASSERT_EQ(view->m_animatedGroundCount, 2);
+  EXPECT_EQ(view->m_animatedGrounds[0], world.pool);
+  EXPECT_EQ(view->m_animatedGrounds[1], world.mire);
 }
 
 TEST_F(GameViewGridTest, AggressiveCreaturesWithinSevenCellsPreventRest) {
