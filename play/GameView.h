@@ -195,7 +195,9 @@ class CGameView : public CFullScreen, public CGameViewServices {
   // animated ground.
   int32_t CountAnimatedFloor(int32_t x, int32_t y, int32_t direction, const CMapObject* ground);
   bool IsWalkableDecor(int32_t x, int32_t y);
-  // The map becomes current and fills the grid.
+  // The map becomes the view's and the world's current map and fills the grid, its
+  // walkers placed and everything numbered. The flag (1 from every caller) changes
+  // nothing.
   void LoadMapIntoGrid(CMap* map, int32_t flag);
   int32_t m_buildX = -1;  // the cell whose records are being built
   int32_t m_buildY = -1;
