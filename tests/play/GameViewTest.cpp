@@ -6,6 +6,7 @@
 #include "game/Game.h"
 #include "media/Display.h"
 #include "support/ScreenHost.h"
+#include "world/DialogCatalogue.h"
 #include "world/Map.h"
 #include "world/World.h"
 
@@ -194,6 +195,15 @@ TEST_F(GameViewTest, CloseAndResume) {
   m_view->Close();
   EXPECT_EQ(m_host->m_screenChangeFlag, 1);
 
+  // The creature talk's automatic topics go; a shared topic stays with its catalogue.
+  ASSERT_NE(m_view->m_tempNpc.m_topics, nullptr);
+  CDialogTopic shared;
+  shared.m_inSharedCatalogue = true;
+  CTopicList* automatic = m_view->m_tempNpc.m_topics->GetList(1);
+  automatic->Add(&shared);
+  automatic->Add(new CDialogTopic);
+  m_view->m_tempNpc.m_topics->GetList(0)->Add(new CDialogTopic);
+
   m_host.Fill(0x1234);
   m_view->m_hudRefresh = 0;
   const int32_t changes = m_view->m_applyCellChangesCalls;
@@ -205,6 +215,8 @@ TEST_F(GameViewTest, CloseAndResume) {
   EXPECT_EQ(m_view->m_applyCellChangesCalls, changes + 1);
   EXPECT_EQ(m_view->m_updateAmbienceCalls, ambience + 1);
   EXPECT_EQ(m_host->m_screenChangeFlag, 0);
+  EXPECT_EQ(automatic->GetCount(), 0);
+  EXPECT_EQ(m_view->m_tempNpc.m_topics->GetList(0)->GetCount(), 1);
 }
 
 TEST_F(GameViewTest, WithoutAWorldNothingIsDrawn) {
