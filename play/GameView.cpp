@@ -349,7 +349,13 @@ int32_t CGameView::GetAmount(int32_t index) {
   return AmountFromIndex(static_cast<uint8_t>(std::min<int32_t>(index, 255)));
 }
 
-uint16_t CGameView::NextSerial() { return m_containerSerial++; }
+// The record pools hold 256 entries: a container numbered past them is stored as 0 (not
+// drawn), as the numbering at a map load does.
+uint16_t CGameView::NextSerial() {
+  const uint16_t serial = m_containerSerial;
+  if (m_containerSerial <= 255) ++m_containerSerial;
+  return serial <= 255 ? serial : 0;
+}
 
 void CGameView::GetSceneRect(int32_t* x, int32_t* y, int32_t* w, int32_t* h) {
   *x = m_sceneX;

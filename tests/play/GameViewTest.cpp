@@ -379,6 +379,11 @@ TEST_F(GameViewTest, NewContainersTakeTheNextSerial) {
   EXPECT_EQ(m_view->NextSerial(), 5);
   EXPECT_EQ(m_view->NextSerial(), 6);
   EXPECT_EQ(m_view->m_containerSerial, 7);
+  // Past the 256 pool entries a new container is numbered 0, never 256 or more.
+  m_view->m_containerSerial = 255;
+  EXPECT_EQ(m_view->NextSerial(), 255);
+  EXPECT_EQ(m_view->NextSerial(), 0);
+  EXPECT_EQ(m_view->NextSerial(), 0);
 }
 
 TEST(GameViewShutdown, ShutdownDeletesTheViewAndForgetsItsServices) {
