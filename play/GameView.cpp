@@ -385,6 +385,8 @@ const char* CGameView::GetDateText() {
 void CGameView::SetRealm(CWorld* world, CMap* map) {
   m_realm = world;
   m_currentMap = map;
+  // A loaded game's map becomes current: the grid shows it, not the previous game's.
+  if (map && world && m_game && world == m_game->m_currentWorld) LoadMapIntoGrid(map, 1);
 }
 
 void CGameView::SetPlayerCell(int32_t x, int32_t y) {

@@ -126,6 +126,17 @@ TEST_F(GameViewGridTest, MapPositionsBecomeGridCells) {
   EXPECT_FALSE(view->MapToGrid(world.middle, 5, 5, &x, &y));
 }
 
+// A loaded game hands its world and map over: the grid shows that map.
+TEST_F(GameViewGridTest, TheLoadHandOverShowsTheLoadedMap) {
+  Load(world.surface[4]);
+  ASSERT_EQ(host->m_currentWorld, world.world);
+  view->SetRealm(world.world, world.crypt);
+  EXPECT_EQ(view->GetCurrentMap(), world.crypt);
+  EXPECT_EQ(view->m_surface, 0);
+  EXPECT_EQ(Grid(0, 0)->m_spare, world.crypt->GetCell(0, 0)->m_spare);
+  EXPECT_EQ(Grid(34, 34)->m_spare, world.crypt->GetCell(34, 34)->m_spare);
+}
+
 TEST_F(GameViewGridTest, AnotherIndoorMapNeverWritesIntoTheGridOrItsCells) {
   Load(world.crypt);
   CMonster* rat = Wolf(world.cellar, 5, 5);
