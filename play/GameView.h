@@ -274,8 +274,8 @@ class CGameView : public CFullScreen, public CGameViewServices {
   int32_t Random(int32_t n);
   // The old clock.
   uint32_t AdvanceClock(uint64_t minutes);
-  // Whether the object of that id on the map is missing or active.
-  static bool IsActiveOrAbsent(const CMap* map, int32_t instanceId);
+  // A missing object counts as active.
+  static bool IsActiveOrAbsent(const CPlacedObject* object);
 
  public:
 
