@@ -105,6 +105,8 @@ class CGameView : public CFullScreen, public CGameViewServices {
   // The scene: camera from the position and heading, the renderer's frame, the HUD
   // panels, the level indicator and the rain.
   void PaintScene();
+  // A current world with its maps: without one the view draws and answers nothing.
+  bool HasWorld() const;
   void DrawLevelIndicator();
   // The amount of a byte index: entries 0 to 227; a higher index gives the last.
   int32_t AmountFromIndex(uint8_t index) const;
