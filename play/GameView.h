@@ -198,12 +198,15 @@ class CGameView : public CFullScreen, public CGameViewServices {
   // animated ground.
   int32_t CountAnimatedFloor(int32_t x, int32_t y, int32_t direction, const CMapObject* ground);
   bool IsWalkableDecor(int32_t x, int32_t y);
-  // The map becomes current and fills the grid.
+  // The map becomes the view's and the world's current map and fills the grid, its
+  // walkers placed and everything numbered. The flag (1 from every caller) changes
+  // nothing.
   void LoadMapIntoGrid(CMap* map, int32_t flag);
   int32_t m_buildX = -1;  // the cell whose records are being built
   int32_t m_buildY = -1;
 
  private:
+  bool IsGridCell(int32_t x, int32_t y) const;
   // The grid cell of a map position, null when the grid does not show it.
   CMapCell* GridCellOf(const CMap* map, int32_t mapX, int32_t mapY, int32_t* x, int32_t* y);
   bool LocateObject(CMap* map, const CPlacedObject* object, int32_t* x, int32_t* y, int32_t* side, int32_t* layer);

@@ -46,14 +46,15 @@ uint16_t* FreeSlot(CMapCell* cell) {
 
 }  // namespace
 
-CMapCell* CGameView::GetCell(int32_t x, int32_t y) {
-  if (!m_floorGrid || x < 0 || y < 0 || x >= kGridSize || y >= kGridSize) return nullptr;
-  return &m_floorGrid[y * kGridSize + x];
+// Both grids or neither: a cell always has its upper cell.
+bool CGameView::IsGridCell(int32_t x, int32_t y) const {
+  return m_floorGrid && m_upperGrid && x >= 0 && y >= 0 && x < kGridSize && y < kGridSize;
 }
 
+CMapCell* CGameView::GetCell(int32_t x, int32_t y) { return IsGridCell(x, y) ? &m_floorGrid[y * kGridSize + x] : nullptr; }
+
 CMapCellExtra* CGameView::GetUpperCell(int32_t x, int32_t y) {
-  if (!m_upperGrid || x < 0 || y < 0 || x >= kGridSize || y >= kGridSize) return nullptr;
-  return &m_upperGrid[y * kGridSize + x];
+  return IsGridCell(x, y) ? &m_upperGrid[y * kGridSize + x] : nullptr;
 }
 
 int32_t CGameView::GetMapX() { return m_surface ? m_cellX - kSurfaceOffset : m_cellX; }
@@ -200,7 +201,7 @@ void CGameView::PlaceMapMonsters() {
 }
 
 void CGameView::NumberCreaturesAndContainers() {
-  if (!m_currentMap) return;
+  if (!m_currentMap || !IsGridCell(0, 0)) return;
   m_creatureSerial = 1;
   m_containerSerial = 1;
   for (int32_t y = 0; y < kGridSize; ++y) {
@@ -448,7 +449,7 @@ int32_t CGameView::GetVolumeAt(int32_t x, int32_t y) {
 }
 
 void CGameView::LoadMapIntoGrid(CMap* map, int32_t /*flag*/) {
-  if (!map || !m_floorGrid || !m_upperGrid) return;
+  if (!map || !IsGridCell(0, 0)) return;
   m_currentMap = map;
   m_realm = m_game->m_currentWorld;
   m_surface = map->IsSmall() ? 1 : 0;
