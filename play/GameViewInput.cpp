@@ -151,9 +151,6 @@ const CGameView::SubDialogRule CGameView::kSubDialogRules[] = {
 
 // ---- The gate ----
 
-bool CGameView::HasLoadedWorld() const {
-  return m_game && m_game->m_currentWorld && m_game->m_currentWorld->m_maps.GetCount() > 0;
-}
 
 bool CGameView::IsBusy() {
   if (m_turning || m_moving || m_subDialog || m_mode != kModeWalking) return true;
@@ -171,7 +168,7 @@ int32_t CGameView::ToSubDialog(Event event) {
 }
 
 int32_t CGameView::OnKey(int32_t key) {
-  if (IsInputStale() || !HasLoadedWorld()) return 0;
+  if (IsInputStale() || !HasWorld()) return 0;
   if (m_subDialog) return ToSubDialog([key](CScreen* dialog) { return dialog->OnKey(key); });
   if (IsBusy()) return 0;
   return KeyAction(key);
@@ -220,7 +217,7 @@ int32_t CGameView::KeyAction(int32_t key) {
 }
 
 int32_t CGameView::OnPen(int32_t x, int32_t y, int32_t down, int32_t drag) {
-  if (FilterPen(down, drag) || !HasLoadedWorld()) return 0;
+  if (FilterPen(down, drag) || !HasWorld()) return 0;
   if (m_subDialog) {
     return ToSubDialog([=](CScreen* dialog) { return dialog->OnPen(x, y, down, drag); });
   }
