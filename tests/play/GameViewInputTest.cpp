@@ -301,6 +301,22 @@ TEST_F(GameViewInputTest, TrapsHolesAndUses) {
   EXPECT_EQ(view->m_stepOnCell[0], 18);
 }
 
+TEST_F(GameViewInputTest, AWallSideFacingThePlayerIsUsed) {
+  // The crypt's shelf: the south side of the wall block at (20, 20).
+  world.shelf->m_objectFlags |= kMapObjectTravel;
+  Place(world.crypt, CViewWorld::kShelfX, CViewWorld::kShelfY + 1, 0);
+  view->m_useFrontAnswer = 5;
+  EXPECT_EQ(host.Key(1000, view), 5);
+  EXPECT_EQ(view->m_inputCalls.useFront, 1);
+  EXPECT_EQ(view->m_useFrontArgs[0], 0);
+  EXPECT_FALSE(view->m_moving);
+  // From the east the side does not face the player: the wall only bumps.
+  Place(world.crypt, CViewWorld::kShelfX + 1, CViewWorld::kShelfY, 90);
+  host.Key(1000, view);
+  EXPECT_EQ(view->m_inputCalls.useFront, 0);
+  EXPECT_TRUE(view->m_bumping);
+}
+
 TEST_F(GameViewInputTest, BlockingObjectsBumpUnlessInactive) {
   Place(world.middle, 17, 17, 270);
   CPlacedObject* statue = PutBlock(18, 17, world.statue, 140);
