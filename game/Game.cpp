@@ -16,6 +16,7 @@
 #include "media/TextRenderer.h"
 #include "platform/Files.h"
 #include "play/CardGameScreen.h"
+#include "play/GameView.h"
 #include "ui/screens/DeathScreen.h"
 #include "ui/screens/SettingsScreen.h"
 #include "ui/screens/InnScreen.h"
@@ -311,6 +312,10 @@ void CGame::FillConstantTables() {
 void CGame::Init(int32_t /*unused*/) {
   FillConstantTables();
   m_savedGames.SetGame(this);
+  // The view is made first and attached once the player exists.
+  CGameView* view = new CGameView;
+  m_gameViewScreen = view;
+  m_gameView = view;
   m_moduleFolder.Assign(PlatformModuleFolder());
   m_fileAccess = new CFileAccess;
   m_fileAccess->SetGame(this);
@@ -370,6 +375,7 @@ void CGame::Init(int32_t /*unused*/) {
   m_savedGames.RegisterPart(CSavedGames::kPlayerRecord, &m_player);
   m_savedGames.RegisterPart(CSavedGames::kPlayerScreenRecord, static_cast<CPlayerScreen*>(m_fullScreens[2]));
   for (auto& timer : m_tickTimers) timer[0] = timer[1] = 0;
+  view->Attach(this);
   m_inputEpoch = 0;
   m_currentScreen = nullptr;
   // Without memory for the back buffer the display draws nothing.
@@ -465,6 +471,7 @@ void CGame::Shutdown() {
     m_screenStack = nullptr;
   }
   m_currentScreen = nullptr;
+  if (m_gameView == dynamic_cast<CGameViewServices*>(m_gameViewScreen)) m_gameView = nullptr;
   delete m_gameViewScreen;
   m_gameViewScreen = nullptr;
   // The player screen keeps record 3005 only while it exists.

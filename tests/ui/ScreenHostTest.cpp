@@ -133,7 +133,9 @@ TEST(ScreenHostStart, TheGameIsStartedOnTheTestBackends) {
   CScreenHost host;
   EXPECT_NE(host->m_layoutTable, nullptr);
   EXPECT_TRUE(host->m_dataDatabase->IsOpen());
-  EXPECT_EQ(host->m_currentScreen, nullptr);
+  // The game view is the first screen.
+  ASSERT_NE(host->m_gameViewScreen, nullptr);
+  EXPECT_EQ(host->m_currentScreen, host->m_gameViewScreen);
   EXPECT_EQ(host->m_screenStack->GetCount(), 0);
   EXPECT_EQ(host.Width(), 480);
   EXPECT_EQ(host.Height(), 320);

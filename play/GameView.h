@@ -1,0 +1,260 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/PointerList.h"
+#include "core/Str.h"
+#include "media/ViewRecord.h"
+#include "world/GameViewServices.h"
+#include "world/Map.h"
+#include "world/MapObjectKinds.h"
+#include "world/NpcList.h"
+#include "game/Inventory.h"
+#include "ui/FullScreen.h"
+#include "ui/dialogs/EnchantSelectDialog.h"
+#include "ui/dialogs/LockpickDialog.h"
+#include "ui/dialogs/MapDialog.h"
+#include "ui/dialogs/MarkRecallDialog.h"
+#include "ui/dialogs/PotionDialog.h"
+#include "ui/dialogs/RestDialog.h"
+#include "ui/dialogs/ShipTravelDialog.h"
+#include "ui/dialogs/SpellBookDialog.h"
+
+class CMap;
+class CPicture;
+class CScreen;
+class CWorld;
+
+// The records of the view's lists; each gets its fields with the rules that queue it.
+struct CDeferredAction {};  // one queued request of the view
+struct CAttackRecord {};    // one running effect: a hit, a missile, a spell
+struct CAmbientSound {};    // one sound of the surroundings
+
+// The first-person game view (screen code 1): the 3-D scene of the current map, the
+// HUD and the open sub-dialog; it owns the player's position and heading, the game
+// clock and the weather.
+class CGameView : public CFullScreen, public CGameViewServices {
+ public:
+  // Interaction modes.
+  static constexpr int32_t kModeWalking = 1;
+  static constexpr int32_t kModeMessage = 2;
+  static constexpr int32_t kModeTravelQuestion = 3;
+  static constexpr int32_t kModeTransition = 4;
+  static constexpr int32_t kModeChoiceList = 5;
+  static constexpr int32_t kModeSpellBook = 6;
+  static constexpr int32_t kModeMap = 7;
+  static constexpr int32_t kModePotions = 8;
+  static constexpr int32_t kModeTrapQuestion = 9;
+  static constexpr int32_t kModeLockpick = 10;
+  static constexpr int32_t kModeRestQuestion = 11;
+  static constexpr int32_t kModeResting = 12;
+  static constexpr int32_t kModeStealQuestion = 13;
+  static constexpr int32_t kModeMarkRecall = 14;
+  static constexpr int32_t kModeEnchantSelect = 15;
+  static constexpr int32_t kModeShipTravel = 16;
+
+  // The grid: 35 x 35 cells; a 21 x 21 surface map sits at offset 7 inside its eight
+  // neighbours' borders, in 5 x 5 blocks of 7 x 7 cells.
+  static constexpr int32_t kGridSize = 35;
+  static constexpr int32_t kGridCellCount = kGridSize * kGridSize;
+  static constexpr int32_t kSurfaceMapSize = 21;
+  static constexpr int32_t kSurfaceOffset = 7;
+  static constexpr int32_t kBlockSize = 7;
+  static constexpr int32_t kBlocksPerRow = 5;
+  static constexpr int32_t kBlockCount = kBlocksPerRow * kBlocksPerRow;
+  static constexpr int32_t kNeighbourCount = 9;
+  static constexpr int32_t kDirectionCount = 4;
+  static constexpr int32_t kCanonicalMaskCount = 47;
+  static constexpr int32_t kHeadingTableSize = 7;
+
+  // The start state.
+  static constexpr int32_t kStartHeading = 270;
+  static constexpr uint32_t kStartClock = 840;  // day 1, 14:00
+  static constexpr int32_t kStartCloudiness = 40;
+  static constexpr int32_t kFullLevel = 100;
+
+  // One stitching record: which rectangle of which neighbour map goes where.
+  struct NeighbourCopy {
+    int32_t dx;
+    int32_t dy;
+    int32_t sourceX;
+    int32_t sourceY;
+    int32_t width;
+    int32_t height;
+    int32_t destX;
+    int32_t destY;
+  };
+
+  CGameView();
+  ~CGameView() override;
+  CGameView(const CGameView&) = delete;
+  CGameView& operator=(const CGameView&) = delete;
+
+  // The screen's operations, in slot order after the destructor.
+  void Attach(CGame* game) override;
+  void Draw() override;
+  int32_t OnCommand(int32_t id) override;
+  int32_t OnKey(int32_t key) override;
+  int32_t OnPen(int32_t x, int32_t y, int32_t down, int32_t drag) override;
+  int32_t OnTick(int32_t arg) override;
+  int32_t Open(int32_t value1, void* object1, int32_t value2, void* object2) override;
+  void Close() override;
+  int32_t Resume() override;
+
+  // The scene: camera from the position and heading, the renderer's frame, the HUD
+  // panels, the level indicator and the rain.
+  void PaintScene();
+  void DrawLevelIndicator();
+  // The amount of a byte index: entries 0 to 227; a higher index gives the last.
+  int32_t AmountFromIndex(uint8_t index) const;
+
+  // What the world, the scripts and the saved games read of the view.
+  int32_t GetPlayerX() override { return m_cellX; }
+  int32_t GetPlayerY() override { return m_cellY; }
+  int32_t GetHeading() override { return m_heading; }
+  int32_t GetPlayerSubX() override { return m_subX; }
+  int32_t GetPlayerSubY() override { return m_subY; }
+  bool IsStepping() override { return m_moving != 0; }
+  bool IsSurface() override { return m_surface != 0; }
+  CMap* GetCurrentMap() override { return m_currentMap; }
+  uint16_t NextSerial() override;
+  int32_t GetAmount(int32_t index) override;
+  void GetSceneRect(int32_t* x, int32_t* y, int32_t* w, int32_t* h) override;
+  void GetScreenSize(int32_t* w, int32_t* h) override;
+  void GetThumbnail(uint16_t* pixels) override;
+  const char* GetDateText() override;
+  void SetRealm(CWorld* world, CMap* map) override;
+  void SetPlayerCell(int32_t x, int32_t y) override;
+
+  // Built with the render records, actions and sounds; for now they count their calls.
+  void UpdateSky(int32_t rebuild) override;
+  void SetupFog(int32_t start);
+  void RebuildAllRecords();
+  void ApplyCellChanges() override;
+  void ReleaseFromJail();
+  void UpdateAmbience();
+  int32_t m_updateSkyCalls = 0;
+  int32_t m_setupFogCalls = 0;
+  int32_t m_rebuildAllRecordsCalls = 0;
+  int32_t m_applyCellChangesCalls = 0;
+  int32_t m_releaseFromJailCalls = 0;
+  int32_t m_updateAmbienceCalls = 0;
+
+  // Grid and map stitching (GameViewGrid.cpp).
+
+  // Clock, weather, time passing and the saved-game record (GameViewClock.cpp, GameViewState.cpp).
+
+  // The members in the engine's order.
+  // The renderer's view record; the game context holds it, as the display lays it out.
+  ViewRecord* m_view;
+  CGroupObject m_groupObject;
+  int32_t m_sceneValid;
+  int32_t m_sceneX;
+  int32_t m_sceneY;
+  int32_t m_sceneWidth;
+  int32_t m_sceneHeight;
+  int32_t m_heading;  // whole degrees: 0 north, 90 west, 180 south, 270 east
+  int32_t m_targetHeading;
+  int32_t m_turnStep;
+  int32_t m_turning;
+  int32_t m_footstepDelay;
+  int32_t m_cellX;
+  int32_t m_cellY;
+  int32_t m_subX;  // 1/65536 of a cell; 0x8000 the centre
+  int32_t m_subY;
+  int32_t m_stepX;
+  int32_t m_stepY;
+  int32_t m_moving;
+  int32_t m_bumping;
+  int32_t m_bumpMoves;
+  int32_t m_bumpPause;
+  int32_t m_previousX;  // -1: none
+  int32_t m_previousY;
+  int32_t m_lastDirection;
+  int32_t m_directionByHeading[kHeadingTableSize];
+  CStr m_scratchText;
+  int32_t m_amountTable[kAmountCount];
+  uint32_t m_clock;  // minutes since the start of the game
+  uint16_t m_itemClassPictures[6];
+  CScreen* m_subDialog;
+  int32_t m_cloudiness;  // 0..100
+  CStr m_skyName;
+  uint32_t m_lastPaintTick;
+  int32_t m_rain;  // 0..999
+  int32_t m_rainTarget;
+  int32_t m_rainPause;
+  int32_t m_rainStep;
+  int32_t m_sheltered;
+  void* m_rainSound;
+  int32_t m_rainHeavy;
+  uint32_t m_thunderTime;  // real second of the last thunder
+  int32_t m_thunderPending;
+  int32_t m_thunderFar;
+  int32_t m_animatedGroundCount;
+  static constexpr int32_t kAnimatedGroundCapacity = 16;
+  CMapObject* m_animatedGrounds[kAnimatedGroundCapacity];
+  int32_t m_floorPoolSize;
+  int32_t m_objectPoolSize;
+  int32_t m_sidePoolSize;
+  uint16_t m_edgeTileByMask[256];
+  int32_t m_mode;
+  NeighbourCopy m_neighbourCopies[kNeighbourCount];
+  uint8_t m_blockSource[kBlockCount];
+  int32_t m_moveDX[kDirectionCount];
+  int32_t m_moveDY[kDirectionCount];
+  uint8_t m_canonicalIndex[256];
+  CMapCell* m_floorGrid;       // kGridCellCount, row by row
+  CMapCellExtra* m_upperGrid;  // the same indexing
+  int32_t m_surface;
+  CWorld* m_realm;
+  CMap* m_currentMap;
+  CMap* m_blockMaps[kBlockCount];
+  CMap* m_neighbourMaps[kNeighbourCount];  // 3 x 3 around the current map; index 4 it
+  int32_t m_lightLevel;
+  int32_t m_lightRange;
+  uint16_t m_creatureSerial;
+  uint16_t m_containerSerial;
+  int32_t m_hudRefresh;
+  CAttackRecord* m_attackRecord;
+  CMapDialog m_mapDialog;
+  CSpellBookDialog m_spellBookDialog;
+  CLockpickDialog m_lockpickDialog;
+  CPotionDialog m_potionDialog;
+  CRestDialog m_restDialog;
+  CShipTravelDialog m_shipTravelDialog;
+  TPointerList<CDeferredAction> m_actionQueue;
+  TPointerList<CAttackRecord> m_effects;
+  CStr m_transitionTarget;
+  int32_t m_jailed;
+  uint32_t m_jailStart;
+  CStr m_jailMap;
+  CNpc m_tempNpc;
+  int32_t m_selectedTarget;
+  int32_t m_hudDirty;
+  CStr m_targetCaptions[2];
+  CInventory m_scratchItems;
+  CMonster* m_idleAttacker;
+  int32_t m_idleAttackerX;
+  int32_t m_idleAttackerY;
+  CPlacedObject* m_idleObject;
+  int32_t m_idleObjectX;
+  int32_t m_idleObjectY;
+  uint32_t m_lastIdleSoundSecond;
+  uint16_t* m_thumbnail;  // kThumbnailWidth x kThumbnailHeight
+  CMarkRecallDialog m_markRecallDialog;
+  CEnchantSelectDialog m_enchantSelectDialog;
+  TPointerList<CAmbientSound> m_ambientSounds;
+  CStr m_musicName;
+  int32_t m_musicChannel;  // -1: none
+  int32_t m_musicPaused;
+  int32_t m_musicRestart;
+  int32_t m_afterMusic[4];
+  int32_t m_largeLayout;
+  int32_t m_fightTimer;
+  int32_t m_levelX;
+  int32_t m_levelY;
+  int32_t m_level;  // 0..100; the indicator shows below 40
+  // The indicator's picture and its bar; null in this system.
+  const CPicture* m_levelPicture = nullptr;
+  const CPicture* m_levelBarPicture = nullptr;
+};
