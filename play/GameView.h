@@ -141,6 +141,77 @@ class CGameView : public CFullScreen, public CGameViewServices {
   int32_t m_updateAmbienceCalls = 0;
 
   // Grid and map stitching (GameViewGrid.cpp).
+  static constexpr int32_t kMonsterRadius = 7;  // no rest with an aggressive creature this near
+  CMapCell* GetCell(int32_t x, int32_t y) override;  // null outside 0..34
+  CMapCellExtra* GetUpperCell(int32_t x, int32_t y);
+  // The player's map position: the cell less the surface offset.
+  int32_t GetMapX() override;
+  int32_t GetMapY() override;
+  // The grid cell of a map position of a map in view; false when the grid does not show it.
+  bool MapToGrid(const CMap* map, int32_t mapX, int32_t mapY, int32_t* gridX, int32_t* gridY) const;
+  // The map that supplies a grid cell, and the ids of the cell looked up in it; null
+  // outside the grid.
+  CMap* GetBlockMap(int32_t x, int32_t y) const;
+  CMonster* FindCellMonster(int32_t x, int32_t y, int32_t id) const;
+  CInventory* FindCellInventory(int32_t x, int32_t y, int32_t id) const;
+  CPlacedObject* FindCellInstance(int32_t x, int32_t y, int32_t id) const;
+  // (0, 0) when the grid does not show the object's position.
+  void GetInstanceGridPos(CMap* map, const CPlacedObject* object, int32_t* x, int32_t* y);
+  void FindObjectCell(CMap* map, CPlacedObject* object, int32_t* x, int32_t* y, int32_t* side,
+                      int32_t* layer) override;
+  // The definition standing where the object's id is: block, side, upper block or upper
+  // side; null when the grid holds it nowhere.
+  CMapObject* GetObjectAt(CMap* map, CPlacedObject* object);
+  CMapObject* GetGridInstance(CMap* map, CPlacedObject* object) override { return GetObjectAt(map, object); }
+  bool IsMapInView(const CMap* map) const;
+  bool IsPlayerCell(const CMapCell* cell) override;
+  bool IsWallCell(int32_t x, int32_t y);  // its layer-1 object is a wall
+  int32_t GetBuildCellOrientation() override;
+  // The walking creatures of the maps in view onto the grid.
+  void PlaceMapMonsters();
+  void NumberCreaturesAndContainers();
+  // 0 when the creature found no free cell; a position the grid does not show counts as
+  // done (1).
+  int32_t PlaceCreature(CMap* map, CMonster* creature, int32_t mapX, int32_t mapY);
+  void PlaceMonster(CMap* map, CMonster* monster, int32_t x, int32_t y) override;
+  void RemoveCreature(CMap* map, CMonster* creature);
+  // 0, and no position for the container, when the cell holds one already.
+  int32_t PlaceInventory(CMap* map, CInventory* inventory, int32_t mapX, int32_t mapY);
+  CInventory* NewCellInventory(int32_t x, int32_t y);
+  // The cell's first empty creature slot; null when both are taken or there is no cell.
+  uint16_t* FreeCellFor(int32_t x, int32_t y);
+  bool MonstersAround();
+  int32_t CountCreaturesOfKind4(int32_t radius);
+  int32_t AttractMonsters(int32_t distance, int32_t attract) override;
+  bool AutomapAllowed(int32_t x, int32_t y) override;
+  int32_t ContainerWeight(CMap* map, CPlacedObject* object, CMapCell* cell);
+  int32_t GetContainerWeight(CMap* map, CPlacedObject* object, CMapCell* cell) override;
+  // 1 when the creature may not enter the cell.
+  int32_t CanCreatureEnter(CMonster* creature, int32_t direction, int32_t x, int32_t y);
+  int32_t GetVolumeAt(int32_t x, int32_t y) override;
+  // Animated ground (kind 3) on the cell, with the texture.
+  bool IsAnimatedFloorCell(int32_t x, int32_t y, CMapObject** ground = nullptr);
+  // Of the cell and its two neighbours across the move direction, those with that
+  // animated ground.
+  int32_t CountAnimatedFloor(int32_t x, int32_t y, int32_t direction, const CMapObject* ground);
+  bool IsWalkableDecor(int32_t x, int32_t y);
+  // The map becomes current and fills the grid.
+  void LoadMapIntoGrid(CMap* map, int32_t flag);
+  int32_t m_buildX = -1;  // the cell whose records are being built
+  int32_t m_buildY = -1;
+
+ private:
+  bool IsGridCell(int32_t x, int32_t y) const;
+  // The grid cell of a map position, null when the grid does not show it.
+  CMapCell* GridCellOf(const CMap* map, int32_t mapX, int32_t mapY, int32_t* x, int32_t* y);
+  bool LocateObject(CMap* map, const CPlacedObject* object, int32_t* x, int32_t* y, int32_t* side, int32_t* layer);
+  bool BlockObjectBlocks(int32_t x, int32_t y);
+  bool IsCreatureShown(int32_t x, int32_t y, const CMonster* creature) const;
+  template <class Visit>
+  void ForEachCreatureAround(int32_t radius, Visit visit);
+  void CollectAnimatedGrounds();
+
+ public:
 
   // Clock, weather, time passing and the saved-game record (GameViewClock.cpp, GameViewState.cpp).
 
