@@ -374,6 +374,7 @@ void CGame::Init(int32_t /*unused*/) {
   m_playerServices = &m_player;
   m_savedGames.RegisterPart(CSavedGames::kPlayerRecord, &m_player);
   m_savedGames.RegisterPart(CSavedGames::kPlayerScreenRecord, static_cast<CPlayerScreen*>(m_fullScreens[2]));
+  m_savedGames.RegisterPart(CSavedGames::kViewRecord, view->GetStatePart());
   for (auto& timer : m_tickTimers) timer[0] = timer[1] = 0;
   view->Attach(this);
   m_inputEpoch = 0;

@@ -10,6 +10,7 @@
 #include "world/MapObjectKinds.h"
 #include "world/NpcList.h"
 #include "game/Inventory.h"
+#include "game/SavedGamePart.h"
 #include "ui/FullScreen.h"
 #include "ui/dialogs/EnchantSelectDialog.h"
 #include "ui/dialogs/LockpickDialog.h"
@@ -214,6 +215,70 @@ class CGameView : public CFullScreen, public CGameViewServices {
  public:
 
   // Clock, weather, time passing and the saved-game record (GameViewClock.cpp, GameViewState.cpp).
+  // The clock in game minutes; days count from 1.
+  uint32_t GetTime() override;
+  int32_t GetDay() override;
+  int32_t GetHour() override;
+  int32_t GetMinute() override;
+  // 0 for a time after the clock.
+  int32_t GetMinutesSince(uint32_t time) override;
+  int32_t GetHoursSince(uint32_t time) override;
+  int32_t GetDaysSince(uint32_t time) override;
+  void FormatDateTime(CStr* text) override;
+  void FormatTime(CStr* text) override;
+  bool IsDaylight() override;  // hours 6 to 21
+  bool IsNight() override;
+  int32_t GetCloudiness() override;
+  int32_t GetRain() override;
+  // A null or empty name leaves the sky to the hour and the clouds.
+  void SetCloudiness(const char* skyName, int32_t value) override;
+  // 0 to 999; the rain then drifts on toward its target.
+  void SetRain(int32_t value) override;
+  // 1: new weather (a new place, hours passed); 0: one minute of rain and thunder.
+  void UpdateWeather(int32_t reroll);
+  // Whether the player stands under a roof of the surface.
+  void UpdateShelter();
+  // Time moves on only through these three; the clock never runs backwards and stops
+  // at its end.
+  void PassMinute();
+  void PassHours(int32_t hours) override;
+  void PassTime(int32_t days, int32_t hours, int32_t minutes) override;
+  void RunHourlyEvents();
+  void OnNewDay();
+  // Poison and effect time of the monsters within 7 cells of the player.
+  void TickMonsterEffects(int32_t minutes);
+  // Record 3004 of a saved game. A record cut short is refused and changes nothing.
+  bool SaveState(CByteStream* stream, int32_t version);
+  bool LoadState(CByteStream* stream, int32_t version);
+  // The saved games' owner of record 3004.
+  CSavedGamePart* GetStatePart() { return &m_statePart; }
+
+ private:
+  class CStatePart : public CSavedGamePart {
+   public:
+    explicit CStatePart(CGameView* view) : m_owner(view) {}
+    bool WriteState(CByteStream* stream, int32_t version, CSavedGameServices* tables) override;
+    bool ReadState(CByteStream* stream, int32_t version, CSavedGameServices* tables) override;
+
+   private:
+    CGameView* m_owner;
+  };
+  CStatePart m_statePart{this};
+
+  void RerollWeather();
+  void DriftRain();
+  void UpdateThunder();
+  // The rain's step turned toward its target where it does not head there.
+  void AimRainStep();
+  // A new target within 100 of the rain, at least low.
+  void DrawRainTarget(int32_t low);
+  int32_t Random(int32_t n);
+  // The old clock.
+  uint32_t AdvanceClock(uint64_t minutes);
+  // Whether the object of that id on the map is missing or active.
+  static bool IsActiveOrAbsent(const CMap* map, int32_t instanceId);
+
+ public:
 
   // The members in the engine's order.
   // The renderer's view record; the game context holds it, as the display lays it out.
