@@ -383,9 +383,5 @@ int32_t CGameView::OnPen(int32_t x, int32_t y, int32_t down, int32_t drag) {
 }
 int32_t CGameView::OnTick(int32_t arg) { return CFullScreen::OnTick(arg); }
 
-void CGameView::UpdateSky(int32_t /*rebuild*/) { ++m_updateSkyCalls; }
-void CGameView::SetupFog(int32_t /*start*/) { ++m_setupFogCalls; }
-void CGameView::RebuildAllRecords() { ++m_rebuildAllRecordsCalls; }
-void CGameView::ApplyCellChanges() { ++m_applyCellChangesCalls; }
 void CGameView::ReleaseFromJail() { ++m_releaseFromJailCalls; }
 void CGameView::UpdateAmbience() { ++m_updateAmbienceCalls; }
