@@ -126,11 +126,11 @@ constexpr int32_t kDoorRadius = 6;
 constexpr uint32_t kLightShare = 5;  // a light source spreads a fifth of its light
 
 bool IsKind(const CMapObject* object, uint8_t kind) { return object && object->m_kind == kind; }
-bool IsActiveInstance(const CPlacedObject* instance) {
+bool IsInstanceActive(const CPlacedObject* instance) {
   return instance && (instance->m_flags & CPlacedObject::kFlagActive);
 }
 // Absent or active: the instance does not hide what stands on the cell.
-bool IsShown(const CPlacedObject* instance) { return !instance || IsActiveInstance(instance); }
+bool IsShown(const CPlacedObject* instance) { return !instance || IsInstanceActive(instance); }
 uint16_t PaletteId(const CPalette* palette) { return palette ? palette->m_paletteId : 0; }
 uint16_t FirstPicture(const CMapObject* object) { return object ? object->GetFrameId(0) : 0; }
 
@@ -576,7 +576,7 @@ void CGameView::FillSides(int32_t x, int32_t y, int32_t only) {
     }
     const int32_t face = (d + 2) % kDirectionCount;
     CPlacedObject* instance = FindCellInstance(nx, ny, wall->m_sideInstanceIds[face]);
-    if (instance && !IsActiveInstance(instance)) continue;
+    if (instance && !IsInstanceActive(instance)) continue;
     if (CMapObject* second = wall->GetSideObject2(face)) second->DescribeSide(nullptr, wall, d, &set, &record->lowerLight);
     CMapObject* side = wall->GetSideObject(face);
     if (!side) continue;
@@ -709,9 +709,10 @@ void CGameView::ApplyCellChanges() {
   const CRecordArray<CRefreshRecord>& list = runner->GetRefreshList();
   for (int32_t i = 0; i < list.GetCount(); ++i) {
     const CRefreshRecord& entry = *list.GetAt(i);
-    int32_t gx = 0;
-    int32_t gy = 0;
-    if (!IsMapInView(entry.map) || !MapToGrid(entry.map, entry.x, entry.y, &gx, &gy)) continue;
+    // The runner queues grid cells.
+    const int32_t gx = entry.x;
+    const int32_t gy = entry.y;
+    if (!IsMapInView(entry.map)) continue;
     const bool upper = entry.layer == 2;
     if (entry.side == -1) {
       if (upper) {
