@@ -370,6 +370,13 @@ class CGameView : public CFullScreen, public CGameViewServices {
   void FillItemSet(uint16_t serial, const CInventory* container);
   void FillSides(int32_t x, int32_t y, int32_t only);
   void FillUpperSides(int32_t x, int32_t y, int32_t only);
+  // The side record at the index, whole or one column (only >= 0).
+  void StoreSides(uint16_t* index, const RenderDecorationSet& set, int32_t only);
+  bool HasLoadedWorld() const;
+  // Each drawn creature within 7 cells with its slot, whether slot 2 is taken, and its
+  // entry; the renderer's copies follow.
+  template <class Visit>
+  void VisitCreatureEntries(Visit visit);
   uint16_t StoreObject(uint16_t index, const RenderObjectRecord& record);
   bool SameGround(int32_t layer1, const CMapCell* cell, int32_t nx, int32_t ny);
   void RefreshPictureTables();

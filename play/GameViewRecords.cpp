@@ -561,6 +561,16 @@ void CGameView::FillItemSet(uint16_t serial, const CInventory* container) {
   }
 }
 
+void CGameView::StoreSides(uint16_t* index, const RenderDecorationSet& set, int32_t only) {
+  *index = m_records.sides.Take(*index);
+  if (!*index) return;
+  if (only < 0) {
+    m_records.sides.entries[*index] = set;
+  } else {
+    CopyColumn(&m_records.sides.entries[*index], set, only);
+  }
+}
+
 void CGameView::FillSides(int32_t x, int32_t y, int32_t only) {
   RenderCellRecord* record = GetCellRecord(x, y);
   if (!record) return;
@@ -587,14 +597,7 @@ void CGameView::FillSides(int32_t x, int32_t y, int32_t only) {
     set.piles[d] = static_cast<uint16_t>((set.piles[d] & kPileGlow) | (serial & kPileSerial));
     if (serial) FillItemSet(serial, goods);
   }
-  const uint16_t index = m_records.sides.Take(record->lowerDecorationSet);
-  record->lowerDecorationSet = index;
-  if (!index) return;
-  if (only < 0) {
-    m_records.sides.entries[index] = set;
-  } else {
-    CopyColumn(&m_records.sides.entries[index], set, only);
-  }
+  StoreSides(&record->lowerDecorationSet, set, only);
 }
 
 void CGameView::FillUpperSides(int32_t x, int32_t y, int32_t only) {
@@ -619,18 +622,15 @@ void CGameView::FillUpperSides(int32_t x, int32_t y, int32_t only) {
                               &record->upperLight);
     }
   }
-  const uint16_t index = m_records.sides.Take(record->upperDecorationSet);
-  record->upperDecorationSet = index;
-  if (!index) return;
-  if (only < 0) {
-    m_records.sides.entries[index] = set;
-  } else {
-    CopyColumn(&m_records.sides.entries[index], set, only);
-  }
+  StoreSides(&record->upperDecorationSet, set, only);
+}
+
+bool CGameView::HasLoadedWorld() const {
+  return m_game && m_game->m_currentWorld && m_game->m_currentWorld->m_maps.GetCount() > 0;
 }
 
 void CGameView::BuildCellRecords(int32_t x, int32_t y) {
-  if (!m_game || !m_game->m_currentWorld || m_game->m_currentWorld->m_maps.GetCount() == 0) return;
+  if (!HasLoadedWorld()) return;
   CMapCell* cell = GetCell(x, y);
   RenderCellRecord* record = GetCellRecord(x, y);
   if (!cell || !record) return;
@@ -675,7 +675,7 @@ void CGameView::BuildCellRecords(int32_t x, int32_t y) {
 }
 
 void CGameView::BuildUpperRecords(int32_t x, int32_t y) {
-  if (!m_game || !m_game->m_currentWorld || m_game->m_currentWorld->m_maps.GetCount() == 0) return;
+  if (!HasLoadedWorld()) return;
   CMapCellExtra* upper = GetUpperCell(x, y);
   RenderCellExtra* record = GetUpperRecord(x, y);
   if (!upper || !record) return;
@@ -758,7 +758,8 @@ void CGameView::SetCreaturePosition(int32_t x, int32_t y, int32_t sizeFlag, int3
   *subY = table.y[e];
 }
 
-void CGameView::SetCreatureRecords() {
+template <class Visit>
+void CGameView::VisitCreatureEntries(Visit visit) {
   if (!m_records.creatures) return;
   const int32_t x0 = std::max(0, m_cellX - kCreatureRadius);
   const int32_t x1 = std::min(kGridSize - 1, m_cellX + kCreatureRadius);
@@ -768,44 +769,36 @@ void CGameView::SetCreatureRecords() {
     for (int32_t x = x0; x <= x1; ++x) {
       CMapCell* cell = GetCell(x, y);
       if (!cell) continue;
-      const uint16_t slots[2] = {cell->m_firstMonster, cell->m_secondMonster};
-      for (int32_t s = 0; s < 2; ++s) {
+      const uint16_t slots[RenderCellRecord::kCreatureSlots] = {cell->m_firstMonster, cell->m_secondMonster};
+      for (int32_t s = 0; s < RenderCellRecord::kCreatureSlots; ++s) {
         CMonster* creature = FindCellMonster(x, y, slots[s]);
         if (!creature || !creature->m_type || !IsSerial(creature->m_viewSlot)) continue;
-        RenderCreatureEntry* entry = &m_records.creatures[creature->m_viewSlot];
-        SetCreaturePosition(x, y, creature->m_type->m_option3, s == 0 && slots[1] != 0, s == 1, &entry->record.x,
-                            &entry->record.z);
-        creature->m_type->RefreshSprite(GetBlockMap(x, y), creature, entry);
+        visit(x, y, s, slots[1] != 0, creature, &m_records.creatures[creature->m_viewSlot]);
       }
     }
   }
   PublishCreatureRecords();
 }
 
+void CGameView::SetCreatureRecords() {
+  VisitCreatureEntries([this](int32_t x, int32_t y, int32_t slot, bool pair, CMonster* creature,
+                              RenderCreatureEntry* entry) {
+    SetCreaturePosition(x, y, creature->m_type->m_option3, slot == 0 && pair, slot == 1, &entry->record.x,
+                        &entry->record.z);
+    creature->m_type->RefreshSprite(GetBlockMap(x, y), creature, entry);
+  });
+}
+
 void CGameView::TickCreatures(int32_t timer) {
-  if (!m_records.creatures) return;
-  const int32_t x0 = std::max(0, m_cellX - kCreatureRadius);
-  const int32_t x1 = std::min(kGridSize - 1, m_cellX + kCreatureRadius);
-  const int32_t y0 = std::max(0, m_cellY - kCreatureRadius);
-  const int32_t y1 = std::min(kGridSize - 1, m_cellY + kCreatureRadius);
-  for (int32_t y = y0; y <= y1; ++y) {
-    for (int32_t x = x0; x <= x1; ++x) {
-      CMapCell* cell = GetCell(x, y);
-      if (!cell) continue;
-      for (uint16_t id : {cell->m_firstMonster, cell->m_secondMonster}) {
-        CMonster* creature = FindCellMonster(x, y, id);
-        if (!creature || !creature->m_type || !IsSerial(creature->m_viewSlot)) continue;
-        RenderCreatureEntry* entry = &m_records.creatures[creature->m_viewSlot];
-        // Timer 7 runs the actions under way, timer 4 turns the others.
-        if (CMonsterType::GetTimer(creature) != 0) {
-          if (timer == kCreatureActionTimer) creature->m_type->Tick(GetBlockMap(x, y), creature, entry);
-        } else if (timer == kCreatureTurnTimer) {
-          creature->m_type->TurnAndChooseFrame(creature, entry);
-        }
-      }
+  VisitCreatureEntries([this, timer](int32_t x, int32_t y, int32_t, bool, CMonster* creature,
+                                     RenderCreatureEntry* entry) {
+    // Timer 7 runs the actions under way, timer 4 turns the others.
+    if (CMonsterType::GetTimer(creature) != 0) {
+      if (timer == kCreatureActionTimer) creature->m_type->Tick(GetBlockMap(x, y), creature, entry);
+    } else if (timer == kCreatureTurnTimer) {
+      creature->m_type->TurnAndChooseFrame(creature, entry);
     }
-  }
-  PublishCreatureRecords();
+  });
 }
 
 // ---- Animations.
@@ -974,8 +967,6 @@ void CGameView::UpdateSky(int32_t rebuild) {
     m_lightLevel = percent * (IsNight() ? 1 : 2) / 100;
     m_lightRange = std::max(1, (percent + (100 - percent) / 2) * 7 / 100);
     m_view->fogColour = static_cast<uint16_t>(colour);
-    m_view->fogStart = m_lightLevel * kDistanceUnit;
-    m_view->farDistance = m_lightRange * kDistanceUnit;
     m_view->flags = static_cast<uint16_t>(m_view->flags | kSkyShown);
     m_view->skyPicture = static_cast<uint16_t>(picture);
     m_view->skyPalette = 0;
@@ -985,8 +976,6 @@ void CGameView::UpdateSky(int32_t rebuild) {
     m_lightLevel = b / 100;
     m_lightRange = b < 17 ? 1 : b * 6 / 100;
     m_view->fogColour = m_currentMap ? m_currentMap->m_fogColour : 0;
-    m_view->fogStart = m_lightLevel * kDistanceUnit;
-    m_view->farDistance = m_lightRange * kDistanceUnit;
     m_view->flags = static_cast<uint16_t>(m_view->flags & ~kSkyShown);
     const CMapObject* ceiling = m_currentMap ? m_currentMap->m_defaultTexture2 : nullptr;
     const uint16_t palette = m_currentMap ? PaletteId(m_currentMap->m_defaultPalette2) : 0;
@@ -998,6 +987,7 @@ void CGameView::UpdateSky(int32_t rebuild) {
     m_game->m_skyList.UnloadOthers(nullptr);
   }
   m_view->fogStart = m_lightLevel * kDistanceUnit;
+  m_view->farDistance = m_lightRange * kDistanceUnit;
   if (rebuild) NumberCreaturesAndContainers();
 }
 
