@@ -318,6 +318,7 @@ class CGameView : public CFullScreen, public CGameViewServices {
     std::vector<const CPicture*> pictures;     // by picture id
     std::vector<const CPalette*> palettes;     // by palette id
     std::vector<int8_t> anchorRows;
+    uint8_t automapTiles[kGridCellCount] = {};  // the block record's edge or shore tile
     ~CRecordBuffers();
     void Free();
   };
@@ -356,6 +357,9 @@ class CGameView : public CFullScreen, public CGameViewServices {
   const RenderDecorationSet* GetSideRecord(uint16_t index) const;
   const uint16_t* GetItemSet(uint16_t serial) const;  // null past the pool
   RenderCreatureEntry* GetCreatureEntry(CMap* map, CMonster* monster) override;
+  // The automap's tiles of a grid cell from its records: the edge or shore tile of its
+  // block, else its floor code; no icon or side tiles.
+  bool GetAutomapCell(int32_t x, int32_t y, CAutomapCell* out) override;
   // The renderer's copies of the creature entries.
   void PublishCreatureRecords();
   CRecordBuffers m_records;

@@ -270,6 +270,7 @@ void CGameView::ClearBuffers() {
   CRecordBuffers& r = m_records;
   if (!r.cells) return;
   std::fill(r.cells, r.cells + kGridCellCount, RenderCellRecord{});
+  std::fill(std::begin(r.automapTiles), std::end(r.automapTiles), uint8_t{0});
   std::fill(r.uppers, r.uppers + kGridCellCount, RenderCellExtra{});
   std::fill(r.itemSets, r.itemSets + kSerialPoolSize * kGroundItemSetSize, uint16_t{0});
   std::fill(r.creatures, r.creatures + kSerialPoolSize, RenderCreatureEntry{});
@@ -653,6 +654,7 @@ void CGameView::BuildCellRecords(int32_t x, int32_t y) {
     if (IsKind(block, kKindTexture)) SetEdgeTile(&object, ShoreTileOfCell(x, y));
   }
   record->lowerObject = StoreObject(record->lowerObject, object);
+  m_records.automapTiles[y * kGridSize + x] = static_cast<uint8_t>(object.kind >> 8);
 
   FillSides(x, y, -1);
 
@@ -734,6 +736,16 @@ void CGameView::ApplyCellChanges() {
   }
   runner->ClearRefreshList();
   PublishCreatureRecords();
+}
+
+bool CGameView::GetAutomapCell(int32_t x, int32_t y, CAutomapCell* out) {
+  *out = CAutomapCell();
+  const RenderCellRecord* record = GetCellRecord(x, y);
+  if (!record || !record->floorDefinition) return false;
+  // A wall top or a shore shows its edge tile; open ground its floor code.
+  const uint8_t tile = m_records.automapTiles[y * kGridSize + x];
+  out->floorTile = tile ? tile : record->spare;
+  return true;
 }
 
 // ---- Creatures.

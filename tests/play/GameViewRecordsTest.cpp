@@ -211,6 +211,50 @@ TEST_F(GameViewRecordsTest, ShoreTileRuleByRule) {
   EXPECT_EQ(view->ShoreTileOfCell(10, 10), 48);
 }
 
+TEST_F(GameViewRecordsTest, WallTopsAndShoresPutTheirTileInTheObjectRecordAndOnTheAutomap) {
+  LoadCrypt();
+  CMapObject top;
+  top.m_kind = 1;
+  CMapObject water;
+  water.m_kind = 1;
+  // Three walls in a row with the same top; the middle one has tops east and west.
+  for (int32_t x = 10; x <= 12; ++x) {
+    Grid(x, 10)->m_layer3Object = world.wall;
+    Grid(x, 10)->m_layer4Object = &top;
+  }
+  // Water with a wall north and nothing else: tile 48.
+  Grid(20, 11)->m_layer3Object = &water;
+  Grid(20, 10)->m_layer3Object = world.wall;
+  // Over an inactive wall a top does not count.
+  ASSERT_TRUE(world.AddObject(world.crypt, 150, 0, 12, 10));
+  struct Case {
+    const char* what;
+    int32_t x, y;
+    uint8_t inactiveEast;
+    int32_t tile;
+  };
+  const Case cases[] = {
+      {"middle wall", 11, 10, 0, 5},
+      {"middle wall, east one inactive", 11, 10, 1, 13},
+      {"west end", 10, 10, 0, 7},
+      {"water under a wall", 20, 11, 0, 48},
+      {"plain floor", 30, 30, 0, 54},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Grid(12, 10)->m_layer3InstanceId = c.inactiveEast ? 150 : 0;
+    view->BuildCellRecords(c.x, c.y);
+    EXPECT_EQ(view->GetObjectRecord(Record(c.x, c.y).lowerObject)->kind >> 8, c.tile == 54 ? 0 : c.tile);
+    CAutomapCell tiles;
+    EXPECT_TRUE(view->GetAutomapCell(c.x, c.y, &tiles));
+    EXPECT_EQ(tiles.floorTile, c.tile);
+    EXPECT_EQ(tiles.icon, -1);
+  }
+  CAutomapCell outside;
+  EXPECT_FALSE(view->GetAutomapCell(35, 0, &outside));
+  EXPECT_EQ(outside.floorTile, -1);
+}
+
 // ---- Floor records.
 
 TEST_F(GameViewRecordsTest, FloorRecordByTheCellsGrounds) {
