@@ -369,6 +369,8 @@ class CGameView : public CFullScreen, public CGameViewServices {
   // The first-person picture positions and their sources (percent).
   uint16_t m_overlaySources[4] = {};  // left height, left width, right height, right width
   int32_t m_overlayNoScaling = 0;
+  // The chosen sky scrolls (timer 6 turns the sky angle); never indoors.
+  int32_t m_skyScrolls = 0;
 
  private:
   void FillItemSet(uint16_t serial, const CInventory* container);

@@ -982,6 +982,7 @@ void CGameView::UpdateSky(int32_t rebuild) {
     m_view->flags = static_cast<uint16_t>(m_view->flags | kSkyShown);
     m_view->skyPicture = static_cast<uint16_t>(picture);
     m_view->skyPalette = 0;
+    m_skyScrolls = motion != 0 ? 1 : 0;
     if (m_currentMap) SetupFog(1);
   } else {
     const int32_t b = m_currentMap ? m_currentMap->m_viewDistance : 0;
@@ -989,6 +990,7 @@ void CGameView::UpdateSky(int32_t rebuild) {
     m_lightRange = b < 17 ? 1 : b * 6 / 100;
     m_view->fogColour = m_currentMap ? m_currentMap->m_fogColour : 0;
     m_view->flags = static_cast<uint16_t>(m_view->flags & ~kSkyShown);
+    m_skyScrolls = 0;
     const CMapObject* ceiling = m_currentMap ? m_currentMap->m_defaultTexture2 : nullptr;
     const uint16_t palette = m_currentMap ? PaletteId(m_currentMap->m_defaultPalette2) : 0;
     m_view->skyPicture = FirstPicture(ceiling);

@@ -29,6 +29,7 @@ constexpr uint16_t kFloorPicture = 301;
 constexpr uint16_t kWallPicture = 302;
 constexpr uint16_t kPoolPicture = 303;
 constexpr uint16_t kRugPicture = 304;
+constexpr uint16_t kPoolFrame2 = 305;
 constexpr uint16_t kEdgeBase = 500;  // the edge object's picture k is kEdgeBase + k
 
 // The 47 masks of the blob tiling.
@@ -74,7 +75,7 @@ class GameViewRecordsTest : public ::testing::Test {
     world.floor->SetFrames(one, 1, 1, 0, 0);
     const uint16_t wallIds[1] = {kWallPicture};
     world.wall->SetFrames(wallIds, 1, 1, 0, 0);
-    const uint16_t poolIds[2] = {kPoolPicture, kPoolPicture + 1};
+    const uint16_t poolIds[2] = {kPoolPicture, kPoolFrame2};
     world.pool->SetFrames(poolIds, 2, 2, 0, 0);
     const uint16_t rugIds[1] = {kRugPicture};
     world.rug->SetFrames(rugIds, 1, 1, 0, 0);
@@ -609,6 +610,24 @@ TEST_F(GameViewRecordsTest, ALightSourceSpreadsAFifthUnlessAWallStandsBetween) {
   world.crypt->m_flags = 0;
 }
 
+TEST_F(GameViewRecordsTest, AnimatedGroundStepsEveryFloorRecordShowingItsFrame) {
+  world.crypt->GetCell(4, 4)->m_layer1Object = world.pool;
+  world.crypt->GetCell(8, 4)->m_layer1Object = world.pool;
+  LoadCrypt();
+  ASSERT_EQ(view->m_animatedGroundCount, 1);  // the pool once; the floor is not animated
+  ASSERT_EQ(Floor(4, 4).pictureB, kPoolPicture);
+  EXPECT_EQ(Record(4, 4).spare, 59);
+  // An index left past the frames starts again.
+  world.pool->m_runtimeWord = 7;
+  const uint16_t expected[] = {kPoolFrame2, kPoolPicture, kPoolFrame2};
+  for (uint16_t picture : expected) {
+    view->AnimateGround();
+    EXPECT_EQ(Floor(4, 4).pictureB, picture);
+    EXPECT_EQ(Floor(8, 4).pictureB, picture);
+    EXPECT_EQ(Floor(6, 4).pictureA, kFloorPicture);
+  }
+}
+
 // ---- Sky, rain and overlay.
 
 class GameViewSkyTest : public GameViewRecordsTest {
@@ -617,10 +636,12 @@ class GameViewSkyTest : public GameViewRecordsTest {
     AddSky("visg_day", CSky::kDay, 40, 0x1111, 80);
     AddSky("visg_night", CSky::kNight, 40, 0x2222, 30);
     AddSky(CSkyList::kThunderSky, CSky::kDay | CSky::kNight, 100, 0x3333, 20);
-    AddSky("visg_named", CSky::kDay, 90, 0x4444, 60);
+    AddSky("visg_named", CSky::kDay, 90, 0x4444, 60, 1);
   }
-  void AddSky(const char* name, uint8_t timeClass, uint8_t cloudiness, uint16_t colour, uint8_t percent) {
+  void AddSky(const char* name, uint8_t timeClass, uint8_t cloudiness, uint16_t colour, uint8_t percent,
+              int8_t motion = 0) {
     CSky* sky = new CSky;
+    sky->m_motion = motion;
     sky->SetName(name);
     sky->m_timeClass = timeClass;
     sky->m_cloudiness = cloudiness;
@@ -642,13 +663,14 @@ TEST_F(GameViewSkyTest, SurfaceSkyByTimeThunderAndName) {
     uint16_t fog;
     int32_t level, range;
     const char* nameAfter;
+    int32_t scrolls;
   };
   const Case cases[] = {
-      {"day", 14 * 60, 0, "", 0x1111, 1, 6, ""},
-      {"night", 23 * 60, 0, "", 0x2222, 0, 4, ""},
-      {"thunder pending", 14 * 60, 1, "", 0x3333, 0, 4, ""},
-      {"named sky", 14 * 60, 0, "visg_named", 0x4444, 1, 5, "visg_named"},
-      {"unknown name", 14 * 60, 0, "visg_nowhere", 0x1111, 1, 6, ""},
+      {"day", 14 * 60, 0, "", 0x1111, 1, 6, "", 0},
+      {"night", 23 * 60, 0, "", 0x2222, 0, 4, "", 0},
+      {"thunder pending", 14 * 60, 1, "", 0x3333, 0, 4, "", 0},
+      {"named sky", 14 * 60, 0, "visg_named", 0x4444, 1, 5, "visg_named", 1},
+      {"unknown name", 14 * 60, 0, "visg_nowhere", 0x1111, 1, 6, "", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -666,6 +688,7 @@ TEST_F(GameViewSkyTest, SurfaceSkyByTimeThunderAndName) {
     EXPECT_EQ(Record().flags & 5, 5);
     EXPECT_EQ(Record().skyPalette, 0);
     EXPECT_STREQ(view->m_skyName.GetText() ? view->m_skyName.GetText() : "", c.nameAfter);
+    EXPECT_EQ(view->m_skyScrolls, c.scrolls);
     EXPECT_EQ(view->m_setupFogCalls, fogCalls + 1);
   }
   view->m_thunderPending = 0;
@@ -698,6 +721,7 @@ TEST_F(GameViewSkyTest, IndoorLightByTheMapsLightByte) {
     EXPECT_EQ(Record().flags, 0xFF & ~5);
     EXPECT_EQ(Record().skyPicture, 901);
     EXPECT_EQ(Record().skyPalette, 33);
+    EXPECT_EQ(view->m_skyScrolls, 0);
   }
   world.crypt->m_defaultTexture2 = nullptr;
   world.crypt->m_defaultPalette2 = nullptr;
