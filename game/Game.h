@@ -166,8 +166,8 @@ class CGame {
   CGameScreen* m_fullScreens[kFullScreenCount];
   // The game view's services for the world's maps and catalogues; not owned here.
   CGameViewServices* m_gameView;
-  // The view record that the display writes and the renderer reads; held here until the
-  // game view, which owns it in the game, exists.
+  // The view record that the display lays out, the game view fills every frame and the
+  // renderer reads; held here, as the display writes it before and without a view.
   ViewRecord m_viewRecord;
   int32_t m_deviceProfile;
   int32_t m_inputEpoch;

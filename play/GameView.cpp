@@ -7,6 +7,7 @@
 #include "game/Game.h"
 #include "media/Display.h"
 #include "media/Renderer.h"
+#include "world/DialogCatalogue.h"
 #include "world/World.h"
 
 namespace {
@@ -70,6 +71,9 @@ constexpr int32_t kLargeLayoutProfiles[] = {9, 10, 11, 14, 15, 16};
 // Modes in which only the open sub-dialog is drawn.
 constexpr int32_t kDialogOnlyModes[] = {CGameView::kModeMap, CGameView::kModeEnchantSelect,
                                         CGameView::kModeShipTravel};
+
+// The topic list that starts by itself (1; list 0 is offered as buttons).
+constexpr int32_t kAutomaticTopics = 1;
 
 constexpr int32_t kSceneWidth = 380;
 constexpr int32_t kSceneHeight = 320;
@@ -242,6 +246,8 @@ void CGameView::Attach(CGame* game) {
   m_currentMap = nullptr;
   m_jailed = 0;
   m_mode = kModeWalking;
+  // The lists a creature without a character record talks from.
+  if (!m_tempNpc.m_topics) m_tempNpc.m_topics = new (std::nothrow) CDialogCatalogue(&m_tempNpc);
 
   m_view = game ? &game->m_viewRecord : nullptr;
   if (m_view) {
@@ -283,6 +289,7 @@ void CGameView::Close() {
 }
 
 int32_t CGameView::Resume() {
+  if (m_tempNpc.m_topics) m_tempNpc.m_topics->GetList(kAutomaticTopics)->DeleteAll();
   if (m_display) m_display->FillScreen(0);
   m_hudRefresh = 1;
   ApplyCellChanges();
@@ -290,10 +297,13 @@ int32_t CGameView::Resume() {
   return CFullScreen::Resume();
 }
 
+bool CGameView::HasWorld() const {
+  const CWorld* world = m_game ? m_game->m_currentWorld : nullptr;
+  return world && world->m_maps.GetCount() > 0;
+}
+
 void CGameView::Draw() {
-  if (!m_game) return;
-  const CWorld* world = m_game->m_currentWorld;
-  if (!world || world->m_maps.GetCount() == 0) return;
+  if (!HasWorld()) return;
   if (Contains(kDialogOnlyModes, m_mode)) {
     if (m_subDialog) m_subDialog->Draw();
     return;
@@ -339,7 +349,13 @@ int32_t CGameView::GetAmount(int32_t index) {
   return AmountFromIndex(static_cast<uint8_t>(std::min<int32_t>(index, 255)));
 }
 
-uint16_t CGameView::NextSerial() { return m_containerSerial++; }
+// The record pools hold 256 entries: a container numbered past them is stored as 0 (not
+// drawn), as the numbering at a map load does.
+uint16_t CGameView::NextSerial() {
+  const uint16_t serial = m_containerSerial;
+  if (m_containerSerial <= 255) ++m_containerSerial;
+  return serial <= 255 ? serial : 0;
+}
 
 void CGameView::GetSceneRect(int32_t* x, int32_t* y, int32_t* w, int32_t* h) {
   *x = m_sceneX;
@@ -369,6 +385,8 @@ const char* CGameView::GetDateText() {
 void CGameView::SetRealm(CWorld* world, CMap* map) {
   m_realm = world;
   m_currentMap = map;
+  // A loaded game's map becomes current: the grid shows it, not the previous game's.
+  if (map && world && m_game && world == m_game->m_currentWorld) LoadMapIntoGrid(map, 1);
 }
 
 void CGameView::SetPlayerCell(int32_t x, int32_t y) {
@@ -376,12 +394,13 @@ void CGameView::SetPlayerCell(int32_t x, int32_t y) {
   m_cellY = y;
 }
 
+// Input and timers reach the view only while a world is shown.
 int32_t CGameView::OnCommand(int32_t id) { return CFullScreen::OnCommand(id); }
-int32_t CGameView::OnKey(int32_t key) { return CFullScreen::OnKey(key); }
+int32_t CGameView::OnKey(int32_t key) { return HasWorld() ? CFullScreen::OnKey(key) : 0; }
 int32_t CGameView::OnPen(int32_t x, int32_t y, int32_t down, int32_t drag) {
-  return CFullScreen::OnPen(x, y, down, drag);
+  return HasWorld() ? CFullScreen::OnPen(x, y, down, drag) : 0;
 }
-int32_t CGameView::OnTick(int32_t arg) { return CFullScreen::OnTick(arg); }
+int32_t CGameView::OnTick(int32_t arg) { return HasWorld() ? CFullScreen::OnTick(arg) : 0; }
 
 void CGameView::ReleaseFromJail() { ++m_releaseFromJailCalls; }
 void CGameView::UpdateAmbience() { ++m_updateAmbienceCalls; }

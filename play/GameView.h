@@ -108,6 +108,8 @@ class CGameView : public CFullScreen, public CGameViewServices {
   // The scene: camera from the position and heading, the renderer's frame, the HUD
   // panels, the level indicator and the rain.
   void PaintScene();
+  // A current world with its maps: without one the view draws and answers nothing.
+  bool HasWorld() const;
   void DrawLevelIndicator();
   // The amount of a byte index: entries 0 to 227; a higher index gives the last.
   int32_t AmountFromIndex(uint8_t index) const;
@@ -199,7 +201,9 @@ class CGameView : public CFullScreen, public CGameViewServices {
   // animated ground.
   int32_t CountAnimatedFloor(int32_t x, int32_t y, int32_t direction, const CMapObject* ground);
   bool IsWalkableDecor(int32_t x, int32_t y);
-  // The map becomes current and fills the grid.
+  // The map becomes the view's and the world's current map and fills the grid, its
+  // walkers placed and everything numbered. The flag (1 from every caller) changes
+  // nothing.
   void LoadMapIntoGrid(CMap* map, int32_t flag);
   int32_t m_buildX = -1;  // the cell whose records are being built
   int32_t m_buildY = -1;
@@ -278,8 +282,8 @@ class CGameView : public CFullScreen, public CGameViewServices {
   int32_t Random(int32_t n);
   // The old clock.
   uint32_t AdvanceClock(uint64_t minutes);
-  // Whether the object of that id on the map is missing or active.
-  static bool IsActiveOrAbsent(const CMap* map, int32_t instanceId);
+  // A missing object counts as active.
+  static bool IsActiveOrAbsent(const CPlacedObject* object);
 
  public:
   // Render records, sky, light and rain (GameViewRecords.cpp).

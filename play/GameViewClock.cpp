@@ -79,21 +79,6 @@ void AppendClockTime(uint32_t clock, CStr* text) {
   text->AppendFormat("%u:%02u %s", shown, clock % kMinutesPerHour, hour < 12 ? "am" : "pm");
 }
 
-bool InGrid(int32_t x, int32_t y) {
-  return x >= 0 && x < CGameView::kGridSize && y >= 0 && y < CGameView::kGridSize;
-}
-const CMapCell* FloorCell(const CGameView& view, int32_t x, int32_t y) {
-  return view.m_floorGrid && InGrid(x, y) ? &view.m_floorGrid[y * CGameView::kGridSize + x] : nullptr;
-}
-const CMapCellExtra* UpperCell(const CGameView& view, int32_t x, int32_t y) {
-  return view.m_upperGrid && InGrid(x, y) ? &view.m_upperGrid[y * CGameView::kGridSize + x] : nullptr;
-}
-// The map that supplies a grid cell.
-CMap* CellMap(const CGameView& view, int32_t x, int32_t y) {
-  if (!view.m_surface || !InGrid(x, y)) return view.m_currentMap;
-  return view.m_blockMaps[y / CGameView::kBlockSize * CGameView::kBlocksPerRow + x / CGameView::kBlockSize];
-}
-
 }  // namespace
 
 uint32_t CGameView::GetTime() { return m_clock; }
@@ -224,19 +209,19 @@ void CGameView::UpdateThunder() {
 void CGameView::UpdateShelter() {
   m_sheltered = 0;
   if (!m_surface || !m_currentMap) return;
-  const CMapCellExtra* upper = UpperCell(*this, m_cellX, m_cellY);
-  const CMapCell* cell = FloorCell(*this, m_cellX, m_cellY);
+  const CMapCellExtra* upper = GetUpperCell(m_cellX, m_cellY);
+  const CMapCell* cell = GetCell(m_cellX, m_cellY);
   if (upper && !upper->IsEmpty()) {
-    CMap* map = CellMap(*this, m_cellX, m_cellY);
-    if (IsActiveOrAbsent(map, upper->m_layerBInstanceId)) {
+    const int32_t kind = cell ? GetKind(cell->m_layer3Object) : 0;
+    if (IsActiveOrAbsent(FindCellInstance(m_cellX, m_cellY, upper->m_layerBInstanceId))) {
       m_sheltered = 1;
-    } else if (cell && cell->m_layer3Object && IsActiveOrAbsent(map, cell->m_layer3InstanceId)) {
-      int32_t kind = GetKind(cell->m_layer3Object);
-      m_sheltered = kind == kShelterKindA || kind == kShelterKindB ? 1 : 0;
+    } else if ((kind == kShelterKindA || kind == kShelterKindB) &&
+               IsActiveOrAbsent(FindCellInstance(m_cellX, m_cellY, cell->m_layer3InstanceId))) {
+      m_sheltered = 1;
     }
   }
-  // Under a roof the rain is not drawn over the picture.
   if (!m_view) return;
+  // Under a roof the rain is not drawn over the picture.
   if (m_sheltered) {
     m_view->flags = static_cast<uint16_t>(m_view->flags | kViewNoLateRain);
   } else {
@@ -244,8 +229,7 @@ void CGameView::UpdateShelter() {
   }
 }
 
-bool CGameView::IsActiveOrAbsent(const CMap* map, int32_t instanceId) {
-  const CPlacedObject* object = map ? map->FindObjectInstance(instanceId) : nullptr;
+bool CGameView::IsActiveOrAbsent(const CPlacedObject* object) {
   return !object || (object->m_flags & CPlacedObject::kFlagActive);
 }
 
@@ -325,16 +309,17 @@ void CGameView::TickMonsterEffects(int32_t minutes) {
   int32_t y1 = Clamp(m_cellY + kMonsterEffectRadius, 0, kGridSize - 1);
   for (int32_t y = y0; y <= y1; ++y) {
     for (int32_t x = x0; x <= x1; ++x) {
-      const CMapCell* cell = FloorCell(*this, x, y);
-      CMap* map = CellMap(*this, x, y);
-      if (!cell || !map) continue;
+      const CMapCell* cell = GetCell(x, y);
+      if (!cell) continue;
       for (uint16_t id : {cell->m_firstMonster, cell->m_secondMonster}) {
-        CMonster* monster = id != 0 ? map->FindMonster(id) : nullptr;
+        CMonster* monster = FindCellMonster(x, y, id);
         if (!monster) continue;
         // City people's effects stand still, and so do those of a monster an object holds.
         if (monster->m_type && monster->m_type->IsCityNpc()) continue;
-        if (monster->m_boundInstanceId != 0 && !IsActiveOrAbsent(map, monster->m_boundInstanceId)) continue;
-        map->TickEffects(id, minutes);
+        if (monster->m_boundInstanceId != 0 && !IsActiveOrAbsent(FindCellInstance(x, y, monster->m_boundInstanceId))) {
+          continue;
+        }
+        GetBlockMap(x, y)->TickEffects(id, minutes);
       }
     }
   }

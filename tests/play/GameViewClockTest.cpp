@@ -11,8 +11,12 @@
 #include "game/Game.h"
 #include "game/PlacedObject.h"
 #include "play/GameView.h"
+#include "support/MapWorld.h"
 #include "support/ScreenHost.h"
+#include "support/ViewWorld.h"
 #include "world/Map.h"
+#include "world/MapMonster.h"
+#include "world/MonsterCatalogue.h"
 #include "world/World.h"
 
 namespace {
@@ -227,6 +231,22 @@ TEST_F(GameViewClockTest, RainDriftsToItsTargetAndRests) {
   ExpectInStep(twin.get());
 }
 
+TEST_F(GameViewClockTest, AStepKeptFromASavedGameStopsAtTheTarget) {
+  struct Case {
+    int32_t rain, target, step;
+  };
+  const Case cases[] = {{298, 300, 5}, {305, 300, -7}, {990, 999, 1000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    SetRain(c.rain, c.target, 0, c.step);
+    std::unique_ptr<CRandom> twin = Seed(5);
+    m_view->UpdateWeather(0);
+    EXPECT_EQ(m_view->m_rain, c.target);
+    twin->Next(300);
+    EXPECT_EQ(m_view->m_rainTarget, std::min(std::max(twin->Next(200) + c.target - 100, 300), 999));
+  }
+}
+
 TEST_F(GameViewClockTest, DriedUpRainRestsAsLongAsAnyOther) {
   SetRain(1, 0, 0, -1);
   for (uint32_t seed = 1; seed <= 20; ++seed) {
@@ -365,6 +385,223 @@ TEST_F(GameViewClockTest, NoThunderOffTheSurface) {
     EXPECT_EQ(m_view->m_updateSkyCalls, skies + 1);
     EXPECT_EQ(m_host.Sounds().size(), sounds);
     ExpectInStep(twin.get());
+  }
+}
+
+// The view in the view world: time passing with its hour events, jail and monsters.
+class GameViewTimeTest : public ::testing::Test {
+ protected:
+  static constexpr uint8_t kDaily = 0x80;
+
+  GameViewTimeTest() : m_world(m_host.Game()) {
+    m_view = static_cast<CGameView*>(m_host->m_gameViewScreen);
+    m_host->m_gameView = m_view;
+    // A placed object whose daily flag the new day clears.
+    m_daily = m_world.AddObject(m_world.cellar, 150, kDaily | CPlacedObject::kFlagActive, 1, 1);
+  }
+  ~GameViewTimeTest() override { m_host->m_gameView = nullptr; }
+
+  // Counts of what time passing asks of the rest of the view.
+  struct Calls {
+    int32_t skies, rebuilds, releases;
+    bool newDay;
+    bool rerolled;
+    bool operator==(const Calls&) const = default;
+  };
+  // Runs the passing of time from the clock, the weather in a known state.
+  template <class Pass>
+  Calls Run(uint32_t clock, Pass pass) {
+    m_view->m_clock = clock;
+    m_view->m_cloudiness = -5;  // no re-roll gives this
+    m_view->m_rainPause = 1000;
+    m_daily->m_flags = kDaily | CPlacedObject::kFlagActive;
+    int32_t skies = m_view->m_updateSkyCalls;
+    int32_t rebuilds = m_view->m_rebuildAllRecordsCalls;
+    int32_t releases = m_view->m_releaseFromJailCalls;
+    pass();
+    return {m_view->m_updateSkyCalls - skies, m_view->m_rebuildAllRecordsCalls - rebuilds,
+            m_view->m_releaseFromJailCalls - releases, (m_daily->m_flags & kDaily) == 0, m_view->m_cloudiness != -5};
+  }
+
+  CScreenHost m_host;
+  CViewWorld m_world;
+  CGameView* m_view = nullptr;
+  CPlacedObject* m_daily = nullptr;
+};
+
+TEST_F(GameViewTimeTest, ThePartsFourCases) {
+  // Off the surface each minute also asks the sky once (for the thunder).
+  EXPECT_EQ(Run(1439, [&] { m_view->PassMinute(); }), (Calls{1, 0, 0, true, false}));
+  EXPECT_EQ(m_view->m_clock, 1440u);
+  EXPECT_EQ(m_view->m_rainPause, 999);  // the weather stepped once
+  // 18:00 to 2:00: one new day, new weather, the sky once, no 20:00 or 22:00 events.
+  EXPECT_EQ(Run(18 * 60, [&] { m_view->PassHours(8); }), (Calls{1, 1, 0, true, true}));
+  EXPECT_EQ(m_view->m_clock, 1440u + 2 * 60);
+  // 10:00 to 11:00: new weather only.
+  EXPECT_EQ(Run(10 * 60, [&] { m_view->PassHours(1); }), (Calls{0, 0, 0, false, true}));
+  EXPECT_EQ(m_view->m_clock, 11u * 60);
+  // 21:00 to 22:00 turns day into night.
+  EXPECT_EQ(Run(21 * 60, [&] { m_view->PassHours(1); }), (Calls{1, 1, 0, false, true}));
+}
+
+TEST_F(GameViewTimeTest, HourEventsByTheHour) {
+  for (int32_t hour = 0; hour < 24; ++hour) {
+    SCOPED_TRACE(hour);
+    bool sky = hour == 6 || hour == 8 || hour == 20 || hour == 22;
+    uint32_t clock = 3 * 1440 + static_cast<uint32_t>(hour) * 60;
+    EXPECT_EQ(Run(clock, [&] { m_view->RunHourlyEvents(); }), (Calls{sky, sky, 0, hour == 0, false}));
+    EXPECT_EQ(Run(clock + 1, [&] { m_view->RunHourlyEvents(); }), (Calls{0, 0, 0, false, false}));
+  }
+}
+
+TEST_F(GameViewTimeTest, AJailTermEndsOnTheFirstActionTenMinutesOn) {
+  m_view->m_jailed = 1;
+  m_view->m_jailStart = 5000;
+  m_view->m_clock = 5000;
+  for (int32_t minute = 1; minute <= 10; ++minute) {
+    SCOPED_TRACE(minute);
+    int32_t releases = m_view->m_releaseFromJailCalls;
+    m_view->PassMinute();
+    EXPECT_EQ(m_view->m_releaseFromJailCalls - releases, minute == 10 ? 1 : 0);
+  }
+  // Hours passed do not end it; the next minute does.
+  m_view->m_jailStart = 5010;
+  EXPECT_EQ(Run(5010, [&] { m_view->PassHours(1); }).releases, 0);
+  EXPECT_EQ(Run(5070, [&] { m_view->PassMinute(); }).releases, 1);
+  // A term that began at the clock's end ends there.
+  m_view->m_jailStart = kMaxClock - 3;
+  EXPECT_EQ(Run(kMaxClock, [&] { m_view->PassMinute(); }).releases, 1);
+}
+
+TEST_F(GameViewTimeTest, PassTimeTakesAnySpanForward) {
+  struct Case {
+    const char* what;
+    uint32_t clock;
+    int32_t days, hours, minutes;
+    uint32_t clock1;
+    bool passed;
+  };
+  const Case cases[] = {
+      {"a span", 840, 1, 2, 3, 840 + 1440 + 120 + 3, true},
+      {"nothing", 840, 0, 0, 0, 840, true},
+      {"a minute back", 840, 0, 0, -1, 840, false},
+      {"parts that add up to a step back", 840, 1, -25, 0, 840, false},
+      {"the most a script can ask", 840, INT32_MAX, INT32_MAX, INT32_MAX, kMaxClock, true},
+      {"past the end", kMaxClock - 2, 0, 0, 5, kMaxClock, true},
+      {"days that overflow 32 bits", 0, 3000000, 0, 0, kMaxClock, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    m_host.Seed(9);
+    std::unique_ptr<CRandom> twin = m_host.Twin();
+    CGameViewServices& services = *m_view;
+    Calls calls = Run(c.clock, [&] { services.PassTime(c.days, c.hours, c.minutes); });
+    EXPECT_EQ(m_view->m_clock, c.clock1);
+    EXPECT_EQ(calls.skies, c.passed ? 1 : 0);
+    EXPECT_EQ(calls.rebuilds, c.passed ? 1 : 0);
+    EXPECT_EQ(calls.rerolled, c.passed);
+    EXPECT_EQ(calls.newDay, c.passed && c.clock / 1440 != c.clock1 / 1440);
+    if (!c.passed) {
+      EXPECT_EQ(m_host->m_random->Next(1000), twin->Next(1000));
+    }
+  }
+  // At the end the clock stands.
+  m_view->PassMinute();
+  m_view->PassHours(3);
+  EXPECT_EQ(m_view->m_clock, kMaxClock);
+  EXPECT_EQ(m_view->GetMinutesSince(0), INT32_MAX);
+}
+
+TEST_F(GameViewTimeTest, PassHoursNeverRunsBack) {
+  EXPECT_EQ(Run(840, [&] { m_view->PassHours(-1); }), (Calls{0, 0, 0, false, false}));
+  EXPECT_EQ(m_view->m_clock, 840u);
+}
+
+TEST_F(GameViewTimeTest, MonsterEffectsRunWithinSevenCells) {
+  CMap* crypt = m_world.crypt;
+  m_view->LoadMapIntoGrid(crypt, 1);
+  m_view->m_cellX = 17;
+  m_view->m_cellY = 17;
+  struct Case {
+    const char* what;
+    CMonsterType* type;
+    int32_t x, y;
+    uint8_t objectId, objectFlags;
+    bool ticks;
+  };
+  const Case cases[] = {
+      {"7 west", m_world.wolf, 10, 17, 0, 0, true},
+      {"8 west", m_world.wolf, 9, 17, 0, 0, false},
+      {"7 south-east", m_world.wolf, 24, 24, 0, 0, true},
+      {"8 east", m_world.wolf, 25, 17, 0, 0, false},
+      {"8 north", m_world.wolf, 17, 9, 0, 0, false},
+      {"on the player", m_world.orc, 17, 17, 0, 0, true},
+      {"a city person", m_world.citizen, 17, 10, 0, 0, false},
+      {"held by a closed object", m_world.orc, 18, 16, 130, 0, false},
+      {"bound to an active object", m_world.orc, 16, 18, 131, CPlacedObject::kFlagActive, true},
+  };
+  std::vector<CMonster*> monsters;
+  for (const Case& c : cases) {
+    CMonster* monster = m_world.AddMonster(crypt, c.type, c.x, c.y, 0, c.objectId, c.objectFlags);
+    ASSERT_NE(monster, nullptr);
+    ASSERT_EQ(m_view->PlaceCreature(crypt, monster, c.x, c.y), 1);
+    crypt->AddEffect(monster->m_id, 4, 20, 3, 0, nullptr);
+    monsters.push_back(monster);
+  }
+  m_view->PassTime(0, 0, 5);
+  for (size_t i = 0; i < monsters.size(); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    const CMapEffectList* effects = crypt->FindEffectList(monsters[i]->m_id);
+    ASSERT_NE(effects, nullptr);
+    ASSERT_EQ(effects->m_entries.GetCount(), 1);
+    EXPECT_EQ(effects->m_entries.GetAt(0)->m_duration, cases[i].ticks ? 15 : 20);
+  }
+}
+
+TEST_F(GameViewTimeTest, ShelterUnderARoofOfTheSurface) {
+  CMapObject* tent = AddMapObject(m_host.Game(), 20, "visg_tent");
+  CMapObject* awning = AddMapObject(m_host.Game(), 22, "visg_awning");
+  CMap* middle = m_world.middle;
+  m_world.AddObject(middle, 140, CPlacedObject::kFlagActive, 3, 3);
+  m_world.AddObject(middle, 141, 0, 3, 3);
+  struct Case {
+    const char* what;
+    bool roof;
+    uint8_t roofId;
+    CMapObject* block;
+    uint8_t blockId;
+    bool sheltered;
+  };
+  const Case cases[] = {
+      {"open sky over a tent", false, 0, tent, 0, false},
+      {"a roof without an object", true, 0, nullptr, 0, true},
+      {"an active roof", true, 140, nullptr, 0, true},
+      {"an inactive roof", true, 141, nullptr, 0, false},
+      {"an inactive roof over a tent", true, 141, tent, 0, true},
+      {"an inactive roof over an active awning", true, 141, awning, 140, true},
+      {"an inactive roof over an inactive awning", true, 141, awning, 141, false},
+      {"an inactive roof over a wall", true, 141, m_world.wall, 0, false},
+  };
+  for (bool surface : {true, false}) {
+    m_view->LoadMapIntoGrid(surface ? middle : m_world.crypt, 1);
+    m_view->m_cellX = m_view->m_cellY = 10;
+    CMapCell* cell = m_view->GetCell(10, 10);
+    CMapCellExtra* upper = m_view->GetUpperCell(10, 10);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (surface ? " on the surface" : " indoors"));
+      upper->m_layerBObject = c.roof ? m_world.floor : nullptr;
+      upper->m_layerBInstanceId = c.roofId;
+      cell->m_layer3Object = c.block;
+      cell->m_layer3InstanceId = c.blockId;
+      for (uint16_t flags : {uint16_t{0}, uint16_t{0xFFFF}}) {
+        m_view->m_view->flags = flags;
+        m_view->UpdateShelter();
+        EXPECT_EQ(m_view->m_sheltered, surface && c.sheltered ? 1 : 0);
+        uint16_t rain = !surface ? (flags & kViewNoLateRain) : c.sheltered ? kViewNoLateRain : 0;
+        EXPECT_EQ(m_view->m_view->flags & kViewNoLateRain, rain);
+        EXPECT_EQ(m_view->m_view->flags & ~kViewNoLateRain, flags & ~kViewNoLateRain);
+      }
+    }
   }
 }
 

@@ -126,6 +126,17 @@ TEST_F(GameViewGridTest, MapPositionsBecomeGridCells) {
   EXPECT_FALSE(view->MapToGrid(world.middle, 5, 5, &x, &y));
 }
 
+// A loaded game hands its world and map over: the grid shows that map.
+TEST_F(GameViewGridTest, TheLoadHandOverShowsTheLoadedMap) {
+  Load(world.surface[4]);
+  ASSERT_EQ(host->m_currentWorld, world.world);
+  view->SetRealm(world.world, world.crypt);
+  EXPECT_EQ(view->GetCurrentMap(), world.crypt);
+  EXPECT_EQ(view->m_surface, 0);
+  EXPECT_EQ(Grid(0, 0)->m_spare, world.crypt->GetCell(0, 0)->m_spare);
+  EXPECT_EQ(Grid(34, 34)->m_spare, world.crypt->GetCell(34, 34)->m_spare);
+}
+
 TEST_F(GameViewGridTest, AnotherIndoorMapNeverWritesIntoTheGridOrItsCells) {
   Load(world.crypt);
   CMonster* rat = Wolf(world.cellar, 5, 5);
@@ -335,25 +346,34 @@ TEST_F(GameViewGridTest, CreaturesAndContainersAreNumberedRowByRow) {
 TEST_F(GameViewGridTest, CreaturePassabilityRulesInOrder) {
   CMap* m = world.crypt;
   // Animated ground across the step: a row of pool at y 20, x 4..6; mire beside it.
-  for (int32_t x : {4, 5, 6}) m->GetCell(x, 20)->m_layer2Object = world.pool;
-  m->GetCell(9, 20)->m_layer1Object = world.pool;
-  m->GetCell(10, 20)->m_layer1Object = world.pool;
-  m->GetCell(11, 20)->m_layer1Object = world.mire;
-  m->GetCell(15, 19)->m_layer1Object = world.pool;
-  m->GetCell(15, 20)->m_layer1Object = world.pool;
-  m->GetCell(15, 21)->m_layer1Object = world.pool;
-  m->GetCell(15, 20)->m_layer3Object = world.rug;
-  m->GetCell(2, 2)->m_layer1Object = world.wall;
-  m->GetCell(3, 2)->m_layer1Object = world.wall;
-  m->GetCell(3, 2)->m_layer3Object = world.rug;
-  m->GetCell(4, 2)->m_layer3Object = world.statue;
-  m->GetCell(5, 2)->m_layer3Object = world.statue;
-  m->GetCell(5, 2)->m_layer3InstanceId = 140;
-  m->GetCell(6, 2)->m_layer3Object = world.statue;
-  m->GetCell(6, 2)->m_layer3InstanceId = 141;
-  m->GetUpperCell(8, 2)->m_layerBObject = world.wall;
-  m->GetUpperCell(9, 2)->m_layerBObject = world.wall;
-  m->GetUpperCell(9, 2)->m_layerBInstanceId = 142;
+  // Beyond the west edge the map's own ground goes on.
+  m->m_defaultTexture1 = world.pool;
+  struct Put {
+    int32_t x, y;
+    int32_t layer;  // 1 to 3; 0 the upper block
+    CMapObject* CViewWorld::*object;
+    uint8_t instance;
+  };
+  const Put puts[] = {
+      {4, 20, 2, &CViewWorld::pool, 0},    {5, 20, 2, &CViewWorld::pool, 0},   {6, 20, 2, &CViewWorld::pool, 0},
+      {9, 20, 1, &CViewWorld::pool, 0},    {10, 20, 1, &CViewWorld::pool, 0},  {11, 20, 1, &CViewWorld::mire, 0},
+      {15, 19, 1, &CViewWorld::pool, 0},   {15, 20, 1, &CViewWorld::pool, 0},  {15, 21, 1, &CViewWorld::pool, 0},
+      {15, 20, 3, &CViewWorld::rug, 0},    {0, 5, 1, &CViewWorld::pool, 0},    {1, 5, 1, &CViewWorld::pool, 0},
+      {2, 2, 1, &CViewWorld::wall, 0},     {3, 2, 1, &CViewWorld::wall, 0},    {3, 2, 3, &CViewWorld::rug, 0},
+      {4, 2, 3, &CViewWorld::statue, 0},   {5, 2, 3, &CViewWorld::statue, 140}, {6, 2, 3, &CViewWorld::statue, 141},
+      {8, 2, 0, &CViewWorld::wall, 0},     {9, 2, 0, &CViewWorld::wall, 142},
+  };
+  CMapObject* CMapCell::*const kLayers[] = {nullptr, &CMapCell::m_layer1Object, &CMapCell::m_layer2Object,
+                                            &CMapCell::m_layer3Object};
+  for (const Put& p : puts) {
+    if (p.layer == 0) {
+      m->GetUpperCell(p.x, p.y)->m_layerBObject = world.*p.object;
+      if (p.instance) m->GetUpperCell(p.x, p.y)->m_layerBInstanceId = p.instance;
+      continue;
+    }
+    m->GetCell(p.x, p.y)->*kLayers[p.layer] = world.*p.object;
+    if (p.layer == 3) m->GetCell(p.x, p.y)->m_layer3InstanceId = p.instance;
+  }
   ASSERT_TRUE(world.AddObject(m, 140, 0, 5, 2));
   ASSERT_TRUE(world.AddObject(m, 141, kActive, 6, 2));
   ASSERT_TRUE(world.AddObject(m, 142, 0, 9, 2));
@@ -380,6 +400,8 @@ TEST_F(GameViewGridTest, CreaturePassabilityRulesInOrder) {
       {"pool along an eastward step", wolf, 1, 5, 20, 0},
       {"two pools and a mire", wolf, 0, 10, 20, 0},
       {"pool with a rug on it", wolf, 1, 15, 20, 0},
+      {"pool at the west edge across the step", wolf, 0, 0, 5, 1},
+      {"pool at the west edge along the step", wolf, 1, 0, 5, 0},
       {"layer-1 wall", wolf, 1, 2, 2, 1},
       {"layer-1 wall with a rug", wolf, 1, 3, 2, 0},
       {"statue without instance", wolf, 1, 4, 2, 1},
@@ -399,6 +421,10 @@ TEST_F(GameViewGridTest, CreaturePassabilityRulesInOrder) {
   EXPECT_EQ(view->CountAnimatedFloor(10, 20, 0, world.pool), 2);
   EXPECT_TRUE(view->IsWalkableDecor(15, 20));
   EXPECT_FALSE(view->IsWalkableDecor(4, 2));
+  // The animated grounds the grid shows, each once: the map's own ground first.
+  ASSERT_EQ(view->m_animatedGroundCount, 2);
+  EXPECT_EQ(view->m_animatedGrounds[0], world.pool);
+  EXPECT_EQ(view->m_animatedGrounds[1], world.mire);
 }
 
 TEST_F(GameViewGridTest, AggressiveCreaturesWithinSevenCellsPreventRest) {

@@ -170,6 +170,7 @@ CScreenHost::CScreenHost(const std::vector<CHostLayout>& layouts, int32_t profil
   PlatformSetModuleFolder(m_folder.Path().c_str());
   m_game = std::make_unique<CGame>();
   m_game->Init(2);
+  m_initView = m_game->m_gameView;
   m_game->m_gameView = &m_view;
   m_game->m_soundCatalogue.SetListener(&m_sounds);
   Seed(m_seed);

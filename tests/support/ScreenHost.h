@@ -117,6 +117,8 @@ class CScreenHost {
   CGame* Game() { return m_game.get(); }
   CGame* operator->() { return m_game.get(); }
   CHostView& View() { return m_view; }
+  // The view services Init gave the context, before the host's fake took their place.
+  CGameViewServices* InitView() const { return m_initView; }
   CHostClock& Clock() { return m_clock; }
   const CTempFolder& Folder() const { return m_folder; }
 
@@ -205,6 +207,7 @@ class CScreenHost {
   CTempFolder m_folder;
   CHostClock m_clock;
   CHostView m_view;
+  CGameViewServices* m_initView = nullptr;
   CHostSounds m_sounds;
   std::unique_ptr<CGame> m_game;
   std::vector<CHostEvent> m_events;
