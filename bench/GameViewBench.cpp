@@ -17,6 +17,7 @@
 #include "game/Inventory.h"
 #include "media/Renderer.h"
 #include "play/GameView.h"
+#include "support/FrameScenes.h"
 #include "support/RenderScene.h"
 #include "support/ScreenHost.h"
 #include "support/ViewWorld.h"
@@ -36,27 +37,6 @@ std::vector<double> g_viewMs;
 std::vector<double> g_sceneMs;
 std::vector<double> g_crossingMs;
 
-double Percentile(std::vector<double> values, double fraction) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  const size_t index = std::min(values.size() - 1, static_cast<size_t>(fraction * static_cast<double>(values.size())));
-  return values[index];
-}
-
-// The frame benchmark's open surface scene.
-std::vector<std::string> SurfaceMap() {
-  std::vector<std::string> map(35, std::string(35, '.'));
-  for (int32_t r = 0; r < 35; ++r) {
-    for (int32_t c = 0; c < 35; ++c) {
-      const int32_t h = (c * 7 + r * 13) % 23;
-      if (h == 0) map[r][c] = '#';
-      if (h == 5) map[r][c] = 'l';
-      if (h == 11) map[r][c] = 'o';
-    }
-  }
-  map[17][17] = '.';
-  return map;
-}
 
 void BM_ViewFrames(benchmark::State& state) {
   CScreenHost host;

@@ -329,6 +329,8 @@ class CGameView : public CFullScreen, public CGameViewServices {
   void AllocateBuffers();
   void ClearBuffers();
   void FreeBuffers();
+  // The view record's tables and counts from the buffers; none without them.
+  void PointViewAtRecords();
   void BuildCellRecords(int32_t x, int32_t y);
   void BuildUpperRecords(int32_t x, int32_t y);
   void RebuildSide(int32_t x, int32_t y, int32_t side);

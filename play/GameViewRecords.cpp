@@ -249,11 +249,18 @@ void CGameView::AllocateBuffers() {
   m_floorPoolSize = kFloorPoolSize;
   m_objectPoolSize = kObjectPoolSize;
   m_sidePoolSize = kSidePoolSize;
+  PointViewAtRecords();
+}
+
+void CGameView::PointViewAtRecords() {
   if (!m_view) return;
+  const CRecordBuffers& r = m_records;
+  const uint32_t cells = r.cells ? kGridCellCount : 0;
+  const uint32_t serials = r.creatures ? kSerialPoolSize : 0;
   m_view->cellRecords = r.cells;
-  m_view->cellRecordCount = kGridCellCount;
+  m_view->cellRecordCount = cells;
   m_view->extraCellRecords = r.uppers;
-  m_view->extraCellRecordCount = kGridCellCount;
+  m_view->extraCellRecordCount = cells;
   m_view->floorDefinitions = r.floors.entries;
   m_view->floorDefinitionCount = static_cast<uint32_t>(r.floors.size);
   m_view->objectRecords = r.objects.entries;
@@ -261,9 +268,9 @@ void CGameView::AllocateBuffers() {
   m_view->decorationSets = r.sides.entries;
   m_view->decorationSetCount = static_cast<uint32_t>(r.sides.size);
   m_view->groundItemSets = r.itemSets;
-  m_view->groundItemSetCount = kSerialPoolSize;
+  m_view->groundItemSetCount = serials;
   m_view->creatureRecords = r.creatureRecords;
-  m_view->creatureRecordCount = kSerialPoolSize;
+  m_view->creatureRecordCount = serials;
 }
 
 void CGameView::ClearBuffers() {
@@ -283,21 +290,7 @@ void CGameView::ClearBuffers() {
 void CGameView::FreeBuffers() {
   m_records.Free();
   m_floorPoolSize = m_objectPoolSize = m_sidePoolSize = 0;
-  if (!m_view) return;
-  m_view->cellRecords = nullptr;
-  m_view->cellRecordCount = 0;
-  m_view->extraCellRecords = nullptr;
-  m_view->extraCellRecordCount = 0;
-  m_view->floorDefinitions = nullptr;
-  m_view->floorDefinitionCount = 0;
-  m_view->objectRecords = nullptr;
-  m_view->objectRecordCount = 0;
-  m_view->decorationSets = nullptr;
-  m_view->decorationSetCount = 0;
-  m_view->groundItemSets = nullptr;
-  m_view->groundItemSetCount = 0;
-  m_view->creatureRecords = nullptr;
-  m_view->creatureRecordCount = 0;
+  PointViewAtRecords();
 }
 
 RenderCellRecord* CGameView::GetCellRecord(int32_t x, int32_t y) {
