@@ -66,6 +66,19 @@ class CLampBlock : public CMapObject {
   }
 };
 
+// A door that records where it was animated and lights its cell.
+class CCountingDoor : public CMapObject {
+ public:
+  explicit CCountingDoor(uint8_t kind) { m_kind = kind; }
+  void AnimateDoor(CPlacedObject* /*inst*/, int32_t x, int32_t y, CMapCell* /*cell*/, RenderObjectRecord* record,
+                   uint16_t* light) override {
+    cells.push_back({x, y});
+    record->extra = 0x0D0D;
+    *light = 300;
+  }
+  std::vector<std::pair<int32_t, int32_t>> cells;
+};
+
 class GameViewRecordsTest : public ::testing::Test {
  protected:
   GameViewRecordsTest() : world(host.Game()) {
@@ -626,6 +639,27 @@ TEST_F(GameViewRecordsTest, AnimatedGroundStepsEveryFloorRecordShowingItsFrame) 
     EXPECT_EQ(Floor(8, 4).pictureB, picture);
     EXPECT_EQ(Floor(6, 4).pictureA, kFloorPicture);
   }
+}
+
+TEST_F(GameViewRecordsTest, DoorsWithinSixCellsAnimateIntoTheirRecords) {
+  LoadCrypt();
+  view->m_cellX = 15;
+  view->m_cellY = 15;
+  CCountingDoor door(20);
+  CCountingDoor highDoor(22);
+  CCountingDoor other(21);
+  Grid(21, 15)->m_layer3Object = &door;      // 6 east
+  Grid(15, 8)->m_layer3Object = &door;       // 7 north: too far
+  Grid(9, 9)->m_layer3Object = &highDoor;    // 6 west and north
+  Grid(16, 16)->m_layer3Object = &other;     // not a door
+  for (auto [x, y] : {std::pair{21, 15}, {15, 8}, {9, 9}, {16, 16}}) view->BuildCellRecords(x, y);
+  view->AnimateDoors();
+  EXPECT_EQ(door.cells, (std::vector<std::pair<int32_t, int32_t>>{{21, 15}}));
+  EXPECT_EQ(highDoor.cells, (std::vector<std::pair<int32_t, int32_t>>{{9, 9}}));
+  EXPECT_TRUE(other.cells.empty());
+  EXPECT_EQ(view->GetObjectRecord(Record(21, 15).lowerObject)->extra, 0x0D0D);
+  EXPECT_EQ(Record(21, 15).lowerLight, 300);
+  EXPECT_EQ(Record(15, 8).lowerLight, 256);
 }
 
 // ---- Sky, rain and overlay.
