@@ -397,9 +397,5 @@ void CGameView::SetPlayerCell(int32_t x, int32_t y) {
 // Timers reach the view only while a world is shown.
 int32_t CGameView::OnTick(int32_t arg) { return HasWorld() ? CFullScreen::OnTick(arg) : 0; }
 
-void CGameView::UpdateSky(int32_t /*rebuild*/) { ++m_updateSkyCalls; }
-void CGameView::SetupFog(int32_t /*start*/) { ++m_setupFogCalls; }
-void CGameView::RebuildAllRecords() { ++m_rebuildAllRecordsCalls; }
-void CGameView::ApplyCellChanges() { ++m_applyCellChangesCalls; }
 void CGameView::ReleaseFromJail() { ++m_releaseFromJailCalls; }
 void CGameView::UpdateAmbience() { ++m_updateAmbienceCalls; }

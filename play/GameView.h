@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/PointerList.h"
+#include "core/Random.h"
 #include "core/Str.h"
+#include "media/RenderRecords.h"
 #include "media/ViewRecord.h"
 #include "world/GameViewServices.h"
 #include "world/Map.h"
@@ -281,6 +284,115 @@ class CGameView : public CFullScreen, public CGameViewServices {
   uint32_t AdvanceClock(uint64_t minutes);
   // A missing object counts as active.
   static bool IsActiveOrAbsent(const CPlacedObject* object);
+
+ public:
+  // Render records, sky, light and rain (GameViewRecords.cpp).
+  static constexpr int32_t kFloorPoolSize = 1226;
+  static constexpr int32_t kObjectPoolSize = 2451;
+  static constexpr int32_t kSidePoolSize = 2451;
+  static constexpr int32_t kSerialPoolSize = 256;  // creature and item-group records, by serial
+  static constexpr int32_t kGroundItemSetSize = 10;
+  static constexpr uint16_t kNormalLight = 256;
+  // Floor codes of the cell records.
+  static constexpr uint16_t kFloorPlain = 54;
+  static constexpr uint16_t kFloorAnimated = 59;
+  static constexpr uint16_t kFloorMasked = 60;
+  // One indexed pool: index 0 stands for none; an entry keeps its index until the pool
+  // is emptied.
+  template <class T>
+  struct TRecordPool {
+    T* entries = nullptr;  // size entries, entry 0 unused
+    uint8_t* used = nullptr;
+    int32_t size = 0;
+    int32_t count = 0;
+    // The entry's index: the given one while it is in use, else the next free one; 0
+    // when the pool is full or absent.
+    uint16_t Take(uint16_t index);
+  };
+  // The pools and records, freed with the view.
+  struct CRecordBuffers {
+    RenderCellRecord* cells = nullptr;
+    RenderCellExtra* uppers = nullptr;
+    TRecordPool<RenderFloorDefinition> floors;
+    TRecordPool<RenderObjectRecord> objects;
+    TRecordPool<RenderDecorationSet> sides;
+    uint16_t* itemSets = nullptr;              // kSerialPoolSize sets of kGroundItemSetSize
+    RenderCreatureEntry* creatures = nullptr;  // what the monster types fill
+    RenderCreatureRecord* creatureRecords = nullptr;  // what the renderer reads of them
+    std::vector<const CPicture*> pictures;     // by picture id
+    std::vector<const CPalette*> palettes;     // by palette id
+    std::vector<int8_t> anchorRows;
+    uint8_t automapTiles[kGridCellCount] = {};  // the block record's edge or shore tile
+    ~CRecordBuffers();
+    void Free();
+  };
+  void AllocateBuffers();
+  void ClearBuffers();
+  void FreeBuffers();
+  // The view record's tables and counts from the buffers; none without them.
+  void PointViewAtRecords();
+  void BuildCellRecords(int32_t x, int32_t y);
+  void BuildUpperRecords(int32_t x, int32_t y);
+  void RebuildSide(int32_t x, int32_t y, int32_t side);
+  void RebuildUpperSide(int32_t x, int32_t y, int32_t side);
+  void BuildFloorRecord(int32_t x, int32_t y);
+  void SetCreatureRecords();
+  // The sub-cell position of a creature on grid cell (x, y).
+  void SetCreaturePosition(int32_t x, int32_t y, int32_t sizeFlag, int32_t pair, int32_t second, uint16_t* subX,
+                           uint16_t* subY);
+  void AnimateCells(int32_t animate, int32_t sides);
+  void AnimateDoors();
+  void AnimateGround();
+  // The creatures within 7 cells on timer 7 (actions under way) or 4 (turning).
+  static constexpr int32_t kCreatureTurnTimer = 4;
+  static constexpr int32_t kCreatureActionTimer = 7;
+  void TickCreatures(int32_t timer);
+  // Edge tiles by the 8-neighbour mask; the layer flag 1 reads layer 1, 0 layer 2.
+  uint16_t NeighbourMask(int32_t layer1, int32_t x, int32_t y);
+  uint16_t EdgeTileOfFloor(int32_t x, int32_t y, const CMapCell* cell);
+  uint16_t EdgeTileOfUpper(int32_t x, int32_t y, const CMapCellExtra* upper);
+  uint16_t ShoreTileOfCell(int32_t x, int32_t y);
+  // The corner rule: a corner bit needs both edge bits beside it.
+  static uint16_t ApplyCornerRule(uint16_t mask);
+  void UpdateOverlayScale();
+  // The renderer's record of a cell, null outside the grid or without buffers.
+  RenderCellRecord* GetCellRecord(int32_t x, int32_t y);
+  RenderCellExtra* GetUpperRecord(int32_t x, int32_t y);
+  const RenderFloorDefinition* GetFloorRecord(uint16_t index) const;
+  const RenderObjectRecord* GetObjectRecord(uint16_t index) const;
+  const RenderDecorationSet* GetSideRecord(uint16_t index) const;
+  const uint16_t* GetItemSet(uint16_t serial) const;  // null past the pool
+  RenderCreatureEntry* GetCreatureEntry(CMap* map, CMonster* monster) override;
+  // The automap's tiles of a grid cell from its records: the edge or shore tile of its
+  // block, else its floor code; no icon or side tiles.
+  bool GetAutomapCell(int32_t x, int32_t y, CAutomapCell* out) override;
+  // The renderer's copies of the creature entries.
+  void PublishCreatureRecords();
+  CRecordBuffers m_records;
+  // The rain's streaks are placed from a generator of their own, so that drawing them
+  // never shifts the draws of the weather and the rules.
+  CRandom m_rainRandom;
+  // The first-person picture positions and their sources (percent).
+  uint16_t m_overlaySources[4] = {};  // left height, left width, right height, right width
+  int32_t m_overlayNoScaling = 0;
+  // The chosen sky scrolls (timer 6 turns the sky angle); never indoors.
+  int32_t m_skyScrolls = 0;
+
+ private:
+  void FillItemSet(uint16_t serial, const CInventory* container);
+  void FillSides(int32_t x, int32_t y, int32_t only);
+  void FillUpperSides(int32_t x, int32_t y, int32_t only);
+  // The side record at the index, whole or one column (only >= 0).
+  void StoreSides(uint16_t* index, const RenderDecorationSet& set, int32_t only);
+  bool HasLoadedWorld() const;
+  // Each drawn creature within 7 cells with its slot, whether slot 2 is taken, and its
+  // entry; the renderer's copies follow.
+  template <class Visit>
+  void VisitCreatureEntries(Visit visit);
+  uint16_t StoreObject(uint16_t index, const RenderObjectRecord& record);
+  bool SameGround(int32_t layer1, const CMapCell* cell, int32_t nx, int32_t ny);
+  void RefreshPictureTables();
+  void DarkenOnDarkMap(uint16_t* light) const;
 
  public:
 
