@@ -588,6 +588,8 @@ void CGameView::RebuildPlayerCell(int32_t x, int32_t y) {
   ++m_inputCalls.rebuildPlayerCell;
   m_rebuiltCell[0] = x;
   m_rebuiltCell[1] = y;
+  BuildCellRecords(x, y);
+  BuildUpperRecords(x, y);
 }
 bool CGameView::OpenCellItems() {
   ++m_inputCalls.openCellItems;

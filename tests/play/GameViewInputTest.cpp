@@ -720,9 +720,12 @@ TEST_F(GameViewInputTest, DoorsAndWebsRebuildTheCellLeftAndEntered) {
   Place(world.middle, 17, 17, 270);
   PutBlock(17, 17, door, 160);
   PutBlock(18, 17, web, 161)->m_flags |= CPlacedObject::kFlagClosed;  // cut: no longer blocks
+  ASSERT_NE(view->GetCellRecord(17, 17), nullptr);
+  view->GetCellRecord(17, 17)->lowerLight = 0x55;  // stale: the rebuild writes it again
   host.Key(1000, view);
   EXPECT_EQ(view->m_inputCalls.rebuildPlayerCell, 1);
   EXPECT_EQ(view->m_rebuiltCell[0], 17);
+  EXPECT_NE(view->GetCellRecord(17, 17)->lowerLight, 0x55);
   EXPECT_EQ(view->m_cellX, 17);  // back after the rebuild
   RunStep();
   EXPECT_EQ(view->m_inputCalls.rebuildPlayerCell, 2);
