@@ -406,5 +406,4 @@ void CGameView::UpdateSky(int32_t /*rebuild*/) { ++m_updateSkyCalls; }
 void CGameView::SetupFog(int32_t /*start*/) { ++m_setupFogCalls; }
 void CGameView::RebuildAllRecords() { ++m_rebuildAllRecordsCalls; }
 void CGameView::ApplyCellChanges() { ++m_applyCellChangesCalls; }
-void CGameView::ReleaseFromJail() { ++m_releaseFromJailCalls; }
 void CGameView::UpdateAmbience() { ++m_updateAmbienceCalls; }

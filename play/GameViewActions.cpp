@@ -778,6 +778,27 @@ void CGameView::LowerForRelease(uint16_t* values, int32_t count, int32_t losses,
   }
 }
 
+void CGameView::ReleaseFromJail() {
+  ++m_releaseFromJailCalls;
+  if (!m_game) return;
+  m_jailed = 0;
+  m_jailStart = 0;
+  CStr exit(m_jailMap);
+  exit.Append("exit");
+  TeleportToLocation(exit.GetText(), kKindNone);
+  Draw();
+  CPlayer& player = m_game->m_player;
+  const int32_t days = std::max<int32_t>(1, static_cast<int32_t>(player.m_crime / 10));
+  PassHours(days * 24);
+  const int32_t losses = days < 10 ? 1 : (days < 20 ? 2 : 3);
+  CStr message("You have served your sentence. Your ");
+  LowerForRelease(player.m_attributes, kAttributeLosses, losses, &message, false);
+  LowerForRelease(player.m_skills, kSkillLosses, losses, &message, true);
+  message.Append("have been decreased.");
+  QueueMessage(message.GetText(), CMessageBox::kOk, nullptr);
+  player.ClearCrime(1);
+}
+
 // ---- Scenes and ship travel ----
 
 void CGameView::PlayScene(const char* name) {
