@@ -54,7 +54,7 @@ struct CDeferredAction {
   CStr npcName;
   CStr jailName;
   CPlacedObject* instance;
-  int32_t objectType;
+  CMapObject* objectType;  // the trapped object's definition
   CMapCell* cell;
   int32_t objectKind;  // 20 for doors
   CWorld* world;
@@ -320,7 +320,7 @@ class CGameView : public CFullScreen, public CGameViewServices {
   int32_t m_fadeSteps[kFadeSteps] = {};
   // The trapped object the trap question's answer acts on.
   CPlacedObject* m_trapObject = nullptr;
-  int32_t m_trapObjectType = 0;
+  CMapObject* m_trapObjectType = nullptr;
   CMapCell* m_trapCell = nullptr;
   CMap* m_trapMap = nullptr;
   int32_t m_trapKind = 0;

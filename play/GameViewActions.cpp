@@ -136,7 +136,7 @@ CDeferredAction::CDeferredAction()
       npcName(uint16_t{10}),
       jailName(uint16_t{10}),
       instance(nullptr),
-      objectType(0),
+      objectType(nullptr),
       cell(nullptr),
       objectKind(0),
       world(nullptr),
@@ -354,7 +354,7 @@ void CGameView::QueueTrapQuestion(const char* text, CMap* map, CPlacedObject* ob
   action->map = map;
   action->instance = object;
   action->cell = cell;
-  action->objectType = door ? door->m_kind : 0;
+  action->objectType = door;
   action->objectKind = value;
   action->canDisarm = trapped;
   action->canPick = canPick;

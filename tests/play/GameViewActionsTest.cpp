@@ -16,6 +16,8 @@
 #include "support/ViewWorld.h"
 #include "ui/MessageBox.h"
 #include "ui/TextBox.h"
+#include "ui/TextList.h"
+#include "ui/dialogs/ChoiceDialog.h"
 #include "world/Map.h"
 #include "world/MapObject.h"
 #include "world/World.h"
@@ -152,6 +154,57 @@ TEST_F(GameViewActionsTest, QuestionsOpenAtOnceAndRememberTheirTarget) {
   EXPECT_EQ(QueuedMessages(), (std::vector<std::string>{"waiting"}));
   delete view.m_subDialog;
   view.m_subDialog = nullptr;
+}
+
+TEST_F(GameViewActionsTest, AScriptsObjectListOpensAsAChoiceOfItsEntries) {
+  auto* list = new CScriptObjectList;
+  ASSERT_TRUE(list->Add("visg_key", "A rusty key"));
+  ASSERT_TRUE(list->Add("visg_rope", "Some rope"));
+  view.QueueChoiceList(list);
+  EXPECT_EQ(QueuedTypes(), (std::vector<int32_t>{9}));
+  view.RunNextAction(0);
+  auto* dialog = dynamic_cast<CChoiceDialog*>(view.m_subDialog);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(view.m_mode, CGameView::kModeChoiceList);
+  ASSERT_NE(dialog->m_list, nullptr);
+  ASSERT_EQ(dialog->m_list->GetItemCount(), 2);
+  EXPECT_STREQ(dialog->m_list->GetItem(1)->key.GetText(), "visg_rope");
+  EXPECT_STREQ(dialog->m_list->GetItem(1)->text.GetText(), "Some rope");
+  EXPECT_STREQ(dialog->m_title.m_text.GetText(), "What do you want?");
+  EXPECT_LE(dialog->m_list->m_w, 350);
+  delete view.m_subDialog;  // with its list
+  view.m_subDialog = nullptr;
+}
+
+TEST_F(GameViewActionsTest, TheTrapQuestionOffersWhatTheRecordAllows) {
+  struct Case {
+    int32_t trapped, canPick, canOpen;
+    uint32_t mask;
+  };
+  const Case cases[] = {
+      {0, 0, 0, CMessageBox::kCancel},
+      {1, 0, 0, CMessageBox::kCancel | CMessageBox::kDisarm},
+      {0, 1, 0, CMessageBox::kCancel | CMessageBox::kPick},
+      {1, 1, 1, CMessageBox::kCancel | CMessageBox::kOpen | CMessageBox::kDisarm | CMessageBox::kPick},
+  };
+  CPlacedObject* chest = Place(world.crypt, "visg_chest", 101, 2, 2);
+  for (const Case& c : cases) {
+    view.QueueTrapQuestion("Trapped!", world.crypt, chest, world.crypt->GetCell(2, 2), world.wall, 20, c.trapped,
+                           c.canPick, c.canOpen);
+    view.RunNextAction(0);
+    auto* box = dynamic_cast<CMessageBox*>(view.m_subDialog);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->m_mask, c.mask);
+    EXPECT_EQ(view.m_mode, CGameView::kModeTrapQuestion);
+    EXPECT_EQ(view.m_trapObject, chest);
+    EXPECT_EQ(view.m_trapKind, 20);
+    EXPECT_EQ(view.m_trapObjectType, world.wall);
+    EXPECT_EQ(view.m_trapCell, world.crypt->GetCell(2, 2));
+    EXPECT_EQ(view.m_trapMap, world.crypt);
+    EXPECT_EQ(view.m_actionQueue.GetCount(), 0);
+    delete view.m_subDialog;
+    view.m_subDialog = nullptr;
+  }
 }
 
 TEST_F(GameViewActionsTest, TravelOutsideTheWorldOrWithoutOneIsRefused) {
