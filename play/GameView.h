@@ -338,7 +338,8 @@ class CGameView : public CFullScreen, public CGameViewServices {
   void RunRestQuestion(CDeferredAction* action);
   void RunScene(CDeferredAction* action);
   void RunShipTravel(CDeferredAction* action);
-  CDeferredAction* NewAction(int32_t type);
+  // Null when memory runs out.
+  CDeferredAction* NewAction(int32_t type, const char* name = nullptr, int32_t kind = 0);
   void Enqueue(CDeferredAction* action);
   // The world a location name of the current world names; null, with the refusal shown,
   // for another world's or without a current world.

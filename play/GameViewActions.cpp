@@ -204,9 +204,12 @@ bool CGameView::IsActionQueued(int32_t type) {
 
 bool CGameView::HasQueuedMessage() { return IsActionQueued(kActionMessage); }
 
-CDeferredAction* CGameView::NewAction(int32_t type) {
+CDeferredAction* CGameView::NewAction(int32_t type, const char* name, int32_t kind) {
   CDeferredAction* action = new (std::nothrow) CDeferredAction;
-  if (action) action->type = type;
+  if (!action) return nullptr;
+  action->type = type;
+  if (name) action->name.Assign(name);
+  action->kind = kind;
   return action;
 }
 
@@ -224,20 +227,14 @@ bool CGameView::IsInCurrentWorld(const char* name) {
 
 void CGameView::QueueTravel(const char* name, int32_t kind) {
   if (!IsInCurrentWorld(name)) return;
-  CDeferredAction* action = NewAction(kActionTravel);
-  if (!action) return;
-  action->name.Assign(name);
-  action->kind = kind;
-  Enqueue(action);
+  Enqueue(NewAction(kActionTravel, name, kind));
 }
 
 void CGameView::QueueTravelQuestion(const char* name, const char* text, int32_t kind, int32_t stepBack) {
   if (!IsInCurrentWorld(name)) return;
-  CDeferredAction* action = NewAction(kActionTravelQuestion);
+  CDeferredAction* action = NewAction(kActionTravelQuestion, name, kind);
   if (!action) return;
-  action->name.Assign(name);
   action->text.Assign(text);
-  action->kind = kind;
   action->stepBack = stepBack;
   Enqueue(action);
 }
@@ -257,33 +254,23 @@ void CGameView::QueueSetPosition(int32_t x, int32_t y) {
   Enqueue(action);
 }
 
-void CGameView::QueueTransition(const char* name, int32_t kind) {
-  CDeferredAction* action = NewAction(kActionTransition);
-  if (!action) return;
-  action->name.Assign(name);
-  action->kind = kind;
-  Enqueue(action);
-}
+void CGameView::QueueTransition(const char* name, int32_t kind) { Enqueue(NewAction(kActionTransition, name, kind)); }
 
 void CGameView::QueueTransitionToPosition(CWorld* world, CMap* map, int32_t x, int32_t y, int32_t direction,
                                           int32_t kind) {
-  CDeferredAction* action = NewAction(kActionTransition);
+  CDeferredAction* action = NewAction(kActionTransition, nullptr, kind);
   if (!action) return;
   action->world = world;
   action->map = map;
   action->x = x;
   action->y = y;
   action->direction = direction;
-  action->kind = kind;
   Enqueue(action);
 }
 
 void CGameView::PushTransition(const char* name, int32_t kind) {
-  CDeferredAction* action = NewAction(kActionTransition);
-  if (!action) return;
-  action->name.Assign(name);
-  action->kind = kind;
-  m_actionQueue.InsertAt(action, 0);
+  CDeferredAction* action = NewAction(kActionTransition, name, kind);
+  if (action) m_actionQueue.InsertAt(action, 0);
 }
 
 void CGameView::QueueJail(const char* jailName) {
@@ -369,17 +356,11 @@ void CGameView::QueueRestQuestion(const char* text) {
   Enqueue(action);
 }
 
-void CGameView::QueueScene(const char* name) {
-  CDeferredAction* action = NewAction(kActionScene);
-  if (!action) return;
-  action->name.Assign(name);
-  Enqueue(action);
-}
+void CGameView::QueueScene(const char* name) { Enqueue(NewAction(kActionScene, name)); }
 
 void CGameView::QueueShipTravel(const char* name, const char* text) {
-  CDeferredAction* action = NewAction(kActionShipTravel);
+  CDeferredAction* action = NewAction(kActionShipTravel, name);
   if (!action) return;
-  action->name.Assign(name);
   action->text.Assign(text);
   Enqueue(action);
 }
