@@ -778,6 +778,12 @@ void CGameView::ReleaseFromJail() {
   message.Append("have been decreased.");
   QueueMessage(message.GetText(), CMessageBox::kOk, nullptr);
   player.ClearCrime(1);
+  CScriptRunner* runner = m_game->m_scriptRunner;
+  if (runner) {
+    runner->SetEventContext(kScriptEventUse, &player, m_currentMap, nullptr, nullptr, m_cellX, m_cellY, -1, 1,
+                            kOutputGameView);
+    runner->RunEventObjectScript();
+  }
 }
 
 // ---- Scenes and ship travel ----

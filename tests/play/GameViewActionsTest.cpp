@@ -9,6 +9,7 @@
 #include "game/Game.h"
 #include "game/PlacedObject.h"
 #include "game/Player.h"
+#include "game/ScriptRunner.h"
 #include "media/Display.h"
 #include "play/GameView.h"
 #include "support/MapWorld.h"
@@ -409,6 +410,10 @@ TEST_F(GameViewActionsTest, TheReleaseEndsWithFewValuesLeftAndLowersTheDrawnOnes
             std::vector<uint16_t>(attributes, attributes + 6));
   EXPECT_EQ(player.m_skills[7], 0);
   EXPECT_EQ(player.m_crime, 0u);
+  // The player's use event.
+  ASSERT_NE(host->m_scriptRunner, nullptr);
+  EXPECT_EQ(host->m_scriptRunner->m_eventKind, 32);
+  EXPECT_EQ(host->m_scriptRunner->m_eventObject, &player);
   // Drawing on would give the twin's next number.
   EXPECT_EQ(host->m_random->NextRaw(), twin->NextRaw());
   const std::vector<std::string> messages = QueuedMessages();
