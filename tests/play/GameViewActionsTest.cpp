@@ -442,6 +442,35 @@ TEST_F(GameViewActionsTest, ShipTravelPassesAnHourAndUpdatesTheSky) {
   view.m_subDialog = nullptr;
 }
 
+TEST_F(GameViewActionsTest, AMoveToAPositionFacesItsDirectionAndEndsTheParalysis) {
+  host->m_player.m_paralysisStatus = 1;
+  view.m_fightTimer = 9;
+  view.m_moving = 1;
+  view.TeleportToPosition(world.world, world.cellar, 12, 13, 3, 0);
+  EXPECT_EQ(view.m_currentMap, world.cellar);
+  EXPECT_EQ(host->m_currentWorld, world.world);
+  EXPECT_EQ(view.m_cellX, 12);
+  EXPECT_EQ(view.m_cellY, 13);
+  EXPECT_EQ(view.m_heading, 270);
+  EXPECT_EQ(view.m_fightTimer, 0);
+  EXPECT_EQ(view.m_moving, 1);  // left as it was
+  EXPECT_EQ(host->m_player.m_paralysisStatus, 0);
+  EXPECT_EQ(QueuedMessages(), (std::vector<std::string>{"You're no longer paralyzed."}));
+
+  // With a kind it waits as a transition to that position.
+  view.m_actionQueue.DeleteAll();
+  view.TeleportToPosition(world.world, world.crypt, 2, 3, 1, 2);
+  ASSERT_EQ(QueuedTypes(), (std::vector<int32_t>{5}));
+  view.RunNextAction(0);
+  EXPECT_EQ(view.m_transitionSteps, 20);
+  for (int32_t i = 0; i < 20; ++i) view.StepTransition();
+  EXPECT_EQ(view.m_currentMap, world.crypt);
+  EXPECT_EQ(view.m_cellX, 2);
+  EXPECT_EQ(view.m_cellY, 3);
+  EXPECT_EQ(view.m_heading, 90);
+  EXPECT_EQ(view.m_mode, CGameView::kModeWalking);
+}
+
 TEST_F(GameViewActionsTest, SetPositionOnTheSurfaceAddsTheBorder) {
   view.LoadMapIntoGrid(world.middle, 1);
   view.QueueSetPosition(3, 4);
