@@ -186,7 +186,7 @@ const CGameView::ActionRunner CGameView::kActionRunners[kActionTypeCount] = {
 void CGameView::RunNextAction(int32_t newest) {
   const int32_t count = m_actionQueue.GetCount();
   if (count == 0) return;
-  CDeferredAction* action = static_cast<CDeferredAction*>(m_actionQueue.RemoveAt(newest ? count - 1 : 0));
+  CDeferredAction* action = m_actionQueue.RemoveAt(newest ? count - 1 : 0);
   if (!action) return;
   if (action->type >= 1 && action->type <= kActionTypeCount) {
     ActionRunner run = kActionRunners[action->type - 1];

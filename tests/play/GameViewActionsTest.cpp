@@ -21,6 +21,7 @@
 #include "ui/dialogs/ChoiceDialog.h"
 #include "world/Map.h"
 #include "world/MapObject.h"
+#include "world/BookCatalogue.h"
 #include "world/World.h"
 
 std::vector<std::string> TakeSystemMessageTexts();
@@ -429,6 +430,45 @@ TEST_F(GameViewActionsTest, ScenesOpenTheStoryPagesOnlyForABook) {
   view.RunNextAction(0);
   EXPECT_EQ(view.m_actionQueue.GetCount(), 0);
   EXPECT_EQ(view.GetKeepOnStack(), 0);
+}
+
+// A full screen that keeps what it was opened with.
+class CProbeScreen : public CFullScreen {
+ public:
+  int32_t Open(int32_t value1, void* object1, int32_t value2, void* object2) override {
+    m_opened.push_back({value1, object1, value2, object2});
+    return 0;
+  }
+  struct Args {
+    int32_t value1;
+    void* object1;
+    int32_t value2;
+    void* object2;
+  };
+  std::vector<Args> m_opened;
+};
+
+TEST_F(GameViewActionsTest, ASceneOpensItsBookOnTheStoryPagesKeepingTheView) {
+  auto* book = new CBook;
+  book->SetName("visg_intro");
+  ASSERT_GE(host->m_bookCatalogue.m_books.Add(book), 0);
+  CProbeScreen pages;
+  pages.Attach(host.Game());
+  host.SetScreen(11, &pages);
+  host->m_currentScreen = &view;
+  view.QueueScene("visg_intro");
+  view.RunNextAction(0);
+  ASSERT_EQ(pages.m_opened.size(), 1u);
+  EXPECT_EQ(pages.m_opened[0].value1, 1);
+  EXPECT_EQ(pages.m_opened[0].object1, book);
+  EXPECT_EQ(pages.m_opened[0].value2, 0);
+  EXPECT_EQ(pages.m_opened[0].object2, nullptr);
+  EXPECT_EQ(host->m_currentScreen, &pages);
+  EXPECT_EQ(view.GetKeepOnStack(), 1);
+  ASSERT_EQ(host->m_screenStack->GetCount(), 1);
+  EXPECT_EQ(host->m_screenStack->GetAt(0), &view);
+  host->m_screenStack->Remove(&view);
+  host->m_currentScreen = nullptr;
 }
 
 TEST_F(GameViewActionsTest, ShipTravelPassesAnHourAndUpdatesTheSky) {
