@@ -424,6 +424,7 @@ void CGameView::OpenMessageBox(CTextBox* textBox, int32_t buttons, const char* s
   box->m_parent = this;
   box->Open(textBox, buttons == 0 ? CMessageBox::kOk : static_cast<uint32_t>(buttons), true);
   box->OwnTextBox();
+  box->Reset();
   m_subDialog = box;
   m_mode = kModeMessage;
   if (sound && sound[0] && m_game) m_game->m_soundCatalogue.PlaySound(sound, kSoundVolume);
