@@ -397,5 +397,4 @@ void CGameView::SetPlayerCell(int32_t x, int32_t y) {
 // Timers reach the view only while a world is shown.
 int32_t CGameView::OnTick(int32_t arg) { return HasWorld() ? CFullScreen::OnTick(arg) : 0; }
 
-void CGameView::ReleaseFromJail() { ++m_releaseFromJailCalls; }
 void CGameView::UpdateAmbience() { ++m_updateAmbienceCalls; }

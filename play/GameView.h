@@ -30,7 +30,47 @@ class CScreen;
 class CWorld;
 
 // The records of the view's lists; each gets its fields with the rules that queue it.
-struct CDeferredAction {};  // one queued request of the view
+class CTextBox;
+class CTextList;
+class CPlacedObject;
+class CMapCell;
+class CMapObject;
+class CMonster;
+
+// One queued request of the view, owned by the queue until it is carried out.
+struct CDeferredAction {
+  CDeferredAction();
+  ~CDeferredAction();
+  CDeferredAction(const CDeferredAction&) = delete;
+  CDeferredAction& operator=(const CDeferredAction&) = delete;
+
+  int32_t type;  // 1..22
+  CStr name;     // location, ship destination or scene
+  int32_t kind;  // transition kind
+  int32_t stepBack;
+  int32_t direction;
+  CStr text;
+  int32_t x;
+  int32_t y;
+  CTextBox* textBox;  // owned until its message box opens
+  int32_t buttons;
+  CTextList* choiceList;  // owned until its choice dialog opens
+  CStr npcName;
+  CStr jailName;
+  CPlacedObject* instance;
+  CMapObject* objectType;  // the trapped object's definition
+  CMapCell* cell;
+  int32_t objectKind;  // 20 for doors
+  CWorld* world;
+  CMap* map;
+  int32_t canDisarm;
+  int32_t canPick;
+  int32_t canOpen;
+  CMonster* creature;
+  CStr soundName;
+  uint16_t value;
+  uint8_t teleportSoundPlayed;
+};
 struct CAttackRecord {};    // one running effect: a hit, a missile, a spell
 struct CAmbientSound {};    // one sound of the surroundings
 
@@ -137,7 +177,6 @@ class CGameView : public CFullScreen, public CGameViewServices {
   void SetupFog(int32_t start);
   void RebuildAllRecords();
   void ApplyCellChanges() override;
-  void ReleaseFromJail();
   void UpdateAmbience();
   int32_t m_updateSkyCalls = 0;
   int32_t m_setupFogCalls = 0;
@@ -505,6 +544,100 @@ class CGameView : public CFullScreen, public CGameViewServices {
   struct CommandRule;
   static const SubDialogRule kSubDialogRules[];
   static const CommandRule kCommandRules[];
+
+ public:
+
+  // Deferred actions, messages, transitions and travel (GameViewActions.cpp).
+  static constexpr int32_t kActionTypeCount = 22;
+  static constexpr int32_t kFadeSteps = 5;
+  void RunNextAction(int32_t newest);
+  bool HasQueuedMessage();
+  bool IsActionQueued(int32_t type);
+  void AppendMessage(const char* text, int32_t colour) override;
+  bool IsJailed() override { return m_jailed != 0; }
+  void ClearJail() override;
+  void QueueTravel(const char* name, int32_t kind) override;
+  void QueueTravelQuestion(const char* name, const char* text, int32_t kind, int32_t stepBack) override;
+  void QueueTravelWithQuestion(const char* name, const char* text, int32_t kind) override {
+    QueueTravelQuestion(name, text, kind, 0);
+  }
+  void QueueTurn(int32_t direction) override;
+  void QueueSetPosition(int32_t x, int32_t y) override;
+  void QueueTransition(const char* name, int32_t kind);
+  void QueueTransitionToPosition(CWorld* world, CMap* map, int32_t x, int32_t y, int32_t direction, int32_t kind);
+  void PushTransition(const char* name, int32_t kind);  // at the front of the queue
+  void QueueJail(const char* jailName) override;
+  void QueueStepBack() override;
+  void QueueMessage(const char* text, int32_t buttons, const char* sound) override;
+  void QueueChoiceList(CScriptObjectList* list) override;
+  void QueueTextList(CTextList* list);
+  void QueueTrapQuestion(const char* text, CMap* map, CPlacedObject* object, CMapCell* cell, CMapObject* door,
+                         int32_t value, int32_t trapped, int32_t canPick, int32_t canOpen) override;
+  void QueueRestQuestion(const char* text);
+  void QueueScene(const char* name) override;
+  void QueueShipTravel(const char* name, const char* text) override;
+  void OpenMessageBox(CTextBox* box, int32_t buttons, const char* sound);
+  void OpenChoiceList(CTextList* list);
+  void AskTravelQuestion(const char* name, const char* text, int32_t kind, int32_t stepBack);
+  void AskRestQuestion(const char* text);
+  void AskTrapQuestion(CDeferredAction* action);
+  void TeleportToLocation(const char* name, int32_t kind) override;
+  void TeleportToPosition(CWorld* world, CMap* map, int32_t x, int32_t y, int32_t direction, int32_t kind) override;
+  void SetPosition(int32_t x, int32_t y);
+  int32_t ParseDirection(const char* text) override;
+  int32_t ParseTransitionKind(const char* name) override;
+  void BeginTransition(const char* name, int32_t kind);
+  void BeginTransitionToPosition(CWorld* world, CMap* map, int32_t x, int32_t y, int32_t direction, int32_t kind);
+  // One tick of the transition's fade, then its step.
+  void StepFade();
+  void StepTransition();
+  void SendToJail(const char* jailName);
+  void PlayScene(const char* name);
+  void OpenShipTravel(const char* name, const char* text);
+  void ReleaseFromJail();
+  void EndParalysis();
+
+  CWorld* m_transitionWorld = nullptr;
+  CMap* m_transitionMap = nullptr;
+  int32_t m_transitionX = 0;
+  int32_t m_transitionY = 0;
+  int32_t m_transitionDirection = 0;
+  int32_t m_transitionKind = 0;
+  int32_t m_travelStepBack = 0;
+  int32_t m_transitionSteps = 0;
+  // Near distance, far distance, red, green and blue steps of the teleport fade.
+  int32_t m_fadeSteps[kFadeSteps] = {};
+  // The trapped object the trap question's answer acts on.
+  CPlacedObject* m_trapObject = nullptr;
+  CMapObject* m_trapObjectType = nullptr;
+  CMapCell* m_trapCell = nullptr;
+  CMap* m_trapMap = nullptr;
+  int32_t m_trapKind = 0;
+
+ private:
+  using ActionRunner = void (CGameView::*)(CDeferredAction*);
+  static const ActionRunner kActionRunners[kActionTypeCount];
+  void RunTravel(CDeferredAction* action);
+  void RunTravelQuestion(CDeferredAction* action);
+  void RunSetPosition(CDeferredAction* action);
+  void RunTransition(CDeferredAction* action);
+  void RunJail(CDeferredAction* action);
+  void RunMessage(CDeferredAction* action);
+  void RunChoiceList(CDeferredAction* action);
+  void RunRestQuestion(CDeferredAction* action);
+  void RunScene(CDeferredAction* action);
+  void RunShipTravel(CDeferredAction* action);
+  // Null when memory runs out.
+  CDeferredAction* NewAction(int32_t type, const char* name = nullptr, int32_t kind = 0);
+  void Enqueue(CDeferredAction* action);
+  // The world a location name of the current world names; null, with the refusal shown,
+  // for another world's or without a current world.
+  bool IsInCurrentWorld(const char* name);
+  // What every arrival shares after the player stands on the new cell.
+  void FinishArrival(bool mapChanged);
+  void TurnOnArrival();
+  // Releases the jail's losses: n draws among attributes 1..5 or skills 1..20.
+  void LowerForRelease(uint16_t* values, int32_t count, int32_t losses, CStr* names, bool skills);
 
  public:
 

@@ -464,11 +464,15 @@ TEST_F(GameViewTimeTest, AJailTermEndsOnTheFirstActionTenMinutesOn) {
     m_view->PassMinute();
     EXPECT_EQ(m_view->m_releaseFromJailCalls - releases, minute == 10 ? 1 : 0);
   }
-  // Hours passed do not end it; the next minute does.
+  // Hours passed do not end it; the next minute does. (A release ends the term, so
+  // each case starts one.)
+  m_view->m_jailed = 1;
   m_view->m_jailStart = 5010;
   EXPECT_EQ(Run(5010, [&] { m_view->PassHours(1); }).releases, 0);
   EXPECT_EQ(Run(5070, [&] { m_view->PassMinute(); }).releases, 1);
+  EXPECT_EQ(m_view->m_jailed, 0);
   // A term that began at the clock's end ends there.
+  m_view->m_jailed = 1;
   m_view->m_jailStart = kMaxClock - 3;
   EXPECT_EQ(Run(kMaxClock, [&] { m_view->PassMinute(); }).releases, 1);
 }
