@@ -620,6 +620,8 @@ class CGameView : public CFullScreen, public CGameViewServices {
   void RunTravel(CDeferredAction* action);
   void RunTravelQuestion(CDeferredAction* action);
   void RunSetPosition(CDeferredAction* action);
+  void RunTurn(CDeferredAction* action);
+  void RunStepBack(CDeferredAction* action);
   void RunTransition(CDeferredAction* action);
   void RunJail(CDeferredAction* action);
   void RunMessage(CDeferredAction* action);

@@ -159,11 +159,11 @@ CDeferredAction::~CDeferredAction() {
 const CGameView::ActionRunner CGameView::kActionRunners[kActionTypeCount] = {
     &CGameView::RunTravel,         // 1
     &CGameView::RunTravelQuestion,  // 2
-    nullptr,                        // 3 turn
+    &CGameView::RunTurn,           // 3
     &CGameView::RunSetPosition,    // 4
     &CGameView::RunTransition,     // 5
     &CGameView::RunJail,           // 6
-    nullptr,                        // 7 step back
+    &CGameView::RunStepBack,       // 7
     &CGameView::RunMessage,        // 8
     &CGameView::RunChoiceList,     // 9
     nullptr,                        // 10 talk
@@ -374,6 +374,8 @@ void CGameView::RunTravelQuestion(CDeferredAction* action) {
 }
 
 void CGameView::RunSetPosition(CDeferredAction* action) { SetPosition(action->x, action->y); }
+void CGameView::RunTurn(CDeferredAction* action) { StartTurn(action->direction); }
+void CGameView::RunStepBack(CDeferredAction* /*action*/) { StepBack(); }
 
 void CGameView::RunTransition(CDeferredAction* action) {
   if (action->kind == kKindTeleport && !action->teleportSoundPlayed) {

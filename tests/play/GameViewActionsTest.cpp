@@ -87,6 +87,24 @@ class GameViewActionsTest : public ::testing::Test {
   CHoursView view;
 };
 
+// A queued turn starts turning toward its direction; a queued step back steps
+// against the last direction.
+TEST_F(GameViewActionsTest, QueuedTurnsAndStepsBackRunTheirMoves) {
+  view.m_heading = 0;
+  view.QueueTurn(1);
+  view.RunNextAction(0);
+  EXPECT_EQ(view.m_turning, 1);
+  EXPECT_EQ(view.m_targetHeading, 90);
+  view.m_turning = 0;
+  view.m_cellX = 10;
+  view.m_cellY = 10;
+  view.m_lastDirection = 0;  // came north
+  view.QueueStepBack();
+  view.RunNextAction(0);
+  EXPECT_EQ(view.m_moving, 1);
+  EXPECT_EQ(view.m_actionQueue.GetCount(), 0);
+}
+
 TEST_F(GameViewActionsTest, TransitionKindsComeFromTheirNamesInAnyCase) {
   struct Case {
     const char* name;
