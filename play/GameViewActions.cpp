@@ -522,6 +522,7 @@ void CGameView::FinishArrival(bool mapChanged) {
   m_fightTimer = 0;
   m_hudDirty = 1;
   EndParalysis();
+  SetCreatureRecords();
   m_hudRefresh = 1;
   Invalidate();
   Draw();
@@ -544,6 +545,9 @@ void CGameView::TeleportToLocation(const char* name, int32_t kind) {
   CPlacedObject* object = world->FindObjectInstance(name, &map);
   if (!object || !map) return;
   const bool mapChanged = map != m_currentMap;
+  // Coming out of doors after more than an hour, the weather is drawn again.
+  const bool wasIndoors = !m_currentMap || !m_surface;
+  const bool reroll = wasIndoors && map->IsSmall() && m_clock >= world->m_visitTime && m_clock - world->m_visitTime > 60;
   world->SetCurrentMap(map);
   m_realm = world;
   m_game->SetCurrentWorld(world);
@@ -554,9 +558,14 @@ void CGameView::TeleportToLocation(const char* name, int32_t kind) {
   m_cellY = y;
   if (m_surface) world->SetGlobalPosition(map, GetMapX(), GetMapY(), m_clock);
   TurnOnArrival();
+  if (reroll) UpdateWeather(1);
   FinishArrival(mapChanged);
   m_turning = m_moving = m_bumping = 0;
   m_footstepDelay = 0;
+  // The arrive event itself goes with the cell events.
+  const CMapCell* cell = GetCell(m_cellX, m_cellY);
+  const CPlacedObject* instance = cell && cell->m_layer3Object ? FindCellInstance(m_cellX, m_cellY, cell->m_layer3InstanceId) : nullptr;
+  if (instance && (instance->m_flags & CPlacedObject::kFlagActive)) UpdateShelter();
 }
 
 void CGameView::TeleportToPosition(CWorld* world, CMap* map, int32_t x, int32_t y, int32_t direction, int32_t kind) {

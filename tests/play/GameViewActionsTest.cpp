@@ -275,6 +275,29 @@ TEST_F(GameViewActionsTest, ArrivalOnATeleportCellTurnsByItsDirection) {
   }
 }
 
+// Coming out of doors more than an hour after the world's last visit draws the weather
+// again; within the hour, or from one surface map to another, it stays.
+TEST_F(GameViewActionsTest, ComingOutOfDoorsAfterAnHourDrawsTheWeatherAgain) {
+  ASSERT_NE(Place(world.middle, "visg_field", 101, 10, 10), nullptr);
+  world.middle->m_weather = 40;  // a fixed cloudiness
+  struct Case {
+    CMap* from;
+    uint32_t clock;
+    int32_t cloudiness;
+  };
+  const Case cases[] = {{world.crypt, 161, 40}, {world.crypt, 160, 7}, {world.surface[3], 500, 7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.clock);
+    view.LoadMapIntoGrid(c.from, 1);
+    world.world->m_visitTime = 100;
+    view.m_clock = c.clock;
+    view.m_cloudiness = 7;
+    view.TeleportToLocation("visg_field", 0);
+    ASSERT_EQ(view.m_currentMap, world.middle);
+    EXPECT_EQ(view.m_cloudiness, c.cloudiness);
+  }
+}
+
 TEST_F(GameViewActionsTest, TheTeleportFadesTowardWhiteAndMovesThePlayerAfterTenTicks) {
   ASSERT_NE(Place(world.cellar, "visg_gate", 101, 9, 4), nullptr);
   ViewRecord* record = &host->m_viewRecord;
