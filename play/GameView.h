@@ -20,14 +20,70 @@
 #include "ui/dialogs/ShipTravelDialog.h"
 #include "ui/dialogs/SpellBookDialog.h"
 
+class CAnimation;
+class CFirstPersonAnimation;
+class CItemInstance;
 class CMap;
+class CMonster;
+class CPalette;
 class CPicture;
+class CSpell;
 class CScreen;
 class CWorld;
 
 // The records of the view's lists; each gets its fields with the rules that queue it.
 struct CDeferredAction {};  // one queued request of the view
-struct CAttackRecord {};    // one running effect: a hit, a missile, a spell
+// One running effect of the view's effect list: a swing, a missile, a spell, a hand
+// animation. The kind picks the handler that steps it.
+struct CAttackRecord {
+  static constexpr int32_t kSwing = 1;
+  static constexpr int32_t kMissile = 2;
+  static constexpr int32_t kCastAnimation = 3;
+  static constexpr int32_t kSelfSpell = 4;
+  static constexpr int32_t kSpellImpact = 5;
+  static constexpr int32_t kSpellProjectile = 6;
+  static constexpr int32_t kHitMarker = 7;
+  static constexpr int32_t kReserved = 8;  // never reported finished
+  static constexpr int32_t kBounce = 9;
+  static constexpr int32_t kHandShake = 10;
+
+  int32_t kind = 0;
+  uint8_t mainRunning = 0;
+  uint8_t offHandState = 0;
+  // GetTickCount of the last step; 0 not started. Ahead of the clock it delays the start,
+  // so elapsed time is read as a signed difference first.
+  uint32_t lastTick = 0;
+  int8_t step = 0;
+  int8_t offHandStep = 0;
+  uint8_t hitAtFrame3 = 0;
+  uint8_t returning = 0;  // a spell impact: apply the spell on the next step
+  CItemInstance* item = nullptr;  // what flies: ammunition or a thrown weapon
+  CFirstPersonAnimation* mainAnimation = nullptr;
+  CFirstPersonAnimation* secondAnimation = nullptr;
+  CPalette* palette = nullptr;
+  CPicture* picture = nullptr;
+  uint8_t arrived = 0;
+  uint8_t bowShot = 0;
+  uint8_t crossbowShot = 0;
+  uint8_t thrown = 0;
+  uint8_t byPlayer = 0;
+  uint16_t x = 0;  // grid cell
+  uint16_t y = 0;
+  // Inside the cell in 1/65536 of a cell; the far edge is 65536 itself, so 32 bits.
+  uint32_t subX = 0;
+  uint32_t subY = 0;
+  int8_t direction = 0;  // 0 north, 1 east, 2 south, 3 west
+  uint16_t cellsCrossed = 0;
+  CSpell* spell = nullptr;  // or, for a hand animation, the item type shown
+  CAnimation* spellAnimation = nullptr;
+  CPicture* spellPicture = nullptr;
+  int32_t power = 0;
+  uint8_t castFromItem = 0;
+  uint8_t castFromItem2 = 0;
+  int32_t amount = 0;  // a hit marker's damage
+  CMonster* caster = nullptr;
+  CMap* map = nullptr;  // the map of the caster's cell
+};
 struct CAmbientSound {};    // one sound of the surroundings
 
 // The first-person game view (screen code 1): the 3-D scene of the current map, the
@@ -290,7 +346,7 @@ class CGameView : public CFullScreen, public CGameViewServices {
   uint16_t m_creatureSerial;
   uint16_t m_containerSerial;
   int32_t m_hudRefresh;
-  CAttackRecord* m_attackRecord;
+  CAttackRecord m_attackRecord;  // the attack being carried out
   CMapDialog m_mapDialog;
   CSpellBookDialog m_spellBookDialog;
   CLockpickDialog m_lockpickDialog;
