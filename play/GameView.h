@@ -275,6 +275,20 @@ class CGameView : public CFullScreen, public CGameViewServices {
 
   // Clock, weather, time passing and the saved-game record (GameViewClock.cpp, GameViewState.cpp).
 
+  // Combat: hits, missiles and spells (GameViewCombat.cpp).
+  // Whether the cell stops a missile or spell coming in the direction; side receives the
+  // wall side hit, -1 for none. Any object: every standing object counts.
+  bool IsMissileStop(CMapCell* cell, int32_t x, int32_t y, int32_t direction, int32_t* side, int32_t anyObject);
+  // The cells a ray covers from (x, y), at most 6; creatures never end it.
+  int32_t TraceLineLength(int32_t x, int32_t y, int32_t direction);
+  // The first stopping cell within seven steps; toward the player, the player's cell and
+  // nothing else.
+  bool TraceLine(int32_t x, int32_t y, int32_t direction, int32_t* outX, int32_t* outY, int32_t toPlayer);
+  // TraceLine, with the wall side hit when the target is a wall.
+  bool FindSpellTarget(int32_t x, int32_t y, int32_t direction, int32_t* outX, int32_t* outY, int32_t* side,
+                       int32_t toPlayer);
+  int32_t FacingWallSide(CMapCell* cell, int32_t x, int32_t y, int32_t direction);
+
   // The members in the engine's order.
   // The renderer's view record; the game context holds it, as the display lays it out.
   ViewRecord* m_view;
