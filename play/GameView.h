@@ -288,6 +288,27 @@ class CGameView : public CFullScreen, public CGameViewServices {
   bool FindSpellTarget(int32_t x, int32_t y, int32_t direction, int32_t* outX, int32_t* outY, int32_t* side,
                        int32_t toPlayer);
   int32_t FacingWallSide(CMapCell* cell, int32_t x, int32_t y, int32_t direction);
+  // A monster's missile from its cell; beside the centre when it shares the cell.
+  void LaunchMonsterMissile(int32_t x, int32_t y, int32_t direction, CMap* map, CMonster* monster,
+                            CFirstPersonAnimation* animation, CPalette* palette) override;
+  void MissileHitsCreature(CMap* map, CMapCell* cell, CMonster* monster, int32_t x, int32_t y);
+  int32_t PlayerMissileMissPercent();
+  bool AdvanceMissile(CAttackRecord* record, bool* edge);
+  bool IsEffectDue(CAttackRecord* record, uint32_t stepMs);
+  // The handlers: 1 when the record is finished.
+  int32_t StepMissile(CAttackRecord* record);
+  int32_t StepEffect(CAttackRecord* record);
+  // Every record steps once; the finished ones leave the list.
+  void RunEffects();
+  // The first record of the kind on the side (-1: any).
+  CAttackRecord* FindEffect(int32_t kind, int32_t side);
+  bool FindEffectRecord(int32_t kind, int32_t direction) override;
+  void PlayEffectRecordSound(int32_t kind, int32_t direction) override;
+  // The player's strike on a grid cell from the side facing the player; built with the
+  // cell events, for now it counts its calls and keeps the last strike.
+  void AttackCell(int32_t x, int32_t y, int32_t missPercent, CAttackRecord* record);
+  int32_t m_attackCellCalls = 0;
+  int32_t m_lastStrikeMissPercent = -1;
 
   // The members in the engine's order.
   // The renderer's view record; the game context holds it, as the display lays it out.

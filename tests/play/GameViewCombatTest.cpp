@@ -2,7 +2,12 @@
 
 #include <memory>
 
+#include "game/Game.h"
 #include "game/PlacedObject.h"
+#include "game/Player.h"
+#include "game/ScriptRunner.h"
+#include "world/MapMonster.h"
+#include "world/MonsterCatalogue.h"
 #include "play/GameView.h"
 #include "support/ScreenHost.h"
 #include "support/ViewWorld.h"
@@ -44,6 +49,19 @@ class GameViewCombatTest : public ::testing::Test {
     std::unique_ptr<CMapObject> object(NewMapObjectOfKind(kind));
     object->m_kind = kind;
     return object;
+  }
+
+  // Fifty milliseconds on, then the effects step once.
+  void Tick() {
+    host.Clock().Advance(50);
+    view->RunEffects();
+  }
+  CAttackRecord* Only() { return view->m_effects.GetCount() == 1 ? view->m_effects.GetAt(0) : nullptr; }
+  // A creature of the crypt standing alone in a grid cell.
+  CMonster* Creature(CMonsterType* type, int32_t x, int32_t y) {
+    CMonster* monster = world.AddMonster(world.crypt, type, x, y, 0);
+    if (monster) Grid(x, y)->m_firstMonster = monster->m_id;
+    return monster;
   }
 
   CScreenHost host;
@@ -191,6 +209,163 @@ TEST_F(GameViewCombatTest, ALineFindsTheFirstStopOrThePlayer) {
   int32_t outX = 0;
   int32_t outY = 0;
   EXPECT_FALSE(view->TraceLine(2, 2, kWest, &outX, &outY, 0)) << "off the grid";
+}
+
+TEST_F(GameViewCombatTest, AMissileFliesCellByCellEachWayAndFallsAfterEightCells) {
+  view->SetPlayerCell(0, 0);
+  CMonster* orc = Creature(world.orc, 17, 17);
+  ASSERT_NE(orc, nullptr);
+  for (int32_t direction = 0; direction < 4; ++direction) {
+    view->LaunchMonsterMissile(17, 17, direction, world.crypt, orc, nullptr, nullptr);
+    const int32_t dx = view->m_moveDX[direction];
+    const int32_t dy = view->m_moveDY[direction];
+    // Two steps a cell: onto its near edge, then to its centre.
+    for (int32_t cell = 1; cell <= 7; ++cell) {
+      Tick();
+      CAttackRecord* record = Only();
+      ASSERT_NE(record, nullptr) << direction << " " << cell;
+      EXPECT_EQ(record->x, 17 + dx * cell) << direction << " " << cell;
+      EXPECT_EQ(record->y, 17 + dy * cell) << direction << " " << cell;
+      EXPECT_EQ(record->subX, dx == 0 ? 0x8000u : dx > 0 ? 0u : 65536u) << direction << " edge " << cell;
+      EXPECT_EQ(record->subY, dy == 0 ? 0x8000u : dy > 0 ? 0u : 65536u) << direction << " edge " << cell;
+      EXPECT_EQ(record->cellsCrossed, cell);
+      Tick();
+      ASSERT_EQ(Only(), record);
+      EXPECT_EQ(record->subX, 0x8000u) << direction << " centre " << cell;
+      EXPECT_EQ(record->subY, 0x8000u) << direction << " centre " << cell;
+      EXPECT_FALSE(record->arrived);
+    }
+    Tick();
+    EXPECT_EQ(view->m_effects.GetCount(), 0) << direction;
+  }
+}
+
+TEST_F(GameViewCombatTest, AMissileWaitsItsFiftyMillisecondsAndADelayedOneItsStart) {
+  view->SetPlayerCell(0, 0);
+  CMonster* orc = Creature(world.orc, 17, 17);
+  view->LaunchMonsterMissile(17, 17, 1, world.crypt, orc, nullptr, nullptr);
+  CAttackRecord* record = Only();
+  ASSERT_NE(record, nullptr);
+  host.Clock().Advance(60);
+  record->lastTick = host.Clock().Ticks() + 100;  // starts later
+  view->RunEffects();
+  EXPECT_EQ(record->x, 17) << "a last tick ahead delays the start";
+  host.Clock().Advance(100);
+  view->RunEffects();
+  EXPECT_EQ(record->x, 17) << "no step time passed since";
+  host.Clock().Advance(50);
+  view->RunEffects();
+  EXPECT_EQ(record->x, 18);
+  host.Clock().Advance(49);
+  view->RunEffects();
+  EXPECT_EQ(record->subX, 0u) << "49 ms are too few";
+}
+
+TEST_F(GameViewCombatTest, AMissileLeavesTheGridAndFalls) {
+  view->SetPlayerCell(0, 0);
+  CMonster* orc = Creature(world.orc, 33, 17);
+  view->LaunchMonsterMissile(33, 17, 1, world.crypt, orc, nullptr, nullptr);
+  Tick();
+  Tick();
+  ASSERT_NE(Only(), nullptr);
+  EXPECT_EQ(Only()->x, 34);
+  Tick();
+  EXPECT_EQ(view->m_effects.GetCount(), 0);
+}
+
+TEST_F(GameViewCombatTest, AMonsterMissileStopsAtThePlayerAndHitsThem) {
+  world.orc->m_statistics[0] = 500;  // damage far past any armour
+  world.orc->m_statistics[1] = 500;
+  CMonster* orc = Creature(world.orc, 10, 14);
+  CPlayer& player = host->m_player;
+  player.m_hp = 1000;
+  view->LaunchMonsterMissile(10, 14, 0, world.crypt, orc, nullptr, nullptr);
+  for (int32_t i = 0; i < 8; ++i) Tick();
+  ASSERT_NE(Only(), nullptr);
+  EXPECT_EQ(Only()->y, 10);
+  EXPECT_TRUE(Only()->arrived);
+  EXPECT_EQ(player.m_hp, 1000);
+  Tick();
+  EXPECT_EQ(view->m_effects.GetCount(), 0);
+  EXPECT_LT(player.m_hp, 1000);
+}
+
+TEST_F(GameViewCombatTest, TwoCreaturesInACellShootFromEitherSide) {
+  CMonster* left = Creature(world.orc, 12, 12);
+  CMonster* right = world.AddMonster(world.crypt, world.orc, 12, 12, 0);
+  ASSERT_NE(right, nullptr);
+  Grid(12, 12)->m_secondMonster = right->m_id;
+  CMonster* alone = Creature(world.orc, 14, 12);
+  view->LaunchMonsterMissile(12, 12, 0, world.crypt, left, nullptr, nullptr);
+  view->LaunchMonsterMissile(12, 12, 0, world.crypt, right, nullptr, nullptr);
+  view->LaunchMonsterMissile(14, 12, 0, world.crypt, alone, nullptr, nullptr);
+  ASSERT_EQ(view->m_effects.GetCount(), 3);
+  // North-bound: direction + 1 is east.
+  EXPECT_EQ(view->m_effects.GetAt(0)->subX, 0x8000u + 10000);
+  EXPECT_EQ(view->m_effects.GetAt(1)->subX, 0x8000u - 10000);
+  EXPECT_EQ(view->m_effects.GetAt(2)->subX, 0x8000u);
+  for (int32_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(view->m_effects.GetAt(i)->subY, 0x8000u);
+    EXPECT_EQ(view->m_effects.GetAt(i)->byPlayer, 0);
+  }
+}
+
+TEST_F(GameViewCombatTest, AMonsterMissileHitsTheCreatureInItsWay) {
+  view->SetPlayerCell(0, 0);
+  world.orc->m_statistics[0] = 30;
+  world.orc->m_statistics[1] = 30;
+  CMonster* orc = Creature(world.orc, 10, 14);
+  CMonster* wolf = Creature(world.wolf, 10, 12);
+  wolf->m_hp = 5;
+  view->LaunchMonsterMissile(10, 14, 0, world.crypt, orc, nullptr, nullptr);
+  for (int32_t i = 0; i < 4; ++i) Tick();
+  ASSERT_NE(Only(), nullptr);
+  EXPECT_TRUE(Only()->arrived);
+  EXPECT_EQ(Only()->y, 12);
+  Tick();
+  EXPECT_EQ(view->m_effects.GetCount(), 0);
+  EXPECT_EQ(host->m_scriptRunner->GetDamage(), 30);
+  EXPECT_EQ(wolf->m_hp, 1) << "a killed creature is left at 1 hit point";
+}
+
+TEST_F(GameViewCombatTest, ThePlayerMissileLosesToNightAndRainOnTheSurfaceOnly) {
+  CAttackRecord* record = new CAttackRecord;
+  record->kind = CAttackRecord::kMissile;
+  record->byPlayer = 1;
+  record->arrived = 1;
+  record->x = 12;
+  record->y = 10;
+  view->m_effects.Add(record);
+  view->m_rain = 600;
+  Tick();
+  EXPECT_EQ(view->m_attackCellCalls, 1);
+  EXPECT_EQ(view->m_lastStrikeMissPercent, 0) << "underground";
+  EXPECT_EQ(view->m_effects.GetCount(), 0);
+  view->m_surface = 1;
+  EXPECT_EQ(view->PlayerMissileMissPercent(), 30) << "day, rain 600";
+}
+
+TEST_F(GameViewCombatTest, ThePlayerMissileArrivesAtAStopAndDriftsUnlessACrossbowShot) {
+  Stand(10, 7, world.statue);
+  for (int32_t crossbow = 0; crossbow < 2; ++crossbow) {
+    CAttackRecord* record = new CAttackRecord;
+    record->kind = CAttackRecord::kMissile;
+    record->byPlayer = 1;
+    record->crossbowShot = static_cast<uint8_t>(crossbow);
+    record->x = 10;
+    record->y = 10;
+    record->subX = record->subY = 0x8000;
+    view->m_effects.Add(record);
+    for (int32_t i = 0; i < 6; ++i) Tick();
+    ASSERT_EQ(Only(), record);
+    EXPECT_EQ(record->y, 7);
+    EXPECT_TRUE(record->arrived);
+    // North-bound: direction + 3 is west.
+    EXPECT_EQ(record->subX, crossbow ? 0x8000u : 0x8000u - 1000) << crossbow;
+    Tick();
+    EXPECT_EQ(view->m_effects.GetCount(), 0);
+    EXPECT_EQ(view->m_attackCellCalls, crossbow + 1);
+  }
 }
 
 }  // namespace
