@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/PointerList.h"
 #include "core/Str.h"
@@ -304,11 +305,32 @@ class CGameView : public CFullScreen, public CGameViewServices {
   CAttackRecord* FindEffect(int32_t kind, int32_t side);
   bool FindEffectRecord(int32_t kind, int32_t direction) override;
   void PlayEffectRecordSound(int32_t kind, int32_t direction) override;
-  // The player's strike on a grid cell from the side facing the player; built with the
-  // cell events, for now it counts its calls and keeps the last strike.
+  // The player's strike on a grid cell from the side facing the player; a given record
+  // becomes the current attack first.
   void AttackCell(int32_t x, int32_t y, int32_t missPercent, CAttackRecord* record);
   int32_t m_attackCellCalls = 0;
   int32_t m_lastStrikeMissPercent = -1;
+  // The player's weapon hit on a cell, its damage less the miss percent.
+  void StrikeCell(CMap* map, CMapCell* cell, int32_t x, int32_t y, int32_t side, int32_t missPercent);
+  int32_t TargetSlot(const CMapCell* cell);
+  void PlayWeaponSounds();
+  CMonster* SpellHitsCreature(CSpell* spell, int32_t power, CMap* map, CMapCell* cell, int32_t x, int32_t y,
+                              int32_t side, int32_t slot);
+  // Caster: the direction the spell came from, passed on to the player's spell effects.
+  void SpellHitsCell(CSpell* spell, int32_t power, CMap* map, CMapCell* cell, int32_t caster, int32_t x, int32_t y);
+  // The eight cells around at half the power, those with the player or a creature.
+  void SpellHitsArea(CSpell* spell, int32_t power, CMap* map, CMapCell* cell, int32_t caster, int32_t x, int32_t y);
+  void ApplySpellToCell(CSpell* spell, int32_t power, CMap* map, CMapCell* cell, int32_t direction, int32_t x,
+                        int32_t y, int32_t side, int32_t fromPlayer, int32_t splash);
+  // Built with the cell events; for now it keeps each event with the damage set for it,
+  // and a query finds what the answer says.
+  int32_t DispatchCellEvent(int32_t event, int32_t mask, CMap* map, CMapCell* cell, int32_t x, int32_t y,
+                            int32_t side, int32_t query, int32_t* found);
+  struct CellEvent {
+    int32_t event, mask, x, y, side, query, damage;
+  };
+  std::vector<CellEvent> m_cellEvents;
+  int32_t m_cellEventAnswer = 0;
 
   // The members in the engine's order.
   // The renderer's view record; the game context holds it, as the display lays it out.

@@ -48,6 +48,14 @@ constexpr int32_t kArrivalDrift = 1000;  // a non-crossbow shot drifts aside in 
 constexpr int32_t kSharedCellOffset = 10000;
 constexpr int32_t kMonsterKindNpc = 4;
 
+// Who a cell event goes to, and the combat events.
+constexpr int32_t kWhoObject = 3;
+constexpr int32_t kWhoFirstCreature = 4;
+constexpr int32_t kWhoSecondCreature = 12;
+constexpr int32_t kEventWeaponHit = 8;
+constexpr int32_t kEventSpellHit = 16;
+constexpr int32_t kEventKilled = 64;
+
 StopRule StopRuleOf(uint8_t kind) {
   for (const KindStop& entry : kKindStops) {
     if (entry.kind == kind) return entry.rule;
@@ -320,7 +328,151 @@ void CGameView::PlayEffectRecordSound(int32_t kind, int32_t direction) {
 }
 
 void CGameView::AttackCell(int32_t x, int32_t y, int32_t missPercent, CAttackRecord* record) {
-  (void)x, (void)y, (void)record;
   ++m_attackCellCalls;
+  if (record) m_attackRecord = *record;
+  CMapCell* cell = GetCell(x, y);
+  if (!cell) return;
+  // The side that faces the player.
+  const int32_t side = ((6 - m_heading / 90) % 4 + 4) % 4;
+  StrikeCell(GetBlockMap(x, y), cell, x, y, side, missPercent);
+}
+
+// The creature slot a hit goes to: the selected one, the first when the second is empty.
+int32_t CGameView::TargetSlot(const CMapCell* cell) {
+  if (m_selectedTarget == 1 && cell->m_secondMonster == 0) m_selectedTarget = 0;
+  return m_selectedTarget;
+}
+
+void CGameView::PlayWeaponSounds() {
+  if (!m_game) return;
+  if (m_attackRecord.mainAnimation) m_attackRecord.mainAnimation->PlaySound(m_game);
+  if (m_attackRecord.offHandState == 1 && m_attackRecord.secondAnimation) {
+    m_attackRecord.secondAnimation->PlaySound(m_game);
+  }
+}
+
+void CGameView::StrikeCell(CMap* map, CMapCell* cell, int32_t x, int32_t y, int32_t side, int32_t missPercent) {
+  if (!m_game || !m_game->m_scriptRunner) return;
+  CPlayer& player = m_game->m_player;
+  CScriptRunner* runner = m_game->m_scriptRunner;
   m_lastStrikeMissPercent = missPercent;
+  if (cell->m_firstMonster != 0 || cell->m_secondMonster != 0) {
+    const int32_t slot = TargetSlot(cell);
+    const int32_t who = slot == 1 ? kWhoSecondCreature : kWhoFirstCreature;
+    CMonster* creature = FindCellMonster(x, y, slot == 1 ? cell->m_secondMonster : cell->m_firstMonster);
+    int32_t damage = player.RollAttackDamage(creature);
+    damage -= damage * missPercent / 100;
+    runner->SetWeaponEvent(player.GetMainWeapon(), player.GetSecondaryAttackItem());
+    runner->SetDamage(damage);
+    if (damage == 0) {
+      m_game->m_soundCatalogue.PlaySound("bsnd_hitmiss", GetVolumeAt(x, y));
+    } else {
+      PlayWeaponSounds();
+    }
+    int32_t found = 0;
+    DispatchCellEvent(kEventWeaponHit, who, map, cell, x, y, side, 0, &found);
+    if (creature && creature->m_hp <= 0) {
+      // Left at 1 hit point: removing it is up to its death event.
+      creature->m_hp = 1;
+      DispatchCellEvent(kEventKilled, who, map, cell, x, y, side, 0, &found);
+    }
+  } else {
+    int32_t damage = player.RollAttackDamage(nullptr);
+    damage -= damage * missPercent / 100;
+    runner->SetWeaponEvent(player.GetMainWeapon(), player.GetSecondaryAttackItem());
+    runner->SetDamage(damage);
+    int32_t reacts = 0;
+    DispatchCellEvent(kEventWeaponHit, kWhoObject, map, cell, x, y, side, 1, &reacts);
+    int32_t found = 0;
+    DispatchCellEvent(kEventWeaponHit, kWhoObject, map, cell, x, y, side, 0, &found);
+    if (!reacts) {
+      m_game->m_soundCatalogue.PlaySound("bsnd_hitmiss", GetVolumeAt(x, y));
+    } else {
+      PlayWeaponSounds();
+    }
+  }
+  if (m_subDialog) m_subDialog->Draw();
+}
+
+// A spell's harm on the creature in a slot: its event, then its death event below 1
+// hit point. Returns the creature hit.
+CMonster* CGameView::SpellHitsCreature(CSpell* spell, int32_t power, CMap* map, CMapCell* cell, int32_t x,
+                                       int32_t y, int32_t side, int32_t slot) {
+  const int32_t id = slot == 1 ? cell->m_secondMonster : cell->m_firstMonster;
+  CMonster* creature = FindCellMonster(x, y, id);
+  if (!creature) return nullptr;
+  const int32_t who = slot == 1 ? kWhoSecondCreature : kWhoFirstCreature;
+  CScriptRunner* runner = m_game->m_scriptRunner;
+  runner->SetSpellEvent(spell->GetName(), power);
+  runner->SetDamage(spell->GetEffectOnMonster(power, map, creature));
+  int32_t found = 0;
+  DispatchCellEvent(kEventSpellHit, who, map, cell, x, y, side, 0, &found);
+  if (creature->m_hp <= 0) DispatchCellEvent(kEventKilled, who, map, cell, x, y, side, 0, &found);
+  return creature;
+}
+
+void CGameView::SpellHitsCell(CSpell* spell, int32_t power, CMap* map, CMapCell* cell, int32_t caster, int32_t x,
+                              int32_t y) {
+  if (!spell || !m_game || !m_game->m_scriptRunner) return;
+  if (x == m_cellX && y == m_cellY) {
+    m_game->m_player.ApplySpellEffects(spell, power, 0, caster, 1);
+  } else {
+    SpellHitsCreature(spell, power, map, cell, x, y, -1, 0);
+    SpellHitsCreature(spell, power, map, cell, x, y, -1, 1);
+  }
+  if (m_subDialog) m_subDialog->Draw();
+}
+
+void CGameView::SpellHitsArea(CSpell* spell, int32_t power, CMap* map, CMapCell* cell, int32_t caster, int32_t x,
+                              int32_t y) {
+  (void)cell;
+  for (int32_t ny = y - 1; ny <= y + 1; ++ny) {
+    for (int32_t nx = x - 1; nx <= x + 1; ++nx) {
+      if (nx == x && ny == y) continue;
+      CMapCell* around = GetCell(nx, ny);
+      if (!around) continue;
+      if ((nx == m_cellX && ny == m_cellY) || around->m_firstMonster != 0) {
+        SpellHitsCell(spell, power / 2, map, around, caster, nx, ny);
+      }
+    }
+  }
+}
+
+void CGameView::ApplySpellToCell(CSpell* spell, int32_t power, CMap* map, CMapCell* cell, int32_t direction,
+                                 int32_t x, int32_t y, int32_t side, int32_t fromPlayer, int32_t splash) {
+  (void)fromPlayer;
+  if (!spell || !cell || !m_game || !m_game->m_scriptRunner) return;
+  if (x == m_cellX && y == m_cellY) {
+    m_game->m_player.ApplySpellEffects(spell, power, 0, direction, 0);
+  } else if (cell->m_firstMonster != 0 || cell->m_secondMonster != 0) {
+    const int32_t slot = TargetSlot(cell);
+    CMonster* hit = SpellHitsCreature(spell, power, map, cell, x, y, side, slot);
+    if (slot == 0) {
+      if (cell->m_secondMonster != 0) {
+        SpellHitsCreature(spell, power, map, cell, x, y, side, 1);
+      } else if (FindCellMonster(x, y, cell->m_firstMonster) != hit) {
+        // The first died and another moved up.
+        SpellHitsCreature(spell, power, map, cell, x, y, side, 0);
+      }
+    } else {
+      SpellHitsCreature(spell, power, map, cell, x, y, side, 0);
+    }
+  } else {
+    CScriptRunner* runner = m_game->m_scriptRunner;
+    runner->SetSpellEvent(spell->GetName(), power);
+    runner->SetDamage(spell->GetEffectOnMonster(power, nullptr, nullptr));
+    int32_t found = 0;
+    DispatchCellEvent(kEventSpellHit, kWhoObject, map, cell, x, y, side, 0, &found);
+  }
+  if (splash && spell->HasAreaEffect()) SpellHitsArea(spell, power, map, cell, direction, x, y);
+  if (m_subDialog) m_subDialog->Draw();
+}
+
+int32_t CGameView::DispatchCellEvent(int32_t event, int32_t mask, CMap* map, CMapCell* cell, int32_t x, int32_t y,
+                                     int32_t side, int32_t query, int32_t* found) {
+  (void)map, (void)cell;
+  if (query) *found = m_cellEventAnswer;
+  const int32_t damage = m_game && m_game->m_scriptRunner ? m_game->m_scriptRunner->GetDamage() : 0;
+  m_cellEvents.push_back({event, mask, x, y, side, query, damage});
+  return 0;
 }

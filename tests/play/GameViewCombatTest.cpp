@@ -368,4 +368,109 @@ TEST_F(GameViewCombatTest, ThePlayerMissileArrivesAtAStopAndDriftsUnlessACrossbo
   }
 }
 
+// The damage the script runner held for each event sent, and the events in order.
+std::vector<int32_t> Events(const CGameView* view) {
+  std::vector<int32_t> out;
+  for (const CGameView::CellEvent& e : view->m_cellEvents) out.insert(out.end(), {e.event, e.mask, e.query});
+  return out;
+}
+
+TEST_F(GameViewCombatTest, AStrikeLosesItsMissPercentOfTheDamage) {
+  CMapCell* cell = Stand(10, 9, world.statue);
+  struct Case {
+    int32_t missPercent;
+  };
+  const Case cases[] = {{0}, {80}, {50}, {100}};
+  // Bare hands hit for (agility + strength) / 16 to / 8.
+  host->m_player.m_attributes[1] = 400;
+  host->m_player.m_attributes[2] = 400;
+  int32_t full = -1;
+  for (const Case& c : cases) {
+    host.Seed(77);
+    view->m_cellEvents.clear();
+    view->StrikeCell(world.crypt, cell, 10, 9, 2, c.missPercent);
+    ASSERT_EQ(view->m_cellEvents.size(), 2u);
+    const int32_t damage = view->m_cellEvents[1].damage;
+    if (c.missPercent == 0) full = damage;
+    ASSERT_GT(full, 0);
+    EXPECT_EQ(damage, full - full * c.missPercent / 100) << c.missPercent;
+  }
+}
+
+TEST_F(GameViewCombatTest, AnObjectIsAskedFirstAndAMissSoundsWhenItDoesNotReact) {
+  CMapCell* cell = Stand(10, 9, world.statue);
+  for (int32_t reacts = 0; reacts < 2; ++reacts) {
+    view->m_cellEvents.clear();
+    view->m_cellEventAnswer = reacts;
+    const size_t sounds = host.Sounds().size();
+    view->StrikeCell(world.crypt, cell, 10, 9, 2, 0);
+    // Event 8 to the object, asked, then sent.
+    EXPECT_EQ(Events(view), (std::vector<int32_t>{8, 3, 1, 8, 3, 0})) << reacts;
+    EXPECT_EQ(view->m_cellEvents[0].side, 2);
+    const bool missed = host.Sounds().size() > sounds && host.Sounds().back() == "bsnd_hitmiss";
+    EXPECT_EQ(missed, reacts == 0) << reacts;
+  }
+}
+
+TEST_F(GameViewCombatTest, AKilledCreatureIsLeftAtOneHitPointAndGetsItsDeathEvent) {
+  CMonster* wolf = Creature(world.wolf, 10, 9);
+  CMonster* orc = world.AddMonster(world.crypt, world.orc, 10, 9, 0);
+  Grid(10, 9)->m_secondMonster = orc->m_id;
+  struct Case {
+    int32_t selected;
+    int32_t hp;
+    std::vector<int32_t> events;
+  };
+  const Case cases[] = {
+      {0, 0, {8, 4, 0, 64, 4, 0}},
+      {1, -3, {8, 12, 0, 64, 12, 0}},
+      {1, 5, {8, 12, 0}},
+  };
+  for (const Case& c : cases) {
+    view->m_cellEvents.clear();
+    view->m_selectedTarget = c.selected;
+    CMonster* target = c.selected ? orc : wolf;
+    target->m_hp = static_cast<int16_t>(c.hp);
+    view->StrikeCell(world.crypt, Grid(10, 9), 10, 9, 2, 0);
+    EXPECT_EQ(Events(view), c.events) << c.selected << " " << c.hp;
+    EXPECT_EQ(target->m_hp, c.hp > 0 ? c.hp : 1);
+  }
+  // Alone in its cell, the first creature is struck whatever was selected.
+  Grid(10, 9)->m_secondMonster = 0;
+  view->m_cellEvents.clear();
+  view->m_selectedTarget = 1;
+  view->StrikeCell(world.crypt, Grid(10, 9), 10, 9, 2, 0);
+  EXPECT_EQ(Events(view), (std::vector<int32_t>{8, 4, 0}));
+  EXPECT_EQ(view->m_selectedTarget, 0);
+}
+
+TEST_F(GameViewCombatTest, ANoDamageStrikeSoundsAMissAndStillHits) {
+  Creature(world.wolf, 10, 9);
+  view->StrikeCell(world.crypt, Grid(10, 9), 10, 9, 2, 100);
+  ASSERT_FALSE(host.Sounds().empty());
+  EXPECT_EQ(host.Sounds().back(), "bsnd_hitmiss");
+  EXPECT_EQ(Events(view), (std::vector<int32_t>{8, 4, 0}));
+  EXPECT_EQ(view->m_cellEvents[0].damage, 0);
+}
+
+TEST_F(GameViewCombatTest, AnAttackedCellIsStruckOnTheSideFacingThePlayer) {
+  Stand(12, 10, world.statue);
+  struct Case {
+    int32_t heading;
+    int32_t side;
+  };
+  // Heading 270 faces east: the cell's west side (3) faces the player.
+  const Case cases[] = {{270, 3}, {0, 2}, {90, 1}, {180, 0}};
+  for (const Case& c : cases) {
+    view->m_heading = c.heading;
+    view->m_cellEvents.clear();
+    view->AttackCell(12, 10, 0, nullptr);
+    ASSERT_FALSE(view->m_cellEvents.empty());
+    EXPECT_EQ(view->m_cellEvents[0].side, c.side) << c.heading;
+  }
+  view->m_cellEvents.clear();
+  view->AttackCell(40, 10, 0, nullptr);
+  EXPECT_TRUE(view->m_cellEvents.empty()) << "no cell";
+}
+
 }  // namespace
