@@ -326,6 +326,25 @@ class CGameView : public CFullScreen, public CGameViewServices {
   // and a query finds what the answer says.
   int32_t DispatchCellEvent(int32_t event, int32_t mask, CMap* map, CMapCell* cell, int32_t x, int32_t y,
                             int32_t side, int32_t query, int32_t* found);
+  // The player's facing as a direction, 0 north to 3 west.
+  int32_t GetFacing() const;
+  void PlaySpellSound(CSpell* spell, int32_t volume);
+  CAttackRecord* NewSpellImpact(CSpell* spell, int32_t power, int32_t x, int32_t y, int32_t direction,
+                                int32_t byPlayer);
+  void PlaceImpact(CAttackRecord* record, int32_t direction, int32_t offset);
+  void ApplySpellAt(CSpell* spell, int32_t power, int32_t direction, int32_t x, int32_t y, int32_t fromPlayer,
+                    int32_t splash);
+  // The player's spell by its target kind, or its impact at (x, y); the last record made.
+  CAttackRecord* CastPlayerSpell(CSpell* spell, int32_t power, int32_t impact, int32_t noEffect, int32_t x, int32_t y,
+                                 int32_t side);
+  void CastMonsterSpell(int32_t x, int32_t y, int32_t direction, CMap* map, CMonster* monster, CSpell* spell,
+                        int32_t chance) override;
+  void CastMonsterSpellAt(int32_t x, int32_t y, int32_t direction, CMap* map, CMonster* monster, CSpell* spell,
+                          int32_t power);
+  // A spell cast on the player from outside: on the player's cell, no splash.
+  void SpellHitsPlayer(CSpell* spell, int32_t power) override;
+  int32_t StepSpellImpact(CAttackRecord* record);
+  int32_t StepSpellProjectile(CAttackRecord* record);
   struct CellEvent {
     int32_t event, mask, x, y, side, query, damage;
   };
