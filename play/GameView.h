@@ -326,6 +326,10 @@ class CGameView : public CFullScreen, public CGameViewServices {
   // and a query finds what the answer says.
   int32_t DispatchCellEvent(int32_t event, int32_t mask, CMap* map, CMapCell* cell, int32_t x, int32_t y,
                             int32_t side, int32_t query, int32_t* found);
+  // The missile of the player's ranged weapon from the player's cell in the facing.
+  CAttackRecord* LaunchPlayerMissile();
+  // The strike on the cell in front, from the side facing the player.
+  void AttackFront(int32_t missPercent, CAttackRecord* record);
   // The player's facing as a direction, 0 north to 3 west.
   int32_t GetFacing() const;
   void PlaySpellSound(CSpell* spell, int32_t volume);

@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/Str.h"
 #include "game/Game.h"
+#include "game/Inventory.h"
 #include "game/PlacedObject.h"
 #include "game/Player.h"
 #include "game/ScriptRunner.h"
@@ -49,6 +50,22 @@ constexpr int32_t kArrivalDrift = 1000;  // a non-crossbow shot drifts aside in 
 // A monster that shares its cell shoots from beside the centre.
 constexpr int32_t kSharedCellOffset = 10000;
 constexpr int32_t kMonsterKindNpc = 4;
+
+// What the player's ranged weapon flies, by the weapon's subtype, and how far aside of
+// the centre (toward direction + 1) it starts.
+enum class Flies : uint8_t { kAmmunition, kWeapon };
+struct RangedWeapon {
+  uint8_t subtype;
+  Flies flies;
+  uint8_t CAttackRecord::*shot;
+  int32_t aside;
+};
+constexpr RangedWeapon kRangedWeapons[] = {
+    {9, Flies::kAmmunition, &CAttackRecord::bowShot, 20384},
+    {10, Flies::kAmmunition, &CAttackRecord::bowShot, 20384},
+    {12, Flies::kAmmunition, &CAttackRecord::crossbowShot, 0},
+    {8, Flies::kWeapon, &CAttackRecord::thrown, 32767},
+};
 
 constexpr uint32_t kImpactStepMs = 100;
 constexpr int32_t kCastVolume = 10;
@@ -774,4 +791,45 @@ void CGameView::SpellHitsPlayer(CSpell* spell, int32_t power) {
   if (!record) return;
   PlaceImpact(record, facing, kPlayerImpactOffset);
   m_effects.Add(record);
+}
+
+CAttackRecord* CGameView::LaunchPlayerMissile() {
+  if (!m_game) return nullptr;
+  CPlayer& player = m_game->m_player;
+  CAttackRecord* record = new CAttackRecord;
+  record->kind = CAttackRecord::kMissile;
+  record->byPlayer = 1;
+  record->x = static_cast<uint16_t>(m_cellX);
+  record->y = static_cast<uint16_t>(m_cellY);
+  record->direction = static_cast<int8_t>(GetFacing());
+  record->subX = record->subY = kCellCentre;
+  CItemInstance* weapon = player.GetMainWeapon();
+  const uint8_t subtype = weapon && weapon->m_type ? weapon->m_type->m_subtype : 0;
+  for (const RangedWeapon& ranged : kRangedWeapons) {
+    if (ranged.subtype != subtype) continue;
+    record->item = ranged.flies == Flies::kWeapon ? weapon : player.m_equipment[CPlayer::kSlotAmmunition];
+    record->*ranged.shot = 1;
+    const int32_t across = (record->direction + 1) & 3;
+    record->subX = static_cast<uint32_t>(kCellCentre + ranged.aside * m_moveDX[across]);
+    record->subY = static_cast<uint32_t>(kCellCentre + ranged.aside * m_moveDY[across]);
+    CItemType* type = record->item ? record->item->m_type : nullptr;
+    CItemGraphics* graphics =
+        type && type->m_graphicsName ? m_game->m_itemDatabase.FindItemGraphics(type->m_graphicsName) : nullptr;
+    if (graphics && graphics->m_animationName) {
+      record->mainAnimation = m_game->m_itemDatabase.FindFirstPersonAnimation(graphics->m_animationName);
+    }
+    break;
+  }
+  m_effects.Add(record);
+  return record;
+}
+
+void CGameView::AttackFront(int32_t missPercent, CAttackRecord* record) {
+  if (record) m_attackRecord = *record;
+  const int32_t facing = GetFacing();
+  const int32_t x = m_cellX + m_moveDX[facing];
+  const int32_t y = m_cellY + m_moveDY[facing];
+  CMapCell* cell = GetCell(x, y);
+  if (!cell) return;
+  StrikeCell(GetBlockMap(x, y), cell, x, y, (facing + 2) & 3, missPercent);
 }

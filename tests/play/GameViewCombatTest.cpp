@@ -18,6 +18,8 @@
 #include "world/SpellList.h"
 #include "world/Effect.h"
 #include "core/Text.h"
+#include "game/Inventory.h"
+#include "world/ItemDatabase.h"
 
 namespace {
 
@@ -615,6 +617,63 @@ TEST_F(GameViewCombatTest, AMonsterTouchSpellStrikesTheNextCellAndItsRayNothing)
   ASSERT_NE(Only(), nullptr);
   EXPECT_EQ(Only()->x, 13);
   EXPECT_EQ(Only()->subX, 0x8000u + 8000) << "toward the caster";
+}
+
+TEST_F(GameViewCombatTest, ThePlayerShootsWhatTheWeaponFliesFromBesideTheCentre) {
+  CItemType bowType, arrowType;
+  CItemInstance bow, arrow;
+  bow.m_type = &bowType;
+  arrow.m_type = &arrowType;
+  CPlayer& player = host->m_player;
+  struct Case {
+    uint8_t subtype;
+    CItemInstance* flies;
+    uint8_t bow, crossbow, thrown;
+    uint32_t subX;  // facing north: aside is east
+  };
+  const Case cases[] = {
+      {9, &arrow, 1, 0, 0, 0x8000u + 20384}, {10, &arrow, 1, 0, 0, 0x8000u + 20384},
+      {12, &arrow, 0, 1, 0, 0x8000u},        {8, &bow, 0, 0, 1, 0x8000u + 32767},
+      {3, nullptr, 0, 0, 0, 0x8000u},
+  };
+  view->m_heading = 0;
+  for (const Case& c : cases) {
+    bowType.m_subtype = c.subtype;
+    player.m_equipment[CPlayer::kSlotMainHand] = &bow;
+    player.m_equipment[CPlayer::kSlotAmmunition] = &arrow;
+    CAttackRecord* record = view->LaunchPlayerMissile();
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->item, c.flies) << int(c.subtype);
+    EXPECT_EQ(record->bowShot, c.bow) << int(c.subtype);
+    EXPECT_EQ(record->crossbowShot, c.crossbow) << int(c.subtype);
+    EXPECT_EQ(record->thrown, c.thrown) << int(c.subtype);
+    EXPECT_EQ(record->subX, c.subX) << int(c.subtype);
+    EXPECT_EQ(record->subY, 0x8000u);
+    EXPECT_EQ(record->direction, 0);
+    EXPECT_EQ(record->byPlayer, 1);
+    view->m_effects.Remove(record);
+    delete record;
+  }
+  player.m_equipment[CPlayer::kSlotMainHand] = nullptr;
+  player.m_equipment[CPlayer::kSlotAmmunition] = nullptr;
+}
+
+TEST_F(GameViewCombatTest, AFrontStrikeHitsTheCellTheFacingPointsAt) {
+  struct Case {
+    int32_t heading;
+    int32_t x, y, side;
+  };
+  const Case cases[] = {{0, 10, 9, 2}, {90, 9, 10, 1}, {180, 10, 11, 0}, {270, 11, 10, 3}};
+  for (const Case& c : cases) {
+    Stand(c.x, c.y, world.statue);
+    view->m_heading = c.heading;
+    view->m_cellEvents.clear();
+    view->AttackFront(0, nullptr);
+    ASSERT_FALSE(view->m_cellEvents.empty()) << c.heading;
+    EXPECT_EQ(view->m_cellEvents[0].x, c.x) << c.heading;
+    EXPECT_EQ(view->m_cellEvents[0].y, c.y) << c.heading;
+    EXPECT_EQ(view->m_cellEvents[0].side, c.side) << c.heading;
+  }
 }
 
 }  // namespace
