@@ -293,6 +293,8 @@ class CGameView : public CFullScreen, public CGameViewServices {
   void LaunchMonsterMissile(int32_t x, int32_t y, int32_t direction, CMap* map, CMonster* monster,
                             CFirstPersonAnimation* animation, CPalette* palette) override;
   void MissileHitsCreature(CMap* map, CMapCell* cell, CMonster* monster, int32_t x, int32_t y);
+  void StartBesideCentre(CAttackRecord* record, int32_t offset);
+  int32_t SharedCellOffset(const CMapCell* cell, const CMonster* monster, int32_t magnitude);
   int32_t PlayerMissileMissPercent();
   bool AdvanceMissile(CAttackRecord* record, bool* edge);
   bool IsEffectDue(CAttackRecord* record, uint32_t stepMs);

@@ -189,6 +189,20 @@ bool CGameView::IsEffectDue(CAttackRecord* record, uint32_t stepMs) {
   return true;
 }
 
+// Offset from the centre toward direction + 1 where a record starts.
+void CGameView::StartBesideCentre(CAttackRecord* record, int32_t offset) {
+  const int32_t across = (record->direction + 1) & 3;
+  record->subX = static_cast<uint32_t>(kCellCentre + offset * m_moveDX[across]);
+  record->subY = static_cast<uint32_t>(kCellCentre + offset * m_moveDY[across]);
+}
+
+// A monster sharing its cell acts from its own side of it: the first slot toward
+// direction + 1, the second the other way; alone, from the centre.
+int32_t CGameView::SharedCellOffset(const CMapCell* cell, const CMonster* monster, int32_t magnitude) {
+  if (cell->m_firstMonster == 0 || cell->m_secondMonster == 0) return 0;
+  return cell->m_firstMonster == monster->m_id ? magnitude : -magnitude;
+}
+
 void CGameView::LaunchMonsterMissile(int32_t x, int32_t y, int32_t direction, CMap* map, CMonster* monster,
                                      CFirstPersonAnimation* animation, CPalette* palette) {
   CMapCell* cell = GetCell(x, y);
@@ -202,10 +216,9 @@ void CGameView::LaunchMonsterMissile(int32_t x, int32_t y, int32_t direction, CM
   record->map = map;
   record->mainAnimation = animation;
   record->palette = palette;
-  int32_t offset = 0;
-  if (cell->m_firstMonster != 0 && cell->m_secondMonster != 0) {
-    const bool first = cell->m_firstMonster == monster->m_id;
-    offset = first ? kSharedCellOffset : -kSharedCellOffset;
+  const int32_t offset = SharedCellOffset(cell, monster, kSharedCellOffset);
+  if (offset != 0) {
+    const bool first = offset > 0;
     if (animation && m_game) {
       CStr name;
       name.Assign(animation->GetName());
@@ -215,9 +228,7 @@ void CGameView::LaunchMonsterMissile(int32_t x, int32_t y, int32_t direction, CM
       }
     }
   }
-  const int32_t across = (direction + 1) & 3;
-  record->subX = static_cast<uint32_t>(kCellCentre + offset * m_moveDX[across]);
-  record->subY = static_cast<uint32_t>(kCellCentre + offset * m_moveDY[across]);
+  StartBesideCentre(record, offset);
   m_effects.Add(record);
 }
 
@@ -732,11 +743,7 @@ void CGameView::CastMonsterSpell(int32_t x, int32_t y, int32_t direction, CMap* 
       CAttackRecord* record = NewSpellImpact(spell, chance, x, y, (direction + 2) & 3, 0);
       if (!record) return;
       record->caster = monster;
-      CMapCell* cell = GetCell(x, y);
-      const bool shared = cell->m_firstMonster != 0 && cell->m_secondMonster != 0;
-      const int32_t across = (direction + 1) & 3;
-      PlaceImpact(record, across,
-                  shared ? (cell->m_firstMonster == monster->m_id ? kSharedImpactOffset : -kSharedImpactOffset) : 0);
+      PlaceImpact(record, (direction + 1) & 3, SharedCellOffset(GetCell(x, y), monster, kSharedImpactOffset));
       m_effects.Add(record);
       return;
     }
@@ -768,12 +775,7 @@ void CGameView::CastMonsterSpell(int32_t x, int32_t y, int32_t direction, CMap* 
       record->direction = static_cast<int8_t>(direction);
       record->spellAnimation = flying;
       record->spellPicture = m_game->m_pictureStore.FindPicture(spell->m_missilePicture);
-      CMapCell* cell = GetCell(x, y);
-      const bool shared = cell->m_firstMonster != 0 && cell->m_secondMonster != 0;
-      const int32_t offset = shared ? (cell->m_firstMonster == monster->m_id ? kSharedCellOffset : -kSharedCellOffset) : 0;
-      const int32_t across = (direction + 1) & 3;
-      record->subX = static_cast<uint32_t>(kCellCentre + offset * m_moveDX[across]);
-      record->subY = static_cast<uint32_t>(kCellCentre + offset * m_moveDY[across]);
+      StartBesideCentre(record, SharedCellOffset(GetCell(x, y), monster, kSharedCellOffset));
       m_effects.Add(record);
       return;
     }
@@ -809,9 +811,7 @@ CAttackRecord* CGameView::LaunchPlayerMissile() {
     if (ranged.subtype != subtype) continue;
     record->item = ranged.flies == Flies::kWeapon ? weapon : player.m_equipment[CPlayer::kSlotAmmunition];
     record->*ranged.shot = 1;
-    const int32_t across = (record->direction + 1) & 3;
-    record->subX = static_cast<uint32_t>(kCellCentre + ranged.aside * m_moveDX[across]);
-    record->subY = static_cast<uint32_t>(kCellCentre + ranged.aside * m_moveDY[across]);
+    StartBesideCentre(record, ranged.aside);
     CItemType* type = record->item ? record->item->m_type : nullptr;
     CItemGraphics* graphics =
         type && type->m_graphicsName ? m_game->m_itemDatabase.FindItemGraphics(type->m_graphicsName) : nullptr;
