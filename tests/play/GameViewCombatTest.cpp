@@ -676,4 +676,48 @@ TEST_F(GameViewCombatTest, AFrontStrikeHitsTheCellTheFacingPointsAt) {
   }
 }
 
+TEST_F(GameViewCombatTest, AProjectileSpellBurstsAtTheFirstStop) {
+  CSpell* bolt = AddSpell(host.Game(), "visg_bolt", CSpell::kTargetMissile, false);
+  CAnimation* flying = new CAnimation;
+  flying->SetName("visg_spark");
+  flying->m_texts.Add(DuplicateText("visg_spark0"));
+  host->m_animationList.Add(flying);
+  bolt->m_missileAnimation = DuplicateText("visg_spark");
+  Creature(world.wolf, 13, 10);
+  view->m_heading = 270;  // east
+  host.Clock().Advance(1000);
+  CAttackRecord* projectile = view->CastPlayerSpell(bolt, 5, 0, 0, 0, 0, -1);
+  ASSERT_NE(projectile, nullptr);
+  EXPECT_EQ(projectile->kind, CAttackRecord::kSpellProjectile);
+  for (int32_t i = 0; i < 6; ++i) Tick();
+  ASSERT_EQ(view->m_cellEvents.size(), 1u) << "the impact hits at once";
+  EXPECT_EQ(view->m_cellEvents[0].x, 13);
+  EXPECT_EQ(view->m_cellEvents[0].mask, 4);
+  EXPECT_EQ(view->m_effects.GetCount(), 2) << "the projectile ends on its next step";
+  Tick();
+  EXPECT_EQ(view->m_effects.GetCount(), 1);
+  EXPECT_EQ(view->m_effects.GetAt(0)->kind, CAttackRecord::kSpellImpact);
+  // Without a projectile animation the target is found at once.
+  bolt->m_missileAnimation[0] = 0;
+  view->m_cellEvents.clear();
+  view->CastPlayerSpell(bolt, 5, 0, 0, 0, 0, -1);
+  ASSERT_EQ(view->m_cellEvents.size(), 1u);
+  EXPECT_EQ(view->m_cellEvents[0].x, 13);
+}
+
+TEST_F(GameViewCombatTest, TheShieldRecordIsFoundByItsSide) {
+  CAttackRecord* shake = new CAttackRecord;
+  shake->kind = CAttackRecord::kHandShake;
+  shake->direction = 2;
+  view->m_effects.Add(shake);
+  CAttackRecord* missile = new CAttackRecord;
+  missile->kind = CAttackRecord::kMissile;
+  missile->direction = 1;
+  view->m_effects.Add(missile);
+  EXPECT_TRUE(view->FindEffectRecord(CAttackRecord::kHandShake, 2));
+  EXPECT_TRUE(view->FindEffectRecord(CAttackRecord::kHandShake, -1));
+  EXPECT_FALSE(view->FindEffectRecord(CAttackRecord::kHandShake, 1));
+  EXPECT_EQ(view->FindEffect(CAttackRecord::kMissile, 1), missile);
+}
+
 }  // namespace
