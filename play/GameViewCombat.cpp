@@ -529,13 +529,14 @@ void CGameView::PlaySpellSound(CSpell* spell, int32_t volume) {
   }
 }
 
-// A spell impact record in the cell, its spell animation from its first frame; null,
-// with the spell's sound, when the spell has no animation.
+// A spell impact record in the cell, its spell animation from its first frame; null
+// when the spell has no animation.
 CAttackRecord* CGameView::NewSpellImpact(CSpell* spell, int32_t power, int32_t x, int32_t y, int32_t direction,
                                          int32_t byPlayer) {
   CAnimation* animation = m_game && spell ? m_game->m_animationList.FindAnimation(spell->m_hitAnimation) : nullptr;
   if (!animation) {
-    PlaySpellSound(spell, byPlayer ? kCastVolume : GetVolumeAt(x, y));
+    // The player hears the spell without its picture; a monster's shows nothing.
+    if (byPlayer) PlaySpellSound(spell, kCastVolume);
     return nullptr;
   }
   CAttackRecord* record = new CAttackRecord;
