@@ -165,7 +165,7 @@ CGameView::CGameView()
       m_creatureSerial(0),
       m_containerSerial(0),
       m_hudRefresh(0),
-      m_attackRecord(nullptr),
+      m_attackRecord(),
       m_actionQueue(4),
       m_effects(4),
       m_transitionTarget(uint16_t{10}),

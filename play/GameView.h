@@ -24,8 +24,14 @@
 #include "ui/dialogs/ShipTravelDialog.h"
 #include "ui/dialogs/SpellBookDialog.h"
 
+class CAnimation;
+class CFirstPersonAnimation;
+class CItemInstance;
 class CMap;
+class CMonster;
+class CPalette;
 class CPicture;
+class CSpell;
 class CScreen;
 class CWorld;
 
@@ -71,7 +77,57 @@ struct CDeferredAction {
   uint16_t value;
   uint8_t teleportSoundPlayed;
 };
-struct CAttackRecord {};    // one running effect: a hit, a missile, a spell
+// One running effect of the view's effect list: a swing, a missile, a spell, a hand
+// animation. The kind picks the handler that steps it.
+struct CAttackRecord {
+  static constexpr int32_t kSwing = 1;
+  static constexpr int32_t kMissile = 2;
+  static constexpr int32_t kCastAnimation = 3;
+  static constexpr int32_t kSelfSpell = 4;
+  static constexpr int32_t kSpellImpact = 5;
+  static constexpr int32_t kSpellProjectile = 6;
+  static constexpr int32_t kHitMarker = 7;
+  static constexpr int32_t kReserved = 8;  // never reported finished
+  static constexpr int32_t kBounce = 9;
+  static constexpr int32_t kHandShake = 10;
+
+  int32_t kind = 0;
+  uint8_t mainRunning = 0;
+  uint8_t offHandState = 0;
+  // GetTickCount of the last step; 0 not started. Ahead of the clock it delays the start,
+  // so elapsed time is read as a signed difference first.
+  uint32_t lastTick = 0;
+  int8_t step = 0;
+  int8_t offHandStep = 0;
+  uint8_t hitAtFrame3 = 0;
+  uint8_t returning = 0;  // a spell impact: apply the spell on the next step
+  CItemInstance* item = nullptr;  // what flies: ammunition or a thrown weapon
+  CFirstPersonAnimation* mainAnimation = nullptr;
+  CFirstPersonAnimation* secondAnimation = nullptr;
+  CPalette* palette = nullptr;
+  CPicture* picture = nullptr;
+  uint8_t arrived = 0;
+  uint8_t bowShot = 0;
+  uint8_t crossbowShot = 0;
+  uint8_t thrown = 0;
+  uint8_t byPlayer = 0;
+  uint16_t x = 0;  // grid cell
+  uint16_t y = 0;
+  // Inside the cell in 1/65536 of a cell; the far edge is 65536 itself, so 32 bits.
+  uint32_t subX = 0;
+  uint32_t subY = 0;
+  int8_t direction = 0;  // 0 north, 1 east, 2 south, 3 west
+  uint16_t cellsCrossed = 0;
+  CSpell* spell = nullptr;  // or, for a hand animation, the item type shown
+  CAnimation* spellAnimation = nullptr;
+  CPicture* spellPicture = nullptr;
+  int32_t power = 0;
+  uint8_t castFromItem = 0;
+  uint8_t castFromItem2 = 0;
+  int32_t amount = 0;  // a hit marker's damage
+  CMonster* caster = nullptr;
+  CMap* map = nullptr;  // the map of the caster's cell
+};
 struct CAmbientSound {};    // one sound of the surroundings
 
 // The first-person game view (screen code 1): the 3-D scene of the current map, the
@@ -523,7 +579,6 @@ class CGameView : public CFullScreen, public CGameViewServices {
   int32_t m_rebuiltCell[2] = {-1, -1};
   bool m_cellItemsAnswer = false;
   bool m_creaturesBusyAnswer = false;
-  bool m_pendingEffectsAnswer = false;
   bool m_monsterActionsAnswer = false;
 
  private:
@@ -643,6 +698,87 @@ class CGameView : public CFullScreen, public CGameViewServices {
 
  public:
 
+  // Combat: hits, missiles and spells (GameViewCombat.cpp).
+  // Whether the cell stops a missile or spell coming in the direction; side receives the
+  // wall side hit, -1 for none. Any object: every standing object counts.
+  bool IsMissileStop(CMapCell* cell, int32_t x, int32_t y, int32_t direction, int32_t* side, int32_t anyObject);
+  // The cells a ray covers from (x, y), at most 6; creatures never end it.
+  int32_t TraceLineLength(int32_t x, int32_t y, int32_t direction);
+  // The first stopping cell within seven steps; toward the player, the player's cell and
+  // nothing else.
+  bool TraceLine(int32_t x, int32_t y, int32_t direction, int32_t* outX, int32_t* outY, int32_t toPlayer);
+  // TraceLine, with the wall side hit when the target is a wall.
+  bool FindSpellTarget(int32_t x, int32_t y, int32_t direction, int32_t* outX, int32_t* outY, int32_t* side,
+                       int32_t toPlayer);
+  int32_t FacingWallSide(CMapCell* cell, int32_t x, int32_t y, int32_t direction);
+  // A monster's missile from its cell; beside the centre when it shares the cell.
+  void LaunchMonsterMissile(int32_t x, int32_t y, int32_t direction, CMap* map, CMonster* monster,
+                            CFirstPersonAnimation* animation, CPalette* palette) override;
+  void MissileHitsCreature(CMap* map, CMapCell* cell, CMonster* monster, int32_t x, int32_t y);
+  void StartBesideCentre(CAttackRecord* record, int32_t offset);
+  int32_t SharedCellOffset(const CMapCell* cell, const CMonster* monster, int32_t magnitude);
+  int32_t PlayerMissileMissPercent();
+  bool AdvanceMissile(CAttackRecord* record, bool* edge);
+  bool IsEffectDue(CAttackRecord* record, uint32_t stepMs);
+  // The handlers: 1 when the record is finished.
+  int32_t StepMissile(CAttackRecord* record);
+  int32_t StepEffect(CAttackRecord* record);
+  // Every record steps once; the finished ones leave the list.
+  void RunEffects();
+  // The first record of the kind on the side (-1: any).
+  CAttackRecord* FindEffect(int32_t kind, int32_t side);
+  bool FindEffectRecord(int32_t kind, int32_t direction) override;
+  void PlayEffectRecordSound(int32_t kind, int32_t direction) override;
+  // The player's strike on a grid cell from the side facing the player; a given record
+  // becomes the current attack first.
+  void AttackCell(int32_t x, int32_t y, int32_t missPercent, CAttackRecord* record);
+  int32_t m_attackCellCalls = 0;
+  int32_t m_lastStrikeMissPercent = -1;
+  // The player's weapon hit on a cell, its damage less the miss percent.
+  void StrikeCell(CMap* map, CMapCell* cell, int32_t x, int32_t y, int32_t side, int32_t missPercent);
+  int32_t TargetSlot(const CMapCell* cell);
+  void PlayWeaponSounds();
+  CMonster* SpellHitsCreature(CSpell* spell, int32_t power, CMap* map, CMapCell* cell, int32_t x, int32_t y,
+                              int32_t side, int32_t slot);
+  // Caster: the direction the spell came from, passed on to the player's spell effects.
+  void SpellHitsCell(CSpell* spell, int32_t power, CMap* map, CMapCell* cell, int32_t caster, int32_t x, int32_t y);
+  // The eight cells around at half the power, those with the player or a creature.
+  void SpellHitsArea(CSpell* spell, int32_t power, CMap* map, CMapCell* cell, int32_t caster, int32_t x, int32_t y);
+  void ApplySpellToCell(CSpell* spell, int32_t power, CMap* map, CMapCell* cell, int32_t direction, int32_t x,
+                        int32_t y, int32_t side, int32_t fromPlayer, int32_t splash);
+  // Built with the cell events; for now it keeps each event with the damage set for it,
+  // and a query finds what the answer says.
+  int32_t DispatchCellEvent(int32_t event, int32_t mask, CMap* map, CMapCell* cell, int32_t x, int32_t y,
+                            int32_t side, int32_t query, int32_t* found);
+  // The missile of the player's ranged weapon from the player's cell in the facing.
+  CAttackRecord* LaunchPlayerMissile();
+  // The strike on the cell in front, from the side facing the player.
+  void AttackFront(int32_t missPercent, CAttackRecord* record);
+  // The player's facing as a direction, 0 north to 3 west.
+  int32_t GetFacing() const;
+  void PlaySpellSound(CSpell* spell, int32_t volume);
+  CAttackRecord* NewSpellImpact(CSpell* spell, int32_t power, int32_t x, int32_t y, int32_t direction,
+                                int32_t byPlayer);
+  void PlaceImpact(CAttackRecord* record, int32_t direction, int32_t offset);
+  void ApplySpellAt(CSpell* spell, int32_t power, int32_t direction, int32_t x, int32_t y, int32_t fromPlayer,
+                    int32_t splash);
+  // The player's spell by its target kind, or its impact at (x, y); the last record made.
+  CAttackRecord* CastPlayerSpell(CSpell* spell, int32_t power, int32_t impact, int32_t noEffect, int32_t x, int32_t y,
+                                 int32_t side);
+  void CastMonsterSpell(int32_t x, int32_t y, int32_t direction, CMap* map, CMonster* monster, CSpell* spell,
+                        int32_t chance) override;
+  void CastMonsterSpellAt(int32_t x, int32_t y, int32_t direction, CMap* map, CMonster* monster, CSpell* spell,
+                          int32_t power);
+  // A spell cast on the player from outside: on the player's cell, no splash.
+  void SpellHitsPlayer(CSpell* spell, int32_t power) override;
+  int32_t StepSpellImpact(CAttackRecord* record);
+  int32_t StepSpellProjectile(CAttackRecord* record);
+  struct CellEvent {
+    int32_t event, mask, x, y, side, query, damage;
+  };
+  std::vector<CellEvent> m_cellEvents;
+  int32_t m_cellEventAnswer = 0;
+
   // The members in the engine's order.
   // The renderer's view record; the game context holds it, as the display lays it out.
   ViewRecord* m_view;
@@ -714,7 +850,7 @@ class CGameView : public CFullScreen, public CGameViewServices {
   uint16_t m_creatureSerial;
   uint16_t m_containerSerial;
   int32_t m_hudRefresh;
-  CAttackRecord* m_attackRecord;
+  CAttackRecord m_attackRecord;  // the attack being carried out
   CMapDialog m_mapDialog;
   CSpellBookDialog m_spellBookDialog;
   CLockpickDialog m_lockpickDialog;

@@ -599,9 +599,14 @@ bool CGameView::AreCreaturesBusy() {
   ++m_inputCalls.areCreaturesBusy;
   return m_creaturesBusyAnswer;
 }
+// A running effect holds input back; a hit marker does not.
 bool CGameView::HasPendingEffects() {
   ++m_inputCalls.hasPendingEffects;
-  return m_pendingEffectsAnswer;
+  for (int32_t i = 0; i < m_effects.GetCount(); ++i) {
+    const CAttackRecord* record = m_effects.GetAt(i);
+    if (record && record->kind != CAttackRecord::kHitMarker) return true;
+  }
+  return false;
 }
 bool CGameView::HasMonsterActions() {
   ++m_inputCalls.hasMonsterActions;

@@ -454,7 +454,11 @@ TEST_F(GameViewInputTest, TheGate) {
       {"moving", [](CGameView* v) { v->m_moving = 1; }},
       {"turning", [](CGameView* v) { v->m_turning = 1; }},
       {"another mode", [](CGameView* v) { v->m_mode = CGameView::kModeTransition; }},
-      {"effects", [](CGameView* v) { v->m_pendingEffectsAnswer = true; }},
+      {"effects", [](CGameView* v) {
+         auto* missile = new CAttackRecord;
+         missile->kind = CAttackRecord::kMissile;
+         v->m_effects.Add(missile);
+       }},
       {"creatures", [](CGameView* v) { v->m_creaturesBusyAnswer = true; }},
       {"monster actions", [](CGameView* v) { v->m_monsterActionsAnswer = true; }},
   };
@@ -472,9 +476,15 @@ TEST_F(GameViewInputTest, TheGate) {
     EXPECT_EQ(view->m_inputCalls.useFront, 0);
     view->m_moving = view->m_turning = 0;
     view->m_mode = CGameView::kModeWalking;
-    view->m_pendingEffectsAnswer = view->m_creaturesBusyAnswer = view->m_monsterActionsAnswer = false;
+    view->m_creaturesBusyAnswer = view->m_monsterActionsAnswer = false;
+    view->m_effects.DeleteAll();
   }
+  // A hit marker left on a creature holds nothing back.
+  auto* marker = new CAttackRecord;
+  marker->kind = CAttackRecord::kHitMarker;
+  view->m_effects.Add(marker);
   EXPECT_FALSE(view->IsBusy());
+  view->m_effects.DeleteAll();
 
   // Stale input.
   view->ResetInput();
