@@ -335,6 +335,41 @@ class CGameView : public CFullScreen, public CGameViewServices {
 
   // Clock, weather, time passing and the saved-game record (GameViewClock.cpp, GameViewState.cpp).
 
+  // Combat: hits, missiles and spells (GameViewCombat.cpp).
+  // Whether the cell stops a missile or spell coming in the direction; side receives the
+  // wall side hit, -1 for none. Any object: every standing object counts.
+  bool IsMissileStop(CMapCell* cell, int32_t x, int32_t y, int32_t direction, int32_t* side, int32_t anyObject);
+  // The cells a ray covers from (x, y), at most 6; creatures never end it.
+  int32_t TraceLineLength(int32_t x, int32_t y, int32_t direction);
+  // The first stopping cell within seven steps; toward the player, the player's cell and
+  // nothing else.
+  bool TraceLine(int32_t x, int32_t y, int32_t direction, int32_t* outX, int32_t* outY, int32_t toPlayer);
+  // TraceLine, with the wall side hit when the target is a wall.
+  bool FindSpellTarget(int32_t x, int32_t y, int32_t direction, int32_t* outX, int32_t* outY, int32_t* side,
+                       int32_t toPlayer);
+  int32_t FacingWallSide(CMapCell* cell, int32_t x, int32_t y, int32_t direction);
+  // A monster's missile from its cell; beside the centre when it shares the cell.
+  void LaunchMonsterMissile(int32_t x, int32_t y, int32_t direction, CMap* map, CMonster* monster,
+                            CFirstPersonAnimation* animation, CPalette* palette) override;
+  void MissileHitsCreature(CMap* map, CMapCell* cell, CMonster* monster, int32_t x, int32_t y);
+  int32_t PlayerMissileMissPercent();
+  bool AdvanceMissile(CAttackRecord* record, bool* edge);
+  bool IsEffectDue(CAttackRecord* record, uint32_t stepMs);
+  // The handlers: 1 when the record is finished.
+  int32_t StepMissile(CAttackRecord* record);
+  int32_t StepEffect(CAttackRecord* record);
+  // Every record steps once; the finished ones leave the list.
+  void RunEffects();
+  // The first record of the kind on the side (-1: any).
+  CAttackRecord* FindEffect(int32_t kind, int32_t side);
+  bool FindEffectRecord(int32_t kind, int32_t direction) override;
+  void PlayEffectRecordSound(int32_t kind, int32_t direction) override;
+  // The player's strike on a grid cell from the side facing the player; built with the
+  // cell events, for now it counts its calls and keeps the last strike.
+  void AttackCell(int32_t x, int32_t y, int32_t missPercent, CAttackRecord* record);
+  int32_t m_attackCellCalls = 0;
+  int32_t m_lastStrikeMissPercent = -1;
+
   // The members in the engine's order.
   // The renderer's view record; the game context holds it, as the display lays it out.
   ViewRecord* m_view;

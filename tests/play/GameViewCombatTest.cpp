@@ -1,0 +1,371 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "game/Game.h"
+#include "game/PlacedObject.h"
+#include "game/Player.h"
+#include "game/ScriptRunner.h"
+#include "world/MapMonster.h"
+#include "world/MonsterCatalogue.h"
+#include "play/GameView.h"
+#include "support/ScreenHost.h"
+#include "support/ViewWorld.h"
+#include "world/Map.h"
+#include "world/MapObject.h"
+#include "world/MapObjectKinds.h"
+
+namespace {
+
+constexpr uint8_t kActive = CPlacedObject::kFlagActive;
+constexpr uint8_t kClosed = CPlacedObject::kFlagClosed;
+constexpr int32_t kNorth = 0;
+constexpr int32_t kEast = 1;
+constexpr int32_t kSouth = 2;
+constexpr int32_t kWest = 3;
+
+// The crypt in the grid, the player in its row 10 at column 10.
+class GameViewCombatTest : public ::testing::Test {
+ protected:
+  GameViewCombatTest() : world(host.Game()) {
+    view = dynamic_cast<CGameView*>(host->m_gameViewScreen);
+    host->m_gameView = view;
+    view->LoadMapIntoGrid(world.crypt, 1);
+    view->SetPlayerCell(10, 10);
+  }
+
+  CMapCell* Grid(int32_t x, int32_t y) { return view->GetCell(x, y); }
+  // A standing object in a grid cell, naming an instance when the id is not 0; the crypt
+  // gets that placed object unless its flags are kMissing.
+  static constexpr uint8_t kMissing = 0xFF;
+  CMapCell* Stand(int32_t x, int32_t y, CMapObject* object, uint8_t id = 0, uint8_t flags = 0) {
+    CMapCell* cell = Grid(x, y);
+    cell->m_layer3Object = object;
+    cell->m_layer3InstanceId = id;
+    if (id != 0 && flags != kMissing) world.AddObject(world.crypt, id, flags, x, y);
+    return cell;
+  }
+  std::unique_ptr<CMapObject> Kind(uint8_t kind) {
+    std::unique_ptr<CMapObject> object(NewMapObjectOfKind(kind));
+    object->m_kind = kind;
+    return object;
+  }
+
+  // Fifty milliseconds on, then the effects step once.
+  void Tick() {
+    host.Clock().Advance(50);
+    view->RunEffects();
+  }
+  CAttackRecord* Only() { return view->m_effects.GetCount() == 1 ? view->m_effects.GetAt(0) : nullptr; }
+  // A creature of the crypt standing alone in a grid cell.
+  CMonster* Creature(CMonsterType* type, int32_t x, int32_t y) {
+    CMonster* monster = world.AddMonster(world.crypt, type, x, y, 0);
+    if (monster) Grid(x, y)->m_firstMonster = monster->m_id;
+    return monster;
+  }
+
+  CScreenHost host;
+  CViewWorld world;
+  CGameView* view = nullptr;
+};
+
+TEST_F(GameViewCombatTest, WhatStopsAMissile) {
+  std::unique_ptr<CMapObject> door = Kind(35);
+  std::unique_ptr<CMapObject> column = Kind(19);
+  std::unique_ptr<CMapObject> shutter = Kind(37);
+  std::unique_ptr<CMapObject> plainStatue = Kind(7);  // not blocking
+  struct Case {
+    const char* what;
+    CMapObject* object;
+    uint8_t id;  // 0: no instance named
+    uint8_t flags;
+    int32_t anyObject;
+    bool stops;
+  };
+  const Case cases[] = {
+      {"empty floor", nullptr, 0, 0, 1, false},
+      {"blocking statue", world.statue, 0, 0, 0, true},
+      {"blocking statue, inactive instance", world.statue, 101, 0, 0, false},
+      {"blocking statue, active instance", world.statue, 102, kActive, 0, true},
+      {"column, instance missing", column.get(), 99, kMissing, 0, true},
+      {"plain statue", plainStatue.get(), 0, 0, 0, false},
+      {"plain statue, any object", plainStatue.get(), 0, 0, 1, true},
+      {"column", column.get(), 0, 0, 0, true},
+      {"rug", world.rug, 0, 0, 0, false},
+      {"rug, any object", world.rug, 0, 0, 1, true},
+      {"shutter", shutter.get(), 0, 0, 0, false},
+      {"shutter, any object", shutter.get(), 0, 0, 1, true},
+      {"open door", door.get(), 103, kActive, 0, true},
+      {"closed door", door.get(), 104, kActive | kClosed, 0, false},
+      {"door, instance missing", door.get(), 98, kMissing, 0, false},
+  };
+  int32_t x = 3;
+  for (const Case& c : cases) {
+    CMapCell* cell = Stand(x, 5, c.object, c.id, c.flags);
+    int32_t side = 7;
+    EXPECT_EQ(view->IsMissileStop(cell, x, 5, kEast, &side, c.anyObject), c.stops) << c.what;
+    EXPECT_EQ(side, -1) << c.what;
+    ++x;
+  }
+}
+
+TEST_F(GameViewCombatTest, ACreatureStopsAMissileInEitherSlot) {
+  for (int32_t slot = 0; slot < 2; ++slot) {
+    CMapCell* cell = Grid(4 + slot, 5);
+    (slot == 0 ? cell->m_firstMonster : cell->m_secondMonster) = 1;
+    int32_t side = 7;
+    EXPECT_TRUE(view->IsMissileStop(cell, 4 + slot, 5, kEast, &side, 0)) << slot;
+    EXPECT_EQ(side, -1);
+  }
+}
+
+TEST_F(GameViewCombatTest, AWallReportsTheSideFacingTheMissile) {
+  // Side 3 (west) faces a missile flying east; side 0 one flying south.
+  CMapCell* cell = Stand(6, 6, world.wall);
+  cell->m_sideObjects[3] = world.shelf;
+  cell->m_sideInstanceIds[3] = 105;
+  world.AddObject(world.crypt, 105, kActive, 6, 6);
+  cell->m_sideObjects[0] = world.shelf;
+  cell->m_sideInstanceIds[0] = 106;
+  world.AddObject(world.crypt, 106, 0, 6, 6);  // inactive: no side
+  cell->m_sideObjects[1] = world.shelf;        // no instance named: the side counts
+  struct Case {
+    int32_t direction;
+    int32_t side;
+  };
+  const Case cases[] = {{kEast, 3}, {kSouth, -1}, {kWest, 1}, {kNorth, -1}};
+  for (const Case& c : cases) {
+    int32_t side = 7;
+    EXPECT_TRUE(view->IsMissileStop(cell, 6, 6, c.direction, &side, 0)) << c.direction;
+    EXPECT_EQ(side, c.side) << c.direction;
+    int32_t outX = 0;
+    int32_t outY = 0;
+    const int32_t fromX = 6 - view->m_moveDX[c.direction];
+    const int32_t fromY = 6 - view->m_moveDY[c.direction];
+    side = 7;
+    ASSERT_TRUE(view->FindSpellTarget(fromX, fromY, c.direction, &outX, &outY, &side, 0)) << c.direction;
+    EXPECT_EQ(outX, 6);
+    EXPECT_EQ(outY, 6);
+    EXPECT_EQ(side, c.side) << c.direction;
+  }
+}
+
+TEST_F(GameViewCombatTest, TheRayLengthEndsAtWallsAndTheGridEdgeNotAtCreatures) {
+  struct Case {
+    const char* what;
+    int32_t fromX;
+    int32_t wallAt;      // cells east of the start; 0 none
+    int32_t creatureAt;  // 0 none
+    int32_t length;
+  };
+  const Case cases[] = {
+      {"seven free cells", 10, 0, 0, 6},
+      {"a wall in cell 4", 10, 4, 0, 4},
+      {"a wall in cell 1", 10, 1, 0, 1},
+      {"a wall in cell 7", 10, 7, 0, 7},
+      {"a creature in cell 2", 10, 0, 2, 6},
+      {"a creature before a wall", 10, 3, 2, 3},
+      {"three cells to the edge", 31, 0, 0, 3},
+      {"at the edge", 34, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const int32_t y = 12;
+    for (int32_t x = 0; x < CGameView::kGridSize; ++x) {
+      Grid(x, y)->m_layer3Object = nullptr;
+      Grid(x, y)->m_firstMonster = 0;
+    }
+    if (c.wallAt) Stand(c.fromX + c.wallAt, y, world.statue);
+    if (c.creatureAt) Grid(c.fromX + c.creatureAt, y)->m_firstMonster = 1;
+    EXPECT_EQ(view->TraceLineLength(c.fromX, y, kEast), c.length) << c.what;
+  }
+}
+
+TEST_F(GameViewCombatTest, ALineFindsTheFirstStopOrThePlayer) {
+  struct Case {
+    const char* what;
+    int32_t wallAt;  // cells north of (10, 17); 0 none
+    int32_t toPlayer;
+    bool found;
+    int32_t y;
+  };
+  // The player stands 7 cells north of (10, 17), at (10, 10).
+  const Case cases[] = {
+      {"the wall", 3, 0, true, 14},
+      {"nothing within seven", 0, 0, false, 0},
+      {"the player", 0, 1, true, 10},
+      {"a wall before the player", 3, 1, false, 0},
+  };
+  for (const Case& c : cases) {
+    for (int32_t y = 0; y < 17; ++y) Grid(10, y)->m_layer3Object = nullptr;
+    if (c.wallAt) Stand(10, 17 - c.wallAt, world.statue);
+    int32_t outX = -5;
+    int32_t outY = -5;
+    EXPECT_EQ(view->TraceLine(10, 17, kNorth, &outX, &outY, c.toPlayer), c.found) << c.what;
+    if (c.found) {
+      EXPECT_EQ(outX, 10) << c.what;
+      EXPECT_EQ(outY, c.y) << c.what;
+    }
+  }
+  int32_t outX = 0;
+  int32_t outY = 0;
+  EXPECT_FALSE(view->TraceLine(2, 2, kWest, &outX, &outY, 0)) << "off the grid";
+}
+
+TEST_F(GameViewCombatTest, AMissileFliesCellByCellEachWayAndFallsAfterEightCells) {
+  view->SetPlayerCell(0, 0);
+  CMonster* orc = Creature(world.orc, 17, 17);
+  ASSERT_NE(orc, nullptr);
+  for (int32_t direction = 0; direction < 4; ++direction) {
+    view->LaunchMonsterMissile(17, 17, direction, world.crypt, orc, nullptr, nullptr);
+    const int32_t dx = view->m_moveDX[direction];
+    const int32_t dy = view->m_moveDY[direction];
+    // Two steps a cell: onto its near edge, then to its centre.
+    for (int32_t cell = 1; cell <= 7; ++cell) {
+      Tick();
+      CAttackRecord* record = Only();
+      ASSERT_NE(record, nullptr) << direction << " " << cell;
+      EXPECT_EQ(record->x, 17 + dx * cell) << direction << " " << cell;
+      EXPECT_EQ(record->y, 17 + dy * cell) << direction << " " << cell;
+      EXPECT_EQ(record->subX, dx == 0 ? 0x8000u : dx > 0 ? 0u : 65536u) << direction << " edge " << cell;
+      EXPECT_EQ(record->subY, dy == 0 ? 0x8000u : dy > 0 ? 0u : 65536u) << direction << " edge " << cell;
+      EXPECT_EQ(record->cellsCrossed, cell);
+      Tick();
+      ASSERT_EQ(Only(), record);
+      EXPECT_EQ(record->subX, 0x8000u) << direction << " centre " << cell;
+      EXPECT_EQ(record->subY, 0x8000u) << direction << " centre " << cell;
+      EXPECT_FALSE(record->arrived);
+    }
+    Tick();
+    EXPECT_EQ(view->m_effects.GetCount(), 0) << direction;
+  }
+}
+
+TEST_F(GameViewCombatTest, AMissileWaitsItsFiftyMillisecondsAndADelayedOneItsStart) {
+  view->SetPlayerCell(0, 0);
+  CMonster* orc = Creature(world.orc, 17, 17);
+  view->LaunchMonsterMissile(17, 17, 1, world.crypt, orc, nullptr, nullptr);
+  CAttackRecord* record = Only();
+  ASSERT_NE(record, nullptr);
+  host.Clock().Advance(60);
+  record->lastTick = host.Clock().Ticks() + 100;  // starts later
+  view->RunEffects();
+  EXPECT_EQ(record->x, 17) << "a last tick ahead delays the start";
+  host.Clock().Advance(100);
+  view->RunEffects();
+  EXPECT_EQ(record->x, 17) << "no step time passed since";
+  host.Clock().Advance(50);
+  view->RunEffects();
+  EXPECT_EQ(record->x, 18);
+  host.Clock().Advance(49);
+  view->RunEffects();
+  EXPECT_EQ(record->subX, 0u) << "49 ms are too few";
+}
+
+TEST_F(GameViewCombatTest, AMissileLeavesTheGridAndFalls) {
+  view->SetPlayerCell(0, 0);
+  CMonster* orc = Creature(world.orc, 33, 17);
+  view->LaunchMonsterMissile(33, 17, 1, world.crypt, orc, nullptr, nullptr);
+  Tick();
+  Tick();
+  ASSERT_NE(Only(), nullptr);
+  EXPECT_EQ(Only()->x, 34);
+  Tick();
+  EXPECT_EQ(view->m_effects.GetCount(), 0);
+}
+
+TEST_F(GameViewCombatTest, AMonsterMissileStopsAtThePlayerAndHitsThem) {
+  world.orc->m_statistics[0] = 500;  // damage far past any armour
+  world.orc->m_statistics[1] = 500;
+  CMonster* orc = Creature(world.orc, 10, 14);
+  CPlayer& player = host->m_player;
+  player.m_hp = 1000;
+  view->LaunchMonsterMissile(10, 14, 0, world.crypt, orc, nullptr, nullptr);
+  for (int32_t i = 0; i < 8; ++i) Tick();
+  ASSERT_NE(Only(), nullptr);
+  EXPECT_EQ(Only()->y, 10);
+  EXPECT_TRUE(Only()->arrived);
+  EXPECT_EQ(player.m_hp, 1000);
+  Tick();
+  EXPECT_EQ(view->m_effects.GetCount(), 0);
+  EXPECT_LT(player.m_hp, 1000);
+}
+
+TEST_F(GameViewCombatTest, TwoCreaturesInACellShootFromEitherSide) {
+  CMonster* left = Creature(world.orc, 12, 12);
+  CMonster* right = world.AddMonster(world.crypt, world.orc, 12, 12, 0);
+  ASSERT_NE(right, nullptr);
+  Grid(12, 12)->m_secondMonster = right->m_id;
+  CMonster* alone = Creature(world.orc, 14, 12);
+  view->LaunchMonsterMissile(12, 12, 0, world.crypt, left, nullptr, nullptr);
+  view->LaunchMonsterMissile(12, 12, 0, world.crypt, right, nullptr, nullptr);
+  view->LaunchMonsterMissile(14, 12, 0, world.crypt, alone, nullptr, nullptr);
+  ASSERT_EQ(view->m_effects.GetCount(), 3);
+  // North-bound: direction + 1 is east.
+  EXPECT_EQ(view->m_effects.GetAt(0)->subX, 0x8000u + 10000);
+  EXPECT_EQ(view->m_effects.GetAt(1)->subX, 0x8000u - 10000);
+  EXPECT_EQ(view->m_effects.GetAt(2)->subX, 0x8000u);
+  for (int32_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(view->m_effects.GetAt(i)->subY, 0x8000u);
+    EXPECT_EQ(view->m_effects.GetAt(i)->byPlayer, 0);
+  }
+}
+
+TEST_F(GameViewCombatTest, AMonsterMissileHitsTheCreatureInItsWay) {
+  view->SetPlayerCell(0, 0);
+  world.orc->m_statistics[0] = 30;
+  world.orc->m_statistics[1] = 30;
+  CMonster* orc = Creature(world.orc, 10, 14);
+  CMonster* wolf = Creature(world.wolf, 10, 12);
+  wolf->m_hp = 5;
+  view->LaunchMonsterMissile(10, 14, 0, world.crypt, orc, nullptr, nullptr);
+  for (int32_t i = 0; i < 4; ++i) Tick();
+  ASSERT_NE(Only(), nullptr);
+  EXPECT_TRUE(Only()->arrived);
+  EXPECT_EQ(Only()->y, 12);
+  Tick();
+  EXPECT_EQ(view->m_effects.GetCount(), 0);
+  EXPECT_EQ(host->m_scriptRunner->GetDamage(), 30);
+  EXPECT_EQ(wolf->m_hp, 1) << "a killed creature is left at 1 hit point";
+}
+
+TEST_F(GameViewCombatTest, ThePlayerMissileLosesToNightAndRainOnTheSurfaceOnly) {
+  CAttackRecord* record = new CAttackRecord;
+  record->kind = CAttackRecord::kMissile;
+  record->byPlayer = 1;
+  record->arrived = 1;
+  record->x = 12;
+  record->y = 10;
+  view->m_effects.Add(record);
+  view->m_rain = 600;
+  Tick();
+  EXPECT_EQ(view->m_attackCellCalls, 1);
+  EXPECT_EQ(view->m_lastStrikeMissPercent, 0) << "underground";
+  EXPECT_EQ(view->m_effects.GetCount(), 0);
+  view->m_surface = 1;
+  EXPECT_EQ(view->PlayerMissileMissPercent(), 30) << "day, rain 600";
+}
+
+TEST_F(GameViewCombatTest, ThePlayerMissileArrivesAtAStopAndDriftsUnlessACrossbowShot) {
+  Stand(10, 7, world.statue);
+  for (int32_t crossbow = 0; crossbow < 2; ++crossbow) {
+    CAttackRecord* record = new CAttackRecord;
+    record->kind = CAttackRecord::kMissile;
+    record->byPlayer = 1;
+    record->crossbowShot = static_cast<uint8_t>(crossbow);
+    record->x = 10;
+    record->y = 10;
+    record->subX = record->subY = 0x8000;
+    view->m_effects.Add(record);
+    for (int32_t i = 0; i < 6; ++i) Tick();
+    ASSERT_EQ(Only(), record);
+    EXPECT_EQ(record->y, 7);
+    EXPECT_TRUE(record->arrived);
+    // North-bound: direction + 3 is west.
+    EXPECT_EQ(record->subX, crossbow ? 0x8000u : 0x8000u - 1000) << crossbow;
+    Tick();
+    EXPECT_EQ(view->m_effects.GetCount(), 0);
+    EXPECT_EQ(view->m_attackCellCalls, crossbow + 1);
+  }
+}
+
+}  // namespace
