@@ -292,6 +292,7 @@ class CGameView : public CFullScreen, public CGameViewServices {
   int32_t StepSelfSpellVisual(CAttackRecord* record);
   int32_t StepBounce(CAttackRecord* record);
   int32_t StepHandShake(CAttackRecord* record);
+  int32_t StepHitMarker(CAttackRecord* record);  // done at its first step
   void StartSpellCast(CSpell* spell);
   void StartItemCast(CItemInstance* item);
   void StartSelfSpellVisual(CSpell* spell);

@@ -135,6 +135,8 @@ void CGameView::ApplyHands() {
   m_view->leftMirrored = m_handDrawOrder;
 }
 
+// Unlike IsEffectDue, a record never stepped (last tick 0) is due at once whatever the
+// clock reads: a clock past 2^31 ms would otherwise hold it back for good.
 bool CGameView::IsStepDue(CAttackRecord* record, uint32_t periodMs) {
   const uint32_t now = GetTickCountMs();
   if (record->lastTick != 0) {
@@ -319,17 +321,12 @@ void CGameView::AddHitMarker(int32_t damage, int32_t side) {
 
 void CGameView::ShowPlayerHit(int32_t damage, int32_t direction) {
   AddHitMarker(damage, direction);
-  for (int32_t i = 0; i < m_effects.GetCount(); ++i) {
-    const CAttackRecord* shake = m_effects.GetAt(i);
-    if (shake->kind == CAttackRecord::kHandShake && shake->direction == static_cast<int8_t>(direction) &&
-        shake->mainAnimation) {
-      shake->mainAnimation->PlaySound(m_game);
-      break;
-    }
-  }
+  if (direction >= 0 && direction < kDirectionCount) PlayEffectRecordSound(CAttackRecord::kHandShake, direction);
   m_fightTimer = kFightTimerOnHit;
   UpdateMusic();
 }
+
+int32_t CGameView::StepHitMarker(CAttackRecord* /*record*/) { return 1; }
 
 void CGameView::ShowPoisonHit(int32_t damage) { AddHitMarker(damage, kSideNone); }
 void CGameView::ShowDiseaseHit(int32_t damage) { AddHitMarker(damage, kSideNone); }

@@ -462,3 +462,26 @@ TEST_F(GameViewHandsTest, MissingAnimationsDrawNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The effect list steps the hand records and drops each once it is done: a hit marker at
+// its first step, a cast after its last.
+TEST_F(GameViewHandsTest, EffectListRunsTheHands) {
+  view->ShowPoisonHit(2);
+  view->StartSpellCast(AddSpell("visg_heal", 1));
+  host.Advance(50);
+  view->RunEffects();
+  ASSERT_EQ(view->m_effects.GetCount(), 1);
+  EXPECT_EQ(Last()->kind, CAttackRecord::kCastAnimation);
+  int32_t runs = 1;
+  while (view->m_effects.GetCount() > 0 && runs < 40) {
+    host.Advance(50);
+    view->RunEffects();
+    ++runs;
+  }
+  EXPECT_EQ(runs, 17);
+  EXPECT_EQ(view->m_handSpellsReleased, 1);
+}
+
+}  // namespace
