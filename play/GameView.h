@@ -331,6 +331,7 @@ class CGameView : public CFullScreen, public CGameViewServices {
   void PoseSwingWeapon(CAttackRecord* record, bool rising);
   void PoseSwingOtherHand(CAttackRecord* record, bool lowering);
   void ShowBowHand(const CAttackRecord* record);
+  void PoseCastHands(CAttackRecord* record, CItemInstance* held);
 
  public:
 

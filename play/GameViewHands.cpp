@@ -189,23 +189,9 @@ void CGameView::StartSpellCast(CSpell* spell) {
   record->spell = spell;
   const int32_t skill = player.GetSkillTotal(spell->GetSchoolSkill(m_game));
   record->power = std::max(0, skill + skill * player.GetResistanceSum() / 100);
-  CFirstPersonAnimation* cast = CastAnimation(m_game, spell);
-  record->secondAnimation = cast;
   CItemInstance* weapon = player.m_equipment[CPlayer::kSlotMainHand];
-  const bool paralyzed = player.IsParalyzed() != 0;
-  uint16_t weaponPalette = 0;
-  if (IsSubtype(weapon, kItemWeapon, kSubtypeMagicStaff)) {
-    record->mainAnimation = ItemAnimation(m_game, weapon);
-    weaponPalette = ItemPalette(m_game, weapon);
-    record->castFromItem2 = 1;  // a held focus
-  } else {
-    record->mainAnimation = cast;
-  }
-  if (paralyzed) {
-    if (record->mainAnimation) weaponPalette = PaletteId(m_game, record->mainAnimation->m_paralyzedPicture);
-    m_otherHand.palette = cast ? PaletteId(m_game, cast->m_paralyzedPicture) : 0;
-  }
-  m_weaponHand.palette = weaponPalette;
+  // A magic staff in the main hand is a held focus that shows itself.
+  PoseCastHands(record, IsSubtype(weapon, kItemWeapon, kSubtypeMagicStaff) ? weapon : nullptr);
 }
 
 void CGameView::StartItemCast(CItemInstance* item) {
@@ -232,17 +218,25 @@ void CGameView::StartItemCast(CItemInstance* item) {
   record->item = item;
   record->power = named->m_baseValue;
   record->castFromItem = 1;
-  CFirstPersonAnimation* cast = CastAnimation(m_game, spell);
+  // A wand is held in the hand and shows itself.
+  PoseCastHands(record, (subtype == kSubtypeWand || subtype == kSubtypeEmptyWand) ? item : nullptr);
+}
+
+// The other hand shows the casting animation of the spell's target kind, the weapon hand
+// the held item's own animation or the casting animation too; a paralyzed player's hands
+// take the animations' alternative palettes.
+void CGameView::PoseCastHands(CAttackRecord* record, CItemInstance* held) {
+  CFirstPersonAnimation* cast = CastAnimation(m_game, record->spell);
   record->secondAnimation = cast;
   uint16_t weaponPalette = 0;
-  if (subtype == kSubtypeWand || subtype == kSubtypeEmptyWand) {
-    record->mainAnimation = ItemAnimation(m_game, item);
-    weaponPalette = ItemPalette(m_game, item);
-    record->castFromItem2 = 1;  // held in the hand
+  if (held) {
+    record->mainAnimation = ItemAnimation(m_game, held);
+    weaponPalette = ItemPalette(m_game, held);
+    record->castFromItem2 = 1;
   } else {
     record->mainAnimation = cast;
   }
-  if (paralyzed) {
+  if (m_game->m_player.IsParalyzed()) {
     if (record->mainAnimation) weaponPalette = PaletteId(m_game, record->mainAnimation->m_paralyzedPicture);
     m_otherHand.palette = cast ? PaletteId(m_game, cast->m_paralyzedPicture) : 0;
   }
