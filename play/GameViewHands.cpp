@@ -466,7 +466,8 @@ void CGameView::ShowBowHand(const CAttackRecord* record) {
 
 int32_t CGameView::StepSwing(CAttackRecord* record) {
   const bool shot = record->bowShot || record->crossbowShot;
-  const bool holding = shot && record->mainRunning && !record->returning && record->step == 1;
+  // Frame 1 was drawn: it stays up longer before frame 2.
+  const bool holding = shot && record->mainRunning && !record->returning && record->step == 2;
   if (!IsStepDue(record, holding ? kBowHoldMs : kStepMs)) return 0;
   const bool plain = !record->hitAtFrame3 && !shot && !record->thrown;
   const CFirstPersonAnimation* animation = record->mainAnimation;

@@ -461,10 +461,6 @@ TEST_F(GameViewHandsTest, MissingAnimationsDrawNothing) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 // The effect list steps the hand records and drops each once it is done: a hit marker at
 // its first step, a cast after its last.
 TEST_F(GameViewHandsTest, EffectListRunsTheHands) {
@@ -482,6 +478,113 @@ TEST_F(GameViewHandsTest, EffectListRunsTheHands) {
   }
   EXPECT_EQ(runs, 17);
   EXPECT_EQ(view->m_handSpellsReleased, 1);
+}
+
+// A magic staff in the main hand is a held focus: the spell leaves at step 9 and the
+// weapon hand shows the staff's own frames. The power is the school's skill total.
+TEST_F(GameViewHandsTest, StaffCastIsHeldFocus) {
+  AddCastAnimations();
+  CSpell* spell = AddSpell("visg_heal", 1);
+  spell->m_school = 2;
+  host->m_spellList.m_schoolSkills[2] = 7;
+  host->m_player.m_skills[7] = 40;
+  CItemInstance* staff = AddMagicItem("visg_staff", 7, "visg_heal", 1);
+  staff->m_type->m_category = kItemWeapon;
+  host->m_player.m_equipment[CPlayer::kSlotMainHand] = staff;
+  view->StartSpellCast(spell);
+  CAttackRecord* record = Last();
+  EXPECT_EQ(record->power, 40);
+  std::vector<uint16_t> pictures;
+  int32_t releasedAt = 0;
+  for (int32_t call = 1; call <= 12; ++call) {
+    Step(&CGameView::StepCastAnimation, record);
+    pictures.push_back(host->m_viewRecord.rightPicture);
+    if (!releasedAt && view->m_handSpellsReleased) releasedAt = call;
+  }
+  EXPECT_EQ(releasedAt, 10);
+  EXPECT_EQ(pictures, (std::vector<uint16_t>{60, 61, 62, 63, 64, 65, 65, 65, 65, 60, 60, 60}));
+  EXPECT_EQ(host->m_player.m_inventory.GetCount(), 1) << "a focus is not used up";
+  host->m_player.m_equipment[CPlayer::kSlotMainHand] = nullptr;
+  view->m_effects.DeleteAll();
+}
+
+// A plain melee swing: rises over frames 0..4 lunging 2000 a frame along the facing,
+// strikes and turns at frame 5, lowers and is done at frame 1 with the view centred.
+TEST_F(GameViewHandsTest, MeleeSwingStrikesAtFrameFive) {
+  CFirstPersonAnimation* sword = AddAnimation("visg_sword", 6, 70);
+  sword->m_bytes[0] = 2;  // the strike frame's picture
+  sword->m_value1 = 30;
+  view->m_heading = 270;  // east
+  auto* swing = new CAttackRecord;
+  swing->kind = CAttackRecord::kSwing;
+  swing->mainRunning = 1;
+  swing->mainAnimation = sword;
+  view->m_effects.Add(swing);
+  struct Pose {
+    int32_t subX;
+    uint16_t vertical;
+    uint16_t horizontal;
+    int32_t strikes;
+  };
+  std::vector<Pose> poses;
+  int32_t finishedAt = 0;
+  for (int32_t call = 1; call <= 12 && !finishedAt; ++call) {
+    if (Step(&CGameView::StepSwing, swing)) finishedAt = call;
+    poses.push_back({view->m_subX - kCentre, host->m_viewRecord.rightHeightPercent,
+                     host->m_viewRecord.rightWidthPercent, view->m_swingStrikes});
+    EXPECT_EQ(view->m_subY, kCentre);
+    if (!finishedAt) {
+      EXPECT_EQ(host->m_viewRecord.rightPicture, 72);
+    }
+  }
+  EXPECT_EQ(finishedAt, 10);
+  const Pose expected[] = {{0, 0, 50, 0},       {2000, 16, 58, 0},  {4000, 33, 66, 0}, {6000, 50, 75, 0},
+                           {8000, 66, 83, 0},   {10000, 96, 85, 1}, {8000, 93, 85, 1}, {6000, 90, 80, 1},
+                           {4000, 86, 75, 1},   {0, 86, 75, 1}};
+  ASSERT_EQ(poses.size(), std::size(expected));
+  for (size_t i = 0; i < poses.size(); ++i) {
+    EXPECT_EQ(poses[i].subX, expected[i].subX) << i;
+    EXPECT_EQ(poses[i].vertical, expected[i].vertical) << i;
+    EXPECT_EQ(poses[i].horizontal, expected[i].horizontal) << i;
+    EXPECT_EQ(poses[i].strikes, expected[i].strikes) << i;
+  }
+  view->m_effects.DeleteAll();
+}
+
+// A bow shot shows the drawing hand at frame 0, holds frame 1 for 150 ms and looses the
+// arrow at frame 2, hiding that hand.
+TEST_F(GameViewHandsTest, BowShotHoldsThenLooses) {
+  CFirstPersonAnimation* bow = AddAnimation("visg_bow", 4, 80);
+  bow->m_soundName = DuplicateText("visg_twang");
+  CFirstPersonAnimation* string = AddAnimation("visg_string", 2, 90);
+  string->m_bytes[3] = 44;
+  string->m_bytes[4] = 55;
+  auto* shot = new CAttackRecord;
+  shot->kind = CAttackRecord::kSwing;
+  shot->mainRunning = 1;
+  shot->bowShot = 1;
+  shot->mainAnimation = bow;
+  shot->secondAnimation = string;
+  view->m_effects.Add(shot);
+  Step(&CGameView::StepSwing, shot);
+  EXPECT_EQ(host.Sounds().back(), "visg_twang");
+  EXPECT_EQ(host->m_viewRecord.leftPicture, 90);
+  EXPECT_EQ(host->m_viewRecord.leftWidthPercent, 44);
+  EXPECT_EQ(host->m_viewRecord.leftHeightPercent, 55);
+  EXPECT_EQ(host->m_viewRecord.rightWidthPercent, 80);
+  Step(&CGameView::StepSwing, shot);  // frame 1
+  EXPECT_EQ(shot->step, 2);
+  Step(&CGameView::StepSwing, shot, 99);  // frame 1 is held
+  EXPECT_EQ(shot->step, 2);
+  EXPECT_EQ(view->m_swingLaunches, 0);
+  Step(&CGameView::StepSwing, shot, 51);
+  EXPECT_EQ(view->m_swingLaunches, 1);
+  EXPECT_EQ(host->m_viewRecord.leftPicture, 0);
+  EXPECT_EQ(view->m_subX, kCentre) << "a shot does not lunge";
+  int32_t calls = 0;
+  while (!Step(&CGameView::StepSwing, shot) && calls < 20) ++calls;
+  EXPECT_EQ(view->m_swingLaunches, 1);
+  view->m_effects.DeleteAll();
 }
 
 }  // namespace
