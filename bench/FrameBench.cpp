@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "media/Renderer.h"
+#include "support/FrameScenes.h"
 #include "support/RenderScene.h"
 #include "support/RenderSceneObjects.h"
 
@@ -25,20 +26,6 @@ constexpr int32_t kHeight = 320;
 constexpr int32_t kHeadings = 360;
 
 // 35 x 35 maps drawn from a pattern, the player in the middle on open floor.
-std::vector<std::string> SurfaceMap() {
-  std::vector<std::string> map(35, std::string(35, '.'));
-  for (int32_t r = 0; r < 35; ++r) {
-    for (int32_t c = 0; c < 35; ++c) {
-      const int32_t h = (c * 7 + r * 13) % 23;
-      if (h == 0) map[r][c] = '#';
-      if (h == 5) map[r][c] = 'l';
-      if (h == 11) map[r][c] = 'o';
-    }
-  }
-  map[17][17] = '.';
-  return map;
-}
-
 std::vector<std::string> DungeonMap() {
   std::vector<std::string> map(35, std::string(35, '.'));
   for (int32_t r = 0; r < 35; ++r) {
@@ -150,13 +137,6 @@ void BM_MemsetView(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MemsetView)->Unit(benchmark::kMicrosecond);
-
-double Percentile(std::vector<double> values, double fraction) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  const size_t index = std::min(values.size() - 1, static_cast<size_t>(fraction * static_cast<double>(values.size())));
-  return values[index];
-}
 
 void PrintStats(const char* name, const CFrameStats& stats, double memsetMs) {
   const double median = Percentile(stats.frameMs, 0.5);

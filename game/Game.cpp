@@ -373,6 +373,7 @@ void CGame::Init(int32_t /*unused*/) {
   m_player.Init(this);
   m_playerServices = &m_player;
   m_savedGames.RegisterPart(CSavedGames::kPlayerRecord, &m_player);
+  m_savedGames.RegisterPart(CSavedGames::kViewRecord, view->GetStatePart());
   m_savedGames.RegisterPart(CSavedGames::kPlayerScreenRecord, static_cast<CPlayerScreen*>(m_fullScreens[2]));
   for (auto& timer : m_tickTimers) timer[0] = timer[1] = 0;
   view->Attach(this);
@@ -472,6 +473,8 @@ void CGame::Shutdown() {
   }
   m_currentScreen = nullptr;
   if (m_gameView == dynamic_cast<CGameViewServices*>(m_gameViewScreen)) m_gameView = nullptr;
+  // The view keeps record 3004 only while it exists.
+  m_savedGames.RegisterPart(CSavedGames::kViewRecord, nullptr);
   delete m_gameViewScreen;
   m_gameViewScreen = nullptr;
   // The player screen keeps record 3005 only while it exists.

@@ -394,17 +394,8 @@ void CGameView::SetPlayerCell(int32_t x, int32_t y) {
   m_cellY = y;
 }
 
-// Input and timers reach the view only while a world is shown.
-int32_t CGameView::OnCommand(int32_t id) { return CFullScreen::OnCommand(id); }
-int32_t CGameView::OnKey(int32_t key) { return HasWorld() ? CFullScreen::OnKey(key) : 0; }
-int32_t CGameView::OnPen(int32_t x, int32_t y, int32_t down, int32_t drag) {
-  return HasWorld() ? CFullScreen::OnPen(x, y, down, drag) : 0;
-}
+// Timers reach the view only while a world is shown.
 int32_t CGameView::OnTick(int32_t arg) { return HasWorld() ? CFullScreen::OnTick(arg) : 0; }
 
-void CGameView::UpdateSky(int32_t /*rebuild*/) { ++m_updateSkyCalls; }
-void CGameView::SetupFog(int32_t /*start*/) { ++m_setupFogCalls; }
-void CGameView::RebuildAllRecords() { ++m_rebuildAllRecordsCalls; }
-void CGameView::ApplyCellChanges() { ++m_applyCellChangesCalls; }
 void CGameView::ReleaseFromJail() { ++m_releaseFromJailCalls; }
 void CGameView::UpdateAmbience() { ++m_updateAmbienceCalls; }

@@ -1,15 +1,19 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/PointerList.h"
+#include "core/Random.h"
 #include "core/Str.h"
+#include "media/RenderRecords.h"
 #include "media/ViewRecord.h"
 #include "world/GameViewServices.h"
 #include "world/Map.h"
 #include "world/MapObjectKinds.h"
 #include "world/NpcList.h"
 #include "game/Inventory.h"
+#include "game/SavedGamePart.h"
 #include "ui/FullScreen.h"
 #include "ui/dialogs/EnchantSelectDialog.h"
 #include "ui/dialogs/LockpickDialog.h"
@@ -336,6 +340,291 @@ class CGameView : public CFullScreen, public CGameViewServices {
  public:
 
   // Clock, weather, time passing and the saved-game record (GameViewClock.cpp, GameViewState.cpp).
+  // The clock in game minutes; days count from 1.
+  uint32_t GetTime() override;
+  int32_t GetDay() override;
+  int32_t GetHour() override;
+  int32_t GetMinute() override;
+  // 0 for a time after the clock.
+  int32_t GetMinutesSince(uint32_t time) override;
+  int32_t GetHoursSince(uint32_t time) override;
+  int32_t GetDaysSince(uint32_t time) override;
+  void FormatDateTime(CStr* text) override;
+  void FormatTime(CStr* text) override;
+  bool IsDaylight() override;  // hours 6 to 21
+  bool IsNight() override;
+  int32_t GetCloudiness() override;
+  int32_t GetRain() override;
+  // A null or empty name leaves the sky to the hour and the clouds.
+  void SetCloudiness(const char* skyName, int32_t value) override;
+  // 0 to 999; the rain then drifts on toward its target.
+  void SetRain(int32_t value) override;
+  // 1: new weather (a new place, hours passed); 0: one minute of rain and thunder.
+  void UpdateWeather(int32_t reroll);
+  // Whether the player stands under a roof of the surface.
+  void UpdateShelter();
+  // Time moves on only through these three; the clock never runs backwards and stops
+  // at its end.
+  void PassMinute();
+  void PassHours(int32_t hours) override;
+  void PassTime(int32_t days, int32_t hours, int32_t minutes) override;
+  void RunHourlyEvents();
+  void OnNewDay();
+  // Poison and effect time of the monsters within 7 cells of the player.
+  void TickMonsterEffects(int32_t minutes);
+  // Record 3004 of a saved game. A record cut short is refused and changes nothing.
+  bool SaveState(CByteStream* stream, int32_t version);
+  bool LoadState(CByteStream* stream, int32_t version);
+  // The saved games' owner of record 3004.
+  CSavedGamePart* GetStatePart() { return &m_statePart; }
+
+ private:
+  class CStatePart : public CSavedGamePart {
+   public:
+    explicit CStatePart(CGameView* view) : m_owner(view) {}
+    bool WriteState(CByteStream* stream, int32_t version, CSavedGameServices* tables) override;
+    bool ReadState(CByteStream* stream, int32_t version, CSavedGameServices* tables) override;
+
+   private:
+    CGameView* m_owner;
+  };
+  CStatePart m_statePart{this};
+
+  void RerollWeather();
+  void DriftRain();
+  void UpdateThunder();
+  // The rain's step turned toward its target where it does not head there.
+  void AimRainStep();
+  // A new target within 100 of the rain, at least low.
+  void DrawRainTarget(int32_t low);
+  int32_t Random(int32_t n);
+  // The old clock.
+  uint32_t AdvanceClock(uint64_t minutes);
+  // A missing object counts as active.
+  static bool IsActiveOrAbsent(const CPlacedObject* object);
+
+ public:
+  // Render records, sky, light and rain (GameViewRecords.cpp).
+  static constexpr int32_t kFloorPoolSize = 1226;
+  static constexpr int32_t kObjectPoolSize = 2451;
+  static constexpr int32_t kSidePoolSize = 2451;
+  static constexpr int32_t kSerialPoolSize = 256;  // creature and item-group records, by serial
+  static constexpr int32_t kGroundItemSetSize = 10;
+  static constexpr uint16_t kNormalLight = 256;
+  // Floor codes of the cell records.
+  static constexpr uint16_t kFloorPlain = 54;
+  static constexpr uint16_t kFloorAnimated = 59;
+  static constexpr uint16_t kFloorMasked = 60;
+  // One indexed pool: index 0 stands for none; an entry keeps its index until the pool
+  // is emptied.
+  template <class T>
+  struct TRecordPool {
+    T* entries = nullptr;  // size entries, entry 0 unused
+    uint8_t* used = nullptr;
+    int32_t size = 0;
+    int32_t count = 0;
+    // The entry's index: the given one while it is in use, else the next free one; 0
+    // when the pool is full or absent.
+    uint16_t Take(uint16_t index);
+  };
+  // The pools and records, freed with the view.
+  struct CRecordBuffers {
+    RenderCellRecord* cells = nullptr;
+    RenderCellExtra* uppers = nullptr;
+    TRecordPool<RenderFloorDefinition> floors;
+    TRecordPool<RenderObjectRecord> objects;
+    TRecordPool<RenderDecorationSet> sides;
+    uint16_t* itemSets = nullptr;              // kSerialPoolSize sets of kGroundItemSetSize
+    RenderCreatureEntry* creatures = nullptr;  // what the monster types fill
+    RenderCreatureRecord* creatureRecords = nullptr;  // what the renderer reads of them
+    std::vector<const CPicture*> pictures;     // by picture id
+    std::vector<const CPalette*> palettes;     // by palette id
+    std::vector<int8_t> anchorRows;
+    uint8_t automapTiles[kGridCellCount] = {};  // the block record's edge or shore tile
+    ~CRecordBuffers();
+    void Free();
+  };
+  void AllocateBuffers();
+  void ClearBuffers();
+  void FreeBuffers();
+  // The view record's tables and counts from the buffers; none without them.
+  void PointViewAtRecords();
+  void BuildCellRecords(int32_t x, int32_t y);
+  void BuildUpperRecords(int32_t x, int32_t y);
+  void RebuildSide(int32_t x, int32_t y, int32_t side);
+  void RebuildUpperSide(int32_t x, int32_t y, int32_t side);
+  void BuildFloorRecord(int32_t x, int32_t y);
+  void SetCreatureRecords();
+  // The sub-cell position of a creature on grid cell (x, y).
+  void SetCreaturePosition(int32_t x, int32_t y, int32_t sizeFlag, int32_t pair, int32_t second, uint16_t* subX,
+                           uint16_t* subY);
+  void AnimateCells(int32_t animate, int32_t sides);
+  void AnimateDoors();
+  void AnimateGround();
+  // The creatures within 7 cells on timer 7 (actions under way) or 4 (turning).
+  static constexpr int32_t kCreatureTurnTimer = 4;
+  static constexpr int32_t kCreatureActionTimer = 7;
+  void TickCreatures(int32_t timer);
+  // Edge tiles by the 8-neighbour mask; the layer flag 1 reads layer 1, 0 layer 2.
+  uint16_t NeighbourMask(int32_t layer1, int32_t x, int32_t y);
+  uint16_t EdgeTileOfFloor(int32_t x, int32_t y, const CMapCell* cell);
+  uint16_t EdgeTileOfUpper(int32_t x, int32_t y, const CMapCellExtra* upper);
+  uint16_t ShoreTileOfCell(int32_t x, int32_t y);
+  // The corner rule: a corner bit needs both edge bits beside it.
+  static uint16_t ApplyCornerRule(uint16_t mask);
+  void UpdateOverlayScale();
+  // The renderer's record of a cell, null outside the grid or without buffers.
+  RenderCellRecord* GetCellRecord(int32_t x, int32_t y);
+  RenderCellExtra* GetUpperRecord(int32_t x, int32_t y);
+  const RenderFloorDefinition* GetFloorRecord(uint16_t index) const;
+  const RenderObjectRecord* GetObjectRecord(uint16_t index) const;
+  const RenderDecorationSet* GetSideRecord(uint16_t index) const;
+  const uint16_t* GetItemSet(uint16_t serial) const;  // null past the pool
+  RenderCreatureEntry* GetCreatureEntry(CMap* map, CMonster* monster) override;
+  // The automap's tiles of a grid cell from its records: the edge or shore tile of its
+  // block, else its floor code; no icon or side tiles.
+  bool GetAutomapCell(int32_t x, int32_t y, CAutomapCell* out) override;
+  // The renderer's copies of the creature entries.
+  void PublishCreatureRecords();
+  CRecordBuffers m_records;
+  // The rain's streaks are placed from a generator of their own, so that drawing them
+  // never shifts the draws of the weather and the rules.
+  CRandom m_rainRandom;
+  // The first-person picture positions and their sources (percent).
+  uint16_t m_overlaySources[4] = {};  // left height, left width, right height, right width
+  int32_t m_overlayNoScaling = 0;
+  // The chosen sky scrolls (timer 6 turns the sky angle); never indoors.
+  int32_t m_skyScrolls = 0;
+
+ private:
+  void FillItemSet(uint16_t serial, const CInventory* container);
+  void FillSides(int32_t x, int32_t y, int32_t only);
+  void FillUpperSides(int32_t x, int32_t y, int32_t only);
+  // The side record at the index, whole or one column (only >= 0).
+  void StoreSides(uint16_t* index, const RenderDecorationSet& set, int32_t only);
+  bool HasLoadedWorld() const;
+  // Each drawn creature within 7 cells with its slot, whether slot 2 is taken, and its
+  // entry; the renderer's copies follow.
+  template <class Visit>
+  void VisitCreatureEntries(Visit visit);
+  uint16_t StoreObject(uint16_t index, const RenderObjectRecord& record);
+  bool SameGround(int32_t layer1, const CMapCell* cell, int32_t nx, int32_t ny);
+  void RefreshPictureTables();
+  void DarkenOnDarkMap(uint16_t* light) const;
+
+ public:
+
+  // Input, movement and passability (GameViewInput.cpp).
+  static constexpr int32_t kKeyForward = 1000;
+  static constexpr int32_t kKeyBack = 1002;
+  static constexpr int32_t kKeyTurnLeft = 1004;
+  static constexpr int32_t kKeyTurnRight = 1006;
+  static constexpr int32_t kKeyAttack = 3000;
+  static constexpr int32_t kKeyMagicBook = 3001;
+  static constexpr int32_t kKeyStepLeft = 3004;
+  static constexpr int32_t kKeyStepRight = 3005;
+  static constexpr int32_t kKeyUse = 3006;
+  static constexpr int32_t kStepSpeed = 16384;  // sub-cell units a tick: 4 ticks a cell
+  static constexpr int32_t kBumpSpeed = 6000;
+  static constexpr int32_t kCellCentre = 0x8000;
+  static constexpr int32_t kCellEnd = 0x10000;
+  // Busy: turning, moving, a sub-dialog, running effects, a queued action, creatures
+  // still animating, monster actions, or a mode other than walking.
+  bool IsBusy();
+  // A turn toward direction 0..3 (north, east, south, west); another direction does
+  // nothing.
+  void StartTurn(int32_t direction);
+  // A step or a bump in direction 0..3; the result of a use it raised, else 0.
+  int32_t StepTo(int32_t direction);
+  int32_t StepBack();
+  // The footstep of the current cell, softer when soft.
+  void PlayFootstep(int32_t soft);
+  int32_t OnSubDialogResult(int32_t result);
+  // The movement timer's work: the turning and the motion of one 25 ms tick, with the
+  // crossings and the arrival.
+  void MovementTick();
+  // The timers' last step: a bump whose pause has run out heads back.
+  void ReverseBumpIfDue();
+  // The timers' footstep count: the soft second footstep once it runs out.
+  void CountFootstep();
+  // The HUD target panels' rectangles; a panel not shown takes no pen.
+  struct TargetPanel {
+    int32_t shown;
+    int32_t x;
+    int32_t y;
+    int32_t w;
+    int32_t h;
+  };
+  TargetPanel m_targetPanels[2] = {};
+
+  // Built with the cell events, actions, HUD and first-person pictures; for now they
+  // count their calls and give the answers set here.
+  int32_t UseFront(int32_t direction, int32_t secondCreature);
+  void StepOnCell(int32_t x, int32_t y);
+  void StepOffCell(int32_t x, int32_t y);
+  bool OpenCellItems();
+  void OpenCellBag();
+  void UpdateHudPanels();
+  bool AreCreaturesBusy();
+  bool HasPendingEffects();
+  bool HasMonsterActions();
+  void StartWalkSway();
+  void StepWalkSway();
+  void RebuildPlayerCell(int32_t x, int32_t y);
+  void Attack();
+  void OpenMagicBook();
+  void OpenPotions();
+  void OpenRestQuestion();
+  void OpenMapDialog();
+  void FireRememberedTrap();
+  void CastChosen();
+  void DrinkChosenPotion();
+  void TravelAnswered();  // the travel question's Yes
+  void TravelRefused();   // any other answer: the step back asked with the travel
+  void OpenTrapped();
+  void DisarmTrap();
+  void PickLock();
+  void OpenRestingDialog();
+  void DoSteal();
+  void FaceThePlayer();
+  struct InputCalls {
+    int32_t useFront, stepOn, stepOff, openCellItems, openCellBag, updateHudPanels, areCreaturesBusy,
+        hasPendingEffects, hasMonsterActions, startWalkSway, stepWalkSway, rebuildPlayerCell, attack, magicBook,
+        potions, restQuestion, mapDialog, fireTrap, castChosen, drinkPotion, travelAnswered, travelRefused,
+        openTrapped, disarmTrap, pickLock, restingDialog, steal, faceThePlayer;
+  };
+  InputCalls m_inputCalls = {};
+  // The last arguments and the stubs' answers.
+  int32_t m_useFrontArgs[2] = {};
+  int32_t m_useFrontAnswer = 0;
+  int32_t m_stepOnCell[2] = {-1, -1};
+  int32_t m_stepOffCell[2] = {-1, -1};
+  int32_t m_rebuiltCell[2] = {-1, -1};
+  bool m_cellItemsAnswer = false;
+  bool m_creaturesBusyAnswer = false;
+  bool m_pendingEffectsAnswer = false;
+  bool m_monsterActionsAnswer = false;
+
+ private:
+  int32_t KeyAction(int32_t key);
+  int32_t PenAction(int32_t x, int32_t y);
+  // The sub-dialog alone gets the event; its non-zero result is handled and drawn.
+  template <class Event>
+  int32_t ToSubDialog(Event event);
+  void CommonClose(bool ambience);
+  void CloseSubDialog();
+  void MoveAlongStep();
+  // Into the cell before (-1) or after (+1) along the step's axis.
+  void CrossCell(int32_t along);
+  void Arrive();
+  // The map and map position of a grid cell; false outside the maps in view.
+  bool GridToMap(int32_t x, int32_t y, CMap** map, int32_t* mapX, int32_t* mapY) const;
+  struct SubDialogRule;
+  struct CommandRule;
+  static const SubDialogRule kSubDialogRules[];
+  static const CommandRule kCommandRules[];
+
+ public:
 
   // Combat: hits, missiles and spells (GameViewCombat.cpp).
   // Whether the cell stops a missile or spell coming in the direction; side receives the
