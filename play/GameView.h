@@ -288,8 +288,7 @@ class CGameView : public CFullScreen, public CGameViewServices {
   static constexpr int32_t kSwayFrames = 8;
   static constexpr int32_t kSwayBaseCap = 95;
   static constexpr int32_t kSideNone = 255;  // a hit that comes from no side
-  void StartWalkSway();
-  void StepWalkSway();
+  // StartWalkSway and StepWalkSway, declared with the input's calls, are built here.
   // The effect handlers: 1 when the record is finished.
   int32_t StepSwing(CAttackRecord* record);
   int32_t StepCastAnimation(CAttackRecord* record);

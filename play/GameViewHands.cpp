@@ -159,6 +159,7 @@ CAttackRecord* CGameView::AddHandRecord(int32_t kind) {
 // Walking sway.
 
 void CGameView::StartWalkSway() {
+  ++m_inputCalls.startWalkSway;
   ++m_swayStepCount;
   m_swayFrame = 0;
   m_swayBase[0] = std::min(m_weaponHand.horizontal, kSwayBaseCap);
@@ -168,6 +169,7 @@ void CGameView::StartWalkSway() {
 }
 
 void CGameView::StepWalkSway() {
+  ++m_inputCalls.stepWalkSway;
   const SwaySigns& signs = kSwaySigns[(((m_swayStepCount - 1) % 4) + 4) % 4];
   // A step of more movement ticks than the tables hold keeps the last frame.
   const int32_t f = std::clamp(m_swayFrame, 0, kSwayFrames - 1);
