@@ -125,14 +125,15 @@ void CGameView::ApplyHands() {
   auto percent = [](int32_t value) { return static_cast<uint16_t>(std::clamp(value, 0, kFullLevel)); };
   m_view->rightPicture = m_weaponHand.picture;
   m_view->rightPalette = m_weaponHand.palette;
-  m_view->rightWidthPercent = percent(m_weaponHand.horizontal);
-  m_view->rightHeightPercent = percent(m_weaponHand.vertical);
   m_view->leftPicture = m_otherHand.picture;
   m_view->leftPalette = m_otherHand.palette;
-  m_view->leftWidthPercent = percent(m_otherHand.horizontal);
-  m_view->leftHeightPercent = percent(m_otherHand.vertical);
   m_view->attached = m_otherHandShown;
   m_view->leftMirrored = m_handDrawOrder;
+  m_overlaySources[0] = percent(m_otherHand.vertical);
+  m_overlaySources[1] = percent(m_otherHand.horizontal);
+  m_overlaySources[2] = percent(m_weaponHand.vertical);
+  m_overlaySources[3] = percent(m_weaponHand.horizontal);
+  UpdateOverlayScale();
 }
 
 // Unlike IsEffectDue, a record never stepped (last tick 0) is due at once whatever the

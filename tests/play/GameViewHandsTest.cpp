@@ -27,6 +27,9 @@ class GameViewHandsTest : public ::testing::Test {
   GameViewHandsTest() : world(host.Game()) {
     view = dynamic_cast<CGameView*>(host->m_gameViewScreen);
     host->m_gameView = view;
+    // A full-size 3-D area: the hands' positions are their percentages.
+    host->m_viewRecord.viewWidth = 380;
+    host->m_viewRecord.viewHeight = 320;
     host.Advance(1000);
   }
 
