@@ -304,8 +304,6 @@ class CGameView : public CFullScreen, public CGameViewServices {
   void ShowPlayerHit(int32_t damage, int32_t direction) override;
   void ShowPoisonHit(int32_t damage) override;
   void ShowDiseaseHit(int32_t damage) override;
-  // The player's facing as a direction 0..3 (0 north, 1 east).
-  int32_t GetFacing() const;
   // The hands into the view record, each percentage taken as 0..100.
   void ApplyHands();
   HandPose m_weaponHand;
@@ -316,14 +314,6 @@ class CGameView : public CFullScreen, public CGameViewServices {
   int32_t m_swayStepCount = 0;
   int32_t m_swayFrame = 0;
   int32_t m_swayBase[4] = {};  // weapon horizontal, weapon vertical, other horizontal, other vertical
-  // Where the hands hand over to combat: the released spell, the swing's strike and its
-  // missile. They count their calls.
-  void ReleaseHandSpell(CSpell* spell, int32_t power);
-  void StrikeFromSwing(CAttackRecord* record);
-  void LaunchFromSwing();
-  int32_t m_handSpellsReleased = 0;
-  int32_t m_swingStrikes = 0;
-  int32_t m_swingLaunches = 0;
 
  private:
   // The record's turn when its step time has passed (the last tick is stamped then);
@@ -654,11 +644,55 @@ class CGameView : public CFullScreen, public CGameViewServices {
   CAttackRecord* FindEffect(int32_t kind, int32_t side);
   bool FindEffectRecord(int32_t kind, int32_t direction) override;
   void PlayEffectRecordSound(int32_t kind, int32_t direction) override;
-  // The player's strike on a grid cell from the side facing the player; built with the
-  // cell events, for now it counts its calls and keeps the last strike.
+  // The player's strike on a grid cell from the side facing the player; a given record
+  // becomes the current attack first.
   void AttackCell(int32_t x, int32_t y, int32_t missPercent, CAttackRecord* record);
   int32_t m_attackCellCalls = 0;
   int32_t m_lastStrikeMissPercent = -1;
+  // The player's weapon hit on a cell, its damage less the miss percent.
+  void StrikeCell(CMap* map, CMapCell* cell, int32_t x, int32_t y, int32_t side, int32_t missPercent);
+  int32_t TargetSlot(const CMapCell* cell);
+  void PlayWeaponSounds();
+  CMonster* SpellHitsCreature(CSpell* spell, int32_t power, CMap* map, CMapCell* cell, int32_t x, int32_t y,
+                              int32_t side, int32_t slot);
+  // Caster: the direction the spell came from, passed on to the player's spell effects.
+  void SpellHitsCell(CSpell* spell, int32_t power, CMap* map, CMapCell* cell, int32_t caster, int32_t x, int32_t y);
+  // The eight cells around at half the power, those with the player or a creature.
+  void SpellHitsArea(CSpell* spell, int32_t power, CMap* map, CMapCell* cell, int32_t caster, int32_t x, int32_t y);
+  void ApplySpellToCell(CSpell* spell, int32_t power, CMap* map, CMapCell* cell, int32_t direction, int32_t x,
+                        int32_t y, int32_t side, int32_t fromPlayer, int32_t splash);
+  // Built with the cell events; for now it keeps each event with the damage set for it,
+  // and a query finds what the answer says.
+  int32_t DispatchCellEvent(int32_t event, int32_t mask, CMap* map, CMapCell* cell, int32_t x, int32_t y,
+                            int32_t side, int32_t query, int32_t* found);
+  // The missile of the player's ranged weapon from the player's cell in the facing.
+  CAttackRecord* LaunchPlayerMissile();
+  // The strike on the cell in front, from the side facing the player.
+  void AttackFront(int32_t missPercent, CAttackRecord* record);
+  // The player's facing as a direction, 0 north to 3 west.
+  int32_t GetFacing() const;
+  void PlaySpellSound(CSpell* spell, int32_t volume);
+  CAttackRecord* NewSpellImpact(CSpell* spell, int32_t power, int32_t x, int32_t y, int32_t direction,
+                                int32_t byPlayer);
+  void PlaceImpact(CAttackRecord* record, int32_t direction, int32_t offset);
+  void ApplySpellAt(CSpell* spell, int32_t power, int32_t direction, int32_t x, int32_t y, int32_t fromPlayer,
+                    int32_t splash);
+  // The player's spell by its target kind, or its impact at (x, y); the last record made.
+  CAttackRecord* CastPlayerSpell(CSpell* spell, int32_t power, int32_t impact, int32_t noEffect, int32_t x, int32_t y,
+                                 int32_t side);
+  void CastMonsterSpell(int32_t x, int32_t y, int32_t direction, CMap* map, CMonster* monster, CSpell* spell,
+                        int32_t chance) override;
+  void CastMonsterSpellAt(int32_t x, int32_t y, int32_t direction, CMap* map, CMonster* monster, CSpell* spell,
+                          int32_t power);
+  // A spell cast on the player from outside: on the player's cell, no splash.
+  void SpellHitsPlayer(CSpell* spell, int32_t power) override;
+  int32_t StepSpellImpact(CAttackRecord* record);
+  int32_t StepSpellProjectile(CAttackRecord* record);
+  struct CellEvent {
+    int32_t event, mask, x, y, side, query, damage;
+  };
+  std::vector<CellEvent> m_cellEvents;
+  int32_t m_cellEventAnswer = 0;
 
   // The members in the engine's order.
   // The renderer's view record; the game context holds it, as the display lays it out.

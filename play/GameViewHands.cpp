@@ -113,13 +113,6 @@ void PlayAt10(CGame* game, const char* name) {
 
 }  // namespace
 
-// Combat carries these out once it is built; until then they are counted.
-void CGameView::ReleaseHandSpell(CSpell* /*spell*/, int32_t /*power*/) { ++m_handSpellsReleased; }
-void CGameView::StrikeFromSwing(CAttackRecord* /*record*/) { ++m_swingStrikes; }
-void CGameView::LaunchFromSwing() { ++m_swingLaunches; }
-
-int32_t CGameView::GetFacing() const { return (((360 - m_heading) / 90) % 4 + 4) % 4; }
-
 void CGameView::ApplyHands() {
   if (!m_view) return;
   auto percent = [](int32_t value) { return static_cast<uint16_t>(std::clamp(value, 0, kFullLevel)); };
@@ -253,7 +246,7 @@ int32_t CGameView::StepCastAnimation(CAttackRecord* record) {
   if (!record->returning && record->step == 0 && spell) PlayAt10(m_game, spell->m_castSound);
   if (!record->returning && record->step > kCastRelease + (held ? kCastLeadHeld : kCastLead)) {
     record->returning = 1;
-    if (spell) ReleaseHandSpell(spell, record->power);
+    if (spell) CastPlayerSpell(spell, record->power, 0, 0, 0, 0, 0);
     CItemInstance* item = record->item;
     if (record->castFromItem && item && item->m_type && item->m_type->m_category == kItemMagic) {
       item->UseCharge();
@@ -480,7 +473,7 @@ int32_t CGameView::StepSwing(CAttackRecord* record) {
   if (record->mainRunning) {
     const int32_t frame = record->step;
     bool rising = !record->returning;
-    if (rising && ((record->hitAtFrame3 && frame == 3) || (plain && frame == 5))) StrikeFromSwing(record);
+    if (rising && ((record->hitAtFrame3 && frame == 3) || (plain && frame == 5))) AttackFront(0, record);
     // The turn: at frame count + 1 for a swing that hits at frame 3, past frame 4 for the
     // others (a crossbow's frame 4 then steps back instead of shooting again).
     if (rising && (record->hitAtFrame3 ? frame >= frames + 1 : frame > 4)) {
@@ -503,7 +496,7 @@ int32_t CGameView::StepSwing(CAttackRecord* record) {
           if (animation) animation->PlaySound(m_game);
           ShowBowHand(record);
         } else if (frame == 2) {
-          LaunchFromSwing();
+          LaunchPlayerMissile();
           m_otherHand.picture = 0;
           m_otherHandShown = 0;
         }
@@ -516,12 +509,12 @@ int32_t CGameView::StepSwing(CAttackRecord* record) {
           m_otherHand.horizontal = 100 - Offset1(second);
           m_otherHand.vertical = 100 - Offset2(second);
         } else if (frame == 4 && rising) {
-          LaunchFromSwing();
+          LaunchPlayerMissile();
           m_weaponHand.picture = FramePicture(m_game, animation, 2);
         }
       } else if (record->thrown && rising && frame == 0) {
         if (animation) animation->PlaySound(m_game);
-        LaunchFromSwing();
+        LaunchPlayerMissile();
       }
       record->step = static_cast<int8_t>(frame + (rising ? 1 : -1));
     }

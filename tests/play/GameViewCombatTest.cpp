@@ -14,6 +14,12 @@
 #include "world/Map.h"
 #include "world/MapObject.h"
 #include "world/MapObjectKinds.h"
+#include "world/AnimationList.h"
+#include "world/SpellList.h"
+#include "world/Effect.h"
+#include "core/Text.h"
+#include "game/Inventory.h"
+#include "world/ItemDatabase.h"
 
 namespace {
 
@@ -365,6 +371,308 @@ TEST_F(GameViewCombatTest, ThePlayerMissileArrivesAtAStopAndDriftsUnlessACrossbo
     Tick();
     EXPECT_EQ(view->m_effects.GetCount(), 0);
     EXPECT_EQ(view->m_attackCellCalls, crossbow + 1);
+  }
+}
+
+// The damage the script runner held for each event sent, and the events in order.
+std::vector<int32_t> Events(const CGameView* view) {
+  std::vector<int32_t> out;
+  for (const CGameView::CellEvent& e : view->m_cellEvents) out.insert(out.end(), {e.event, e.mask, e.query});
+  return out;
+}
+
+TEST_F(GameViewCombatTest, AStrikeLosesItsMissPercentOfTheDamage) {
+  CMapCell* cell = Stand(10, 9, world.statue);
+  struct Case {
+    int32_t missPercent;
+  };
+  const Case cases[] = {{0}, {80}, {50}, {100}};
+  // Bare hands hit for (agility + strength) / 16 to / 8.
+  host->m_player.m_attributes[1] = 400;
+  host->m_player.m_attributes[2] = 400;
+  int32_t full = -1;
+  for (const Case& c : cases) {
+    host.Seed(77);
+    view->m_cellEvents.clear();
+    view->StrikeCell(world.crypt, cell, 10, 9, 2, c.missPercent);
+    ASSERT_EQ(view->m_cellEvents.size(), 2u);
+    const int32_t damage = view->m_cellEvents[1].damage;
+    if (c.missPercent == 0) full = damage;
+    ASSERT_GT(full, 0);
+    EXPECT_EQ(damage, full - full * c.missPercent / 100) << c.missPercent;
+  }
+}
+
+TEST_F(GameViewCombatTest, AnObjectIsAskedFirstAndAMissSoundsWhenItDoesNotReact) {
+  CMapCell* cell = Stand(10, 9, world.statue);
+  for (int32_t reacts = 0; reacts < 2; ++reacts) {
+    view->m_cellEvents.clear();
+    view->m_cellEventAnswer = reacts;
+    const size_t sounds = host.Sounds().size();
+    view->StrikeCell(world.crypt, cell, 10, 9, 2, 0);
+    // Event 8 to the object, asked, then sent.
+    EXPECT_EQ(Events(view), (std::vector<int32_t>{8, 3, 1, 8, 3, 0})) << reacts;
+    EXPECT_EQ(view->m_cellEvents[0].side, 2);
+    const bool missed = host.Sounds().size() > sounds && host.Sounds().back() == "bsnd_hitmiss";
+    EXPECT_EQ(missed, reacts == 0) << reacts;
+  }
+}
+
+TEST_F(GameViewCombatTest, AKilledCreatureIsLeftAtOneHitPointAndGetsItsDeathEvent) {
+  CMonster* wolf = Creature(world.wolf, 10, 9);
+  CMonster* orc = world.AddMonster(world.crypt, world.orc, 10, 9, 0);
+  Grid(10, 9)->m_secondMonster = orc->m_id;
+  struct Case {
+    int32_t selected;
+    int32_t hp;
+    std::vector<int32_t> events;
+  };
+  const Case cases[] = {
+      {0, 0, {8, 4, 0, 64, 4, 0}},
+      {1, -3, {8, 12, 0, 64, 12, 0}},
+      {1, 5, {8, 12, 0}},
+  };
+  for (const Case& c : cases) {
+    view->m_cellEvents.clear();
+    view->m_selectedTarget = c.selected;
+    CMonster* target = c.selected ? orc : wolf;
+    target->m_hp = static_cast<int16_t>(c.hp);
+    view->StrikeCell(world.crypt, Grid(10, 9), 10, 9, 2, 0);
+    EXPECT_EQ(Events(view), c.events) << c.selected << " " << c.hp;
+    EXPECT_EQ(target->m_hp, c.hp > 0 ? c.hp : 1);
+  }
+  // Alone in its cell, the first creature is struck whatever was selected.
+  Grid(10, 9)->m_secondMonster = 0;
+  view->m_cellEvents.clear();
+  view->m_selectedTarget = 1;
+  view->StrikeCell(world.crypt, Grid(10, 9), 10, 9, 2, 0);
+  EXPECT_EQ(Events(view), (std::vector<int32_t>{8, 4, 0}));
+  EXPECT_EQ(view->m_selectedTarget, 0);
+}
+
+TEST_F(GameViewCombatTest, ANoDamageStrikeSoundsAMissAndStillHits) {
+  Creature(world.wolf, 10, 9);
+  view->StrikeCell(world.crypt, Grid(10, 9), 10, 9, 2, 100);
+  ASSERT_FALSE(host.Sounds().empty());
+  EXPECT_EQ(host.Sounds().back(), "bsnd_hitmiss");
+  EXPECT_EQ(Events(view), (std::vector<int32_t>{8, 4, 0}));
+  EXPECT_EQ(view->m_cellEvents[0].damage, 0);
+}
+
+TEST_F(GameViewCombatTest, AnAttackedCellIsStruckOnTheSideFacingThePlayer) {
+  Stand(12, 10, world.statue);
+  struct Case {
+    int32_t heading;
+    int32_t side;
+  };
+  // Heading 270 faces east: the cell's west side (3) faces the player.
+  const Case cases[] = {{270, 3}, {0, 2}, {90, 1}, {180, 0}};
+  for (const Case& c : cases) {
+    view->m_heading = c.heading;
+    view->m_cellEvents.clear();
+    view->AttackCell(12, 10, 0, nullptr);
+    ASSERT_FALSE(view->m_cellEvents.empty());
+    EXPECT_EQ(view->m_cellEvents[0].side, c.side) << c.heading;
+  }
+  view->m_cellEvents.clear();
+  view->AttackCell(40, 10, 0, nullptr);
+  EXPECT_TRUE(view->m_cellEvents.empty()) << "no cell";
+}
+
+// A spell of the target kind with a two-frame hit animation; splash gives it an area
+// effect.
+CSpell* AddSpell(CGame* game, const char* name, uint8_t targetKind, bool splash, bool animated = true) {
+  if (animated && !game->m_animationList.FindAnimation("visg_burst")) {
+    CAnimation* animation = new CAnimation;
+    animation->SetName("visg_burst");
+    animation->m_texts.Add(DuplicateText("visg_burst0"));
+    animation->m_texts.Add(DuplicateText("visg_burst1"));
+    game->m_animationList.Add(animation);
+  }
+  CSpell* spell = new CSpell;
+  spell->SetName(name);
+  spell->m_targetKind = targetKind;
+  if (animated) spell->m_hitAnimation = DuplicateText("visg_burst");
+  spell->m_hitSound = DuplicateText("visg_boom");
+  if (splash) {
+    CEffect* effect = new CEffect;
+    effect->m_area = 1;
+    spell->m_effects.AddEffect(effect);
+  }
+  game->m_spellList.Add(spell);
+  return spell;
+}
+
+// The cells hit by spell events, with the clock at each.
+struct Hit {
+  int32_t x, y, mask;
+  uint32_t at;
+  bool operator==(const Hit&) const = default;
+};
+
+TEST_F(GameViewCombatTest, ARayHitsItsCellsOneAfterAnotherUpToAWall) {
+  CSpell* ray = AddSpell(host.Game(), "visg_ray", CSpell::kTargetLine, false);
+  struct Case {
+    const char* what;
+    int32_t wallAt;  // cells east of the player; 0 none
+    std::vector<int32_t> hit;
+  };
+  const Case cases[] = {
+      {"seven free cells", 0, {1, 2, 3, 4, 5}},
+      {"a wall in cell 4", 4, {1, 2, 3}},
+      {"a wall in cell 1", 1, {}},
+  };
+  Creature(world.wolf, 12, 10);  // hit, and the ray goes on
+  for (const Case& c : cases) {
+    for (int32_t x = 11; x < 18; ++x) Grid(x, 10)->m_layer3Object = nullptr;
+    if (c.wallAt) Stand(10 + c.wallAt, 10, world.statue);
+    view->m_cellEvents.clear();
+    view->m_heading = 270;  // east
+    host.Clock().Advance(1000);
+    const uint32_t start = host.Clock().Ticks();
+    view->CastPlayerSpell(ray, 5, 0, 0, 0, 0, -1);
+    EXPECT_TRUE(view->m_cellEvents.empty()) << c.what << ": nothing before the first step";
+    std::vector<Hit> hits;
+    for (int32_t ms = 0; ms < 3000 && view->m_effects.GetCount() > 0; ms += 10) {
+      view->RunEffects();
+      while (hits.size() < view->m_cellEvents.size()) {
+        const CGameView::CellEvent& e = view->m_cellEvents[hits.size()];
+        hits.push_back({e.x, e.y, e.mask, host.Clock().Ticks() - start});
+      }
+      host.Clock().Advance(10);
+    }
+    std::vector<Hit> expected;
+    uint32_t at = 0;
+    for (size_t i = 0; i < c.hit.size(); ++i) {
+      if (i > 0) at += 500 - 60 * static_cast<uint32_t>(i);
+      expected.push_back({10 + c.hit[i], 10, c.hit[i] == 2 ? 4 : 3, at});
+    }
+    EXPECT_EQ(hits, expected) << c.what;
+    EXPECT_EQ(view->m_effects.GetCount(), 0) << c.what;
+  }
+}
+
+TEST_F(GameViewCombatTest, ATouchSpellOnEmptyFloorDoesNothingButItsCastSound) {
+  CSpell* touch = AddSpell(host.Game(), "visg_touch", CSpell::kTargetTouch, false);
+  view->m_heading = 0;  // north: the cell in front is (10, 9)
+  EXPECT_EQ(view->CastPlayerSpell(touch, 5, 0, 0, 0, 0, -1), nullptr);
+  EXPECT_EQ(view->m_effects.GetCount(), 0);
+  EXPECT_TRUE(view->m_cellEvents.empty());
+  ASSERT_EQ(host.Sounds().size(), 1u);
+  EXPECT_EQ(host.Sounds()[0], "bsnd_spellcast0");
+  Stand(10, 9, world.rug);  // any standing object counts
+  CAttackRecord* record = view->CastPlayerSpell(touch, 5, 0, 0, 0, 0, -1);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->kind, CAttackRecord::kSpellImpact);
+  ASSERT_EQ(view->m_cellEvents.size(), 1u);
+  EXPECT_EQ(view->m_cellEvents[0].event, 16);
+  EXPECT_EQ(view->m_cellEvents[0].y, 9);
+  EXPECT_EQ(view->m_cellEvents[0].side, 2) << "the side facing the player";
+}
+
+TEST_F(GameViewCombatTest, ASplashHitsTheEightAroundAtHalfPowerThePlayerToo) {
+  CSpell* blast = AddSpell(host.Game(), "visg_blast", CSpell::kTargetTouch, true);
+  Creature(world.wolf, 12, 12);
+  Creature(world.wolf, 11, 11);   // around
+  Creature(world.wolf, 13, 13);   // around
+  Creature(world.wolf, 14, 12);   // too far
+  view->SetPlayerCell(11, 12);    // around
+  view->ApplySpellToCell(blast, 9, world.crypt, Grid(12, 12), 1, 12, 12, -1, 1, 1);
+  std::vector<std::pair<int32_t, int32_t>> cells;
+  for (const CGameView::CellEvent& e : view->m_cellEvents) {
+    EXPECT_EQ(e.event, 16);
+    cells.push_back({e.x, e.y});
+  }
+  EXPECT_EQ(cells, (std::vector<std::pair<int32_t, int32_t>>{{12, 12}, {11, 11}, {13, 13}}));
+}
+
+TEST_F(GameViewCombatTest, ASpellOnThePlayerGoesToTheirOwnCellWithoutSplash) {
+  CSpell* curse = AddSpell(host.Game(), "visg_curse", CSpell::kTargetTouch, true);
+  Creature(world.wolf, 11, 10);
+  view->m_heading = 270;
+  view->SpellHitsPlayer(curse, 7);
+  EXPECT_TRUE(view->m_cellEvents.empty()) << "no splash onto the creature beside";
+  ASSERT_NE(Only(), nullptr);
+  EXPECT_EQ(Only()->kind, CAttackRecord::kSpellImpact);
+  EXPECT_EQ(Only()->x, 10);
+  EXPECT_EQ(Only()->subX, 0x8000u + 16000) << "drawn toward the facing";
+  CSpell* plain = AddSpell(host.Game(), "visg_plain", CSpell::kTargetTouch, false, false);
+  view->SpellHitsPlayer(plain, 7);
+  EXPECT_EQ(view->m_effects.GetCount(), 1) << "no animation, no record";
+}
+
+TEST_F(GameViewCombatTest, AMonsterTouchSpellStrikesTheNextCellAndItsRayNothing) {
+  CSpell* touch = AddSpell(host.Game(), "visg_claw", CSpell::kTargetTouch, false);
+  CSpell* ray = AddSpell(host.Game(), "visg_beam", CSpell::kTargetLine, false);
+  CMonster* orc = Creature(world.orc, 14, 10);
+  CMonster* wolf = Creature(world.wolf, 13, 10);
+  (void)wolf;
+  view->CastMonsterSpell(14, 10, 3, world.crypt, orc, ray, 50);
+  EXPECT_TRUE(view->m_cellEvents.empty());
+  EXPECT_EQ(view->m_effects.GetCount(), 0);
+  view->CastMonsterSpell(14, 10, 3, world.crypt, orc, touch, 50);
+  ASSERT_EQ(view->m_cellEvents.size(), 1u);
+  EXPECT_EQ(view->m_cellEvents[0].x, 13);
+  EXPECT_EQ(view->m_cellEvents[0].mask, 4);
+  ASSERT_NE(Only(), nullptr);
+  EXPECT_EQ(Only()->x, 13);
+  EXPECT_EQ(Only()->subX, 0x8000u + 8000) << "toward the caster";
+}
+
+TEST_F(GameViewCombatTest, ThePlayerShootsWhatTheWeaponFliesFromBesideTheCentre) {
+  CItemType bowType, arrowType;
+  CItemInstance bow, arrow;
+  bow.m_type = &bowType;
+  arrow.m_type = &arrowType;
+  CPlayer& player = host->m_player;
+  struct Case {
+    uint8_t subtype;
+    CItemInstance* flies;
+    uint8_t bow, crossbow, thrown;
+    uint32_t subX;  // facing north: aside is east
+  };
+  const Case cases[] = {
+      {9, &arrow, 1, 0, 0, 0x8000u + 20384}, {10, &arrow, 1, 0, 0, 0x8000u + 20384},
+      {12, &arrow, 0, 1, 0, 0x8000u},        {8, &bow, 0, 0, 1, 0x8000u + 32767},
+      {3, nullptr, 0, 0, 0, 0x8000u},
+  };
+  view->m_heading = 0;
+  for (const Case& c : cases) {
+    bowType.m_subtype = c.subtype;
+    player.m_equipment[CPlayer::kSlotMainHand] = &bow;
+    player.m_equipment[CPlayer::kSlotAmmunition] = &arrow;
+    CAttackRecord* record = view->LaunchPlayerMissile();
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->item, c.flies) << int(c.subtype);
+    EXPECT_EQ(record->bowShot, c.bow) << int(c.subtype);
+    EXPECT_EQ(record->crossbowShot, c.crossbow) << int(c.subtype);
+    EXPECT_EQ(record->thrown, c.thrown) << int(c.subtype);
+    EXPECT_EQ(record->subX, c.subX) << int(c.subtype);
+    EXPECT_EQ(record->subY, 0x8000u);
+    EXPECT_EQ(record->direction, 0);
+    EXPECT_EQ(record->byPlayer, 1);
+    view->m_effects.Remove(record);
+    delete record;
+  }
+  player.m_equipment[CPlayer::kSlotMainHand] = nullptr;
+  player.m_equipment[CPlayer::kSlotAmmunition] = nullptr;
+}
+
+TEST_F(GameViewCombatTest, AFrontStrikeHitsTheCellTheFacingPointsAt) {
+  struct Case {
+    int32_t heading;
+    int32_t x, y, side;
+  };
+  const Case cases[] = {{0, 10, 9, 2}, {90, 9, 10, 1}, {180, 10, 11, 0}, {270, 11, 10, 3}};
+  for (const Case& c : cases) {
+    Stand(c.x, c.y, world.statue);
+    view->m_heading = c.heading;
+    view->m_cellEvents.clear();
+    view->AttackFront(0, nullptr);
+    ASSERT_FALSE(view->m_cellEvents.empty()) << c.heading;
+    EXPECT_EQ(view->m_cellEvents[0].x, c.x) << c.heading;
+    EXPECT_EQ(view->m_cellEvents[0].y, c.y) << c.heading;
+    EXPECT_EQ(view->m_cellEvents[0].side, c.side) << c.heading;
   }
 }
 

@@ -110,7 +110,12 @@ class GameViewHandsTest : public ::testing::Test {
     host.Advance(ms);
     return (view->*handler)(record);
   }
-  int32_t CastSounds() { return view->m_handSpellsReleased; }
+  int32_t CastSounds() {
+    const auto& sounds = host.Sounds();
+    return static_cast<int32_t>(std::count(sounds.begin(), sounds.end(), std::string("bsnd_spellcast0")));
+  }
+  // The swing's strike leaves its record as the attack being carried out.
+  int32_t Struck() { return view->m_attackRecord.kind == CAttackRecord::kSwing ? 1 : 0; }
 
   CScreenHost host;
   CViewWorld world;
@@ -480,7 +485,7 @@ TEST_F(GameViewHandsTest, EffectListRunsTheHands) {
     ++runs;
   }
   EXPECT_EQ(runs, 17);
-  EXPECT_EQ(view->m_handSpellsReleased, 1);
+  EXPECT_EQ(CastSounds(), 1);
 }
 
 // A magic staff in the main hand is a held focus: the spell leaves at step 9 and the
@@ -502,7 +507,7 @@ TEST_F(GameViewHandsTest, StaffCastIsHeldFocus) {
   for (int32_t call = 1; call <= 12; ++call) {
     Step(&CGameView::StepCastAnimation, record);
     pictures.push_back(host->m_viewRecord.rightPicture);
-    if (!releasedAt && view->m_handSpellsReleased) releasedAt = call;
+    if (!releasedAt && CastSounds()) releasedAt = call;
   }
   EXPECT_EQ(releasedAt, 10);
   EXPECT_EQ(pictures, (std::vector<uint16_t>{60, 61, 62, 63, 64, 65, 65, 65, 65, 60, 60, 60}));
@@ -534,7 +539,7 @@ TEST_F(GameViewHandsTest, MeleeSwingStrikesAtFrameFive) {
   for (int32_t call = 1; call <= 12 && !finishedAt; ++call) {
     if (Step(&CGameView::StepSwing, swing)) finishedAt = call;
     poses.push_back({view->m_subX - kCentre, host->m_viewRecord.rightHeightPercent,
-                     host->m_viewRecord.rightWidthPercent, view->m_swingStrikes});
+                     host->m_viewRecord.rightWidthPercent, Struck()});
     EXPECT_EQ(view->m_subY, kCentre);
     if (!finishedAt) {
       EXPECT_EQ(host->m_viewRecord.rightPicture, 72);
@@ -579,14 +584,14 @@ TEST_F(GameViewHandsTest, BowShotHoldsThenLooses) {
   EXPECT_EQ(shot->step, 2);
   Step(&CGameView::StepSwing, shot, 99);  // frame 1 is held
   EXPECT_EQ(shot->step, 2);
-  EXPECT_EQ(view->m_swingLaunches, 0);
+  EXPECT_EQ(Count(CAttackRecord::kMissile), 0);
   Step(&CGameView::StepSwing, shot, 51);
-  EXPECT_EQ(view->m_swingLaunches, 1);
+  EXPECT_EQ(Count(CAttackRecord::kMissile), 1);
   EXPECT_EQ(host->m_viewRecord.leftPicture, 0);
   EXPECT_EQ(view->m_subX, kCentre) << "a shot does not lunge";
   int32_t calls = 0;
   while (!Step(&CGameView::StepSwing, shot) && calls < 20) ++calls;
-  EXPECT_EQ(view->m_swingLaunches, 1);
+  EXPECT_EQ(Count(CAttackRecord::kMissile), 1);
   view->m_effects.DeleteAll();
 }
 
