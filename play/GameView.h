@@ -304,8 +304,10 @@ class CGameView : public CFullScreen, public CGameViewServices {
   void ShowPlayerHit(int32_t damage, int32_t direction) override;
   void ShowPoisonHit(int32_t damage) override;
   void ShowDiseaseHit(int32_t damage) override;
-  // The hands into the view record, each percentage taken as 0..100.
+  // The hands' percentages into the overlay's sources, each taken as 0..100, and back.
   void ApplyHands();
+  void ApplyHandPictures();
+  void LoadHands();
   HandPose m_weaponHand;
   HandPose m_otherHand;
   uint8_t m_otherHandShown = 0;

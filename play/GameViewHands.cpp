@@ -113,20 +113,34 @@ void PlayAt10(CGame* game, const char* name) {
 
 }  // namespace
 
+// The overlay's sources are what the hands stand at; a move starts from them.
+void CGameView::LoadHands() {
+  m_otherHand.vertical = m_overlaySources[0];
+  m_otherHand.horizontal = m_overlaySources[1];
+  m_weaponHand.vertical = m_overlaySources[2];
+  m_weaponHand.horizontal = m_overlaySources[3];
+}
+
 void CGameView::ApplyHands() {
   if (!m_view) return;
   auto percent = [](int32_t value) { return static_cast<uint16_t>(std::clamp(value, 0, kFullLevel)); };
+  m_overlaySources[0] = percent(m_otherHand.vertical);
+  m_overlaySources[1] = percent(m_otherHand.horizontal);
+  m_overlaySources[2] = percent(m_weaponHand.vertical);
+  m_overlaySources[3] = percent(m_weaponHand.horizontal);
+  UpdateOverlayScale();
+}
+
+// The pictures too, for the animations that choose them.
+void CGameView::ApplyHandPictures() {
+  if (!m_view) return;
   m_view->rightPicture = m_weaponHand.picture;
   m_view->rightPalette = m_weaponHand.palette;
   m_view->leftPicture = m_otherHand.picture;
   m_view->leftPalette = m_otherHand.palette;
   m_view->attached = m_otherHandShown;
   m_view->leftMirrored = m_handDrawOrder;
-  m_overlaySources[0] = percent(m_otherHand.vertical);
-  m_overlaySources[1] = percent(m_otherHand.horizontal);
-  m_overlaySources[2] = percent(m_weaponHand.vertical);
-  m_overlaySources[3] = percent(m_weaponHand.horizontal);
-  UpdateOverlayScale();
+  ApplyHands();
 }
 
 // Unlike IsEffectDue, a record never stepped (last tick 0) is due at once whatever the
@@ -154,6 +168,7 @@ CAttackRecord* CGameView::AddHandRecord(int32_t kind) {
 
 void CGameView::StartWalkSway() {
   ++m_inputCalls.startWalkSway;
+  LoadHands();
   ++m_swayStepCount;
   m_swayFrame = 0;
   m_swayBase[0] = std::min(m_weaponHand.horizontal, kSwayBaseCap);
@@ -270,7 +285,7 @@ int32_t CGameView::StepCastAnimation(CAttackRecord* record) {
   m_weaponHand.horizontal = m_otherHand.horizontal = kCastHorizontal;
   m_weaponHand.vertical = m_otherHand.vertical = std::min(step, kCastRaisedStep) * kCastPercentPerStep;
   m_otherHandShown = m_handDrawOrder = 0;
-  ApplyHands();
+  ApplyHandPictures();
   record->step = static_cast<int8_t>(step + (record->returning ? -1 : 1));
   return 0;
 }
@@ -347,6 +362,7 @@ int32_t CGameView::StepBounce(CAttackRecord* record) {
 void CGameView::StartHandShake(int32_t delay, int32_t side) {
   CAttackRecord* record = AddHandRecord(CAttackRecord::kHandShake);
   if (!record) return;
+  LoadHands();
   record->power = (kFullLevel - m_otherHand.horizontal) / kShakeStepsToEdge;
   record->amount = (kFullLevel - m_otherHand.vertical) / kShakeStepsToEdge;
   record->lastTick = GetTickCountMs() + static_cast<uint32_t>(4 * std::max(delay, 0));
@@ -357,6 +373,7 @@ void CGameView::StartHandShake(int32_t delay, int32_t side) {
 int32_t CGameView::StepHandShake(CAttackRecord* record) {
   if (!IsStepDue(record, kStepMs)) return 0;
   const int32_t step = record->step;
+  LoadHands();
   if (step >= kShakeOutFirst && step <= kShakeOutLast) {
     m_otherHand.horizontal += record->power;
     m_otherHand.vertical += record->amount;
@@ -465,6 +482,7 @@ int32_t CGameView::StepSwing(CAttackRecord* record) {
   // Frame 1 was drawn: it stays up longer before frame 2.
   const bool holding = shot && record->mainRunning && !record->returning && record->step == 2;
   if (!IsStepDue(record, holding ? kBowHoldMs : kStepMs)) return 0;
+  LoadHands();
   const bool plain = !record->hitAtFrame3 && !shot && !record->thrown;
   const CFirstPersonAnimation* animation = record->mainAnimation;
   const int32_t frames = FrameCount(animation);
@@ -535,6 +553,6 @@ int32_t CGameView::StepSwing(CAttackRecord* record) {
   } else if (record->offHandState == 2) {
     PoseSwingOtherHand(record, record->returning != 0);
   }
-  ApplyHands();
+  ApplyHandPictures();
   return !record->mainRunning && record->offHandState == 0 ? 1 : 0;
 }

@@ -279,8 +279,8 @@ TEST_F(GameViewHandsTest, BounceFollowsTheFacing) {
 // A shield block: from 60 % out by 10 a step to 100, held, back by 5 a step to 65; the
 // vertical from 80 by 5 and back by 2 (halves truncated).
 TEST_F(GameViewHandsTest, HandShakeOutHoldAndBack) {
-  view->m_otherHand.horizontal = 60;
-  view->m_otherHand.vertical = 80;
+  view->m_overlaySources[1] = 60;
+  view->m_overlaySources[0] = 80;
   view->StartHandShake(5, 1);
   CAttackRecord* record = Last();
   EXPECT_EQ(record->kind, CAttackRecord::kHandShake);
@@ -310,10 +310,9 @@ TEST_F(GameViewHandsTest, HandShakeOutHoldAndBack) {
 // Two successive steps sway the hands in opposite directions, each hand against the
 // other; the first frame moves the weapon hand by 1 %.
 TEST_F(GameViewHandsTest, WalkSwayAlternatesBySteps) {
-  view->m_weaponHand.horizontal = 99;  // remembered as 95
-  view->m_weaponHand.vertical = 60;
-  view->m_otherHand.horizontal = 40;
-  view->m_otherHand.vertical = 70;
+  // Other vertical and horizontal, weapon vertical and horizontal (remembered as 95).
+  const uint16_t start[4] = {70, 40, 60, 99};
+  std::copy(std::begin(start), std::end(start), view->m_overlaySources);
   const int32_t h[] = {1, 2, 3, 3, 4, 4, 5, 5};
   const int32_t v[] = {1, 2, 3, 4, 4, 3, 2, 1};
   // Signs of the weapon hand's horizontal and vertical sway for steps 1 to 5.
@@ -328,18 +327,15 @@ TEST_F(GameViewHandsTest, WalkSwayAlternatesBySteps) {
       EXPECT_EQ(view->m_otherHand.horizontal, 40 - signs[step][0] * h[f]);
       EXPECT_EQ(view->m_otherHand.vertical, 70 - signs[step][1] * v[f]);
     }
-    // The remembered pose is where the last step began.
-    view->m_weaponHand.horizontal = 95;
-    view->m_weaponHand.vertical = 60;
-    view->m_otherHand.horizontal = 40;
-    view->m_otherHand.vertical = 70;
+    // Each step starts where the hands stand: back at the start here.
+    std::copy(std::begin(start), std::end(start), view->m_overlaySources);
   }
   EXPECT_EQ(host->m_viewRecord.rightWidthPercent, 100);
 }
 
 // A step with more movement ticks than the sway tables hold keeps the last frame.
 TEST_F(GameViewHandsTest, WalkSwayPastTheTablesKeepsTheLastFrame) {
-  view->m_weaponHand.horizontal = 50;
+  view->m_overlaySources[3] = 50;
   view->StartWalkSway();
   for (int32_t f = 0; f < 12; ++f) view->StepWalkSway();
   EXPECT_EQ(view->m_weaponHand.horizontal, 55);
