@@ -107,10 +107,6 @@ bool IsSubtype(const CItemInstance* item, uint8_t category, uint8_t subtype) {
   return item && item->m_type && item->m_type->m_category == category && item->m_type->m_subtype == subtype;
 }
 
-void PlayAt10(CGame* game, const char* name) {
-  if (game && name && *name) game->m_soundCatalogue.PlaySound(name, kSoundVolume);
-}
-
 }  // namespace
 
 // The overlay's sources are what the hands stand at; a move starts from them.
@@ -219,7 +215,7 @@ void CGameView::StartItemCast(CItemInstance* item) {
   CSpell* spell = named ? m_game->m_spellList.FindSpell(named->m_targetName) : nullptr;
   if (!spell) return;
   const bool paralyzed = player.IsParalyzed() != 0;
-  if (spell->m_targetKind != 1 && paralyzed) {
+  if (spell->m_targetKind != CSpell::kTargetSelf && paralyzed) {
     StartBounce(GetFacing());
     return;
   }
@@ -258,7 +254,9 @@ int32_t CGameView::StepCastAnimation(CAttackRecord* record) {
   if (!IsStepDue(record, kStepMs)) return 0;
   CSpell* spell = record->spell;
   const bool held = record->castFromItem2 != 0;
-  if (!record->returning && record->step == 0 && spell) PlayAt10(m_game, spell->m_castSound);
+  if (!record->returning && record->step == 0 && spell && spell->m_castSound && *spell->m_castSound && m_game) {
+    m_game->m_soundCatalogue.PlaySound(spell->m_castSound, kSoundVolume);
+  }
   if (!record->returning && record->step > kCastRelease + (held ? kCastLeadHeld : kCastLead)) {
     record->returning = 1;
     if (spell) CastPlayerSpell(spell, record->power, 0, 0, 0, 0, 0);
@@ -296,7 +294,7 @@ void CGameView::StartSelfSpellVisual(CSpell* spell) {
   if (!spell || !m_game) return;
   CAnimation* animation = m_game->m_animationList.FindAnimation(spell->m_hitAnimation);
   if (!animation) {
-    PlayAt10(m_game, spell->m_hitSound);
+    PlaySpellSound(spell, kSoundVolume);
     return;
   }
   CAttackRecord* record = AddHandRecord(CAttackRecord::kSelfSpell);
@@ -308,7 +306,7 @@ void CGameView::StartSelfSpellVisual(CSpell* spell) {
 
 int32_t CGameView::StepSelfSpellVisual(CAttackRecord* record) {
   if (!IsStepDue(record, kSelfSpellStepMs)) return 0;
-  if (record->step == 0 && record->spell) PlayAt10(m_game, record->spell->m_hitSound);
+  if (record->step == 0 && record->spell) PlaySpellSound(record->spell, kSoundVolume);
   const int32_t frames = record->spellAnimation ? record->spellAnimation->m_texts.GetCount() : 0;
   if (record->step >= frames) return 1;
   record->step = static_cast<int8_t>(record->step + 1);
