@@ -316,6 +316,59 @@ class CGameView : public CFullScreen, public CGameViewServices {
 
  public:
 
+  // First-person hands (GameViewHands.cpp).
+  // One hand as the view shows it: percentages of the picture, 0..100 when drawn.
+  struct HandPose {
+    uint16_t picture = 0;  // 0: none
+    uint16_t palette = 0;
+    int32_t horizontal = 0;
+    int32_t vertical = 0;
+  };
+  static constexpr int32_t kSwayFrames = 8;
+  static constexpr int32_t kSwayBaseCap = 95;
+  static constexpr int32_t kSideNone = 255;  // a hit that comes from no side
+  // StartWalkSway and StepWalkSway, declared with the input's calls, are built here.
+  // The effect handlers: 1 when the record is finished.
+  int32_t StepSwing(CAttackRecord* record);
+  int32_t StepCastAnimation(CAttackRecord* record);
+  int32_t StepSelfSpellVisual(CAttackRecord* record);
+  int32_t StepBounce(CAttackRecord* record);
+  int32_t StepHandShake(CAttackRecord* record);
+  int32_t StepHitMarker(CAttackRecord* record);  // done at its first step
+  void StartSpellCast(CSpell* spell);
+  void StartItemCast(CItemInstance* item);
+  void StartSelfSpellVisual(CSpell* spell);
+  void StartHandShake(int32_t delay, int32_t side);
+  void StartBounce(int32_t direction);
+  void ShowPlayerHit(int32_t damage, int32_t direction) override;
+  void ShowPoisonHit(int32_t damage) override;
+  void ShowDiseaseHit(int32_t damage) override;
+  // The hands' percentages into the overlay's sources, each taken as 0..100, and back.
+  void ApplyHands();
+  void ApplyHandPictures();
+  void LoadHands();
+  HandPose m_weaponHand;
+  HandPose m_otherHand;
+  uint8_t m_otherHandShown = 0;
+  uint8_t m_handDrawOrder = 0;
+  uint16_t m_thirdHandPicture = 0;
+  int32_t m_swayStepCount = 0;
+  int32_t m_swayFrame = 0;
+  int32_t m_swayBase[4] = {};  // weapon horizontal, weapon vertical, other horizontal, other vertical
+
+ private:
+  // The record's turn when its step time has passed (the last tick is stamped then);
+  // false while it waits for a start in the future.
+  bool IsStepDue(CAttackRecord* record, uint32_t periodMs);
+  CAttackRecord* AddHandRecord(int32_t kind);
+  void AddHitMarker(int32_t damage, int32_t side);
+  void PoseSwingWeapon(CAttackRecord* record, bool rising);
+  void PoseSwingOtherHand(CAttackRecord* record, bool lowering);
+  void ShowBowHand(const CAttackRecord* record);
+  void PoseCastHands(CAttackRecord* record, CItemInstance* held);
+
+ public:
+
   // Clock, weather, time passing and the saved-game record (GameViewClock.cpp, GameViewState.cpp).
   // The clock in game minutes; days count from 1.
   uint32_t GetTime() override;

@@ -337,8 +337,7 @@ void CGameView::RunEffects() {
   }
 }
 
-// 1 when the record's handler reports it finished. The hand animations' kinds join
-// this table with their handlers; until then they stay in the list.
+// 1 when the record's handler reports it finished.
 int32_t CGameView::StepEffect(CAttackRecord* record) {
   using Step = int32_t (CGameView::*)(CAttackRecord*);
   struct KindStep {
@@ -346,9 +345,15 @@ int32_t CGameView::StepEffect(CAttackRecord* record) {
     Step step;
   };
   static constexpr KindStep kSteps[] = {
+      {CAttackRecord::kSwing, &CGameView::StepSwing},
       {CAttackRecord::kMissile, &CGameView::StepMissile},
+      {CAttackRecord::kCastAnimation, &CGameView::StepCastAnimation},
+      {CAttackRecord::kSelfSpell, &CGameView::StepSelfSpellVisual},
       {CAttackRecord::kSpellImpact, &CGameView::StepSpellImpact},
       {CAttackRecord::kSpellProjectile, &CGameView::StepSpellProjectile},
+      {CAttackRecord::kHitMarker, &CGameView::StepHitMarker},
+      {CAttackRecord::kBounce, &CGameView::StepBounce},
+      {CAttackRecord::kHandShake, &CGameView::StepHandShake},
   };
   for (const KindStep& entry : kSteps) {
     if (entry.kind == record->kind) return (this->*entry.step)(record);

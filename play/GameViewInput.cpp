@@ -614,8 +614,6 @@ bool CGameView::HasMonsterActions() {
 }
 void CGameView::OpenCellBag() { ++m_inputCalls.openCellBag; }
 void CGameView::UpdateHudPanels() { ++m_inputCalls.updateHudPanels; }
-void CGameView::StartWalkSway() { ++m_inputCalls.startWalkSway; }
-void CGameView::StepWalkSway() { ++m_inputCalls.stepWalkSway; }
 void CGameView::Attack() { ++m_inputCalls.attack; }
 void CGameView::OpenMagicBook() { ++m_inputCalls.magicBook; }
 void CGameView::OpenPotions() { ++m_inputCalls.potions; }
