@@ -357,9 +357,6 @@ class CGameView : public CFullScreen, public CGameViewServices {
   int32_t m_swayBase[4] = {};  // weapon horizontal, weapon vertical, other horizontal, other vertical
 
  private:
-  // The record's turn when its step time has passed (the last tick is stamped then);
-  // false while it waits for a start in the future.
-  bool IsStepDue(CAttackRecord* record, uint32_t periodMs);
   CAttackRecord* AddHandRecord(int32_t kind);
   void AddHitMarker(int32_t damage, int32_t side);
   void PoseSwingWeapon(CAttackRecord* record, bool rising);

@@ -181,10 +181,14 @@ bool CGameView::FindSpellTarget(int32_t x, int32_t y, int32_t direction, int32_t
 
 // Whether a timed record is due for its next step: never while its last tick lies ahead
 // (a delayed start), else once the step time has passed. A due record takes the tick.
+// A record never stepped (last tick 0) is due at once, whatever the tick count: read as
+// a signed difference, now - 0 would hold it back for ever once the count passes 2^31.
 bool CGameView::IsEffectDue(CAttackRecord* record, uint32_t stepMs) {
   const uint32_t now = GetTickCountMs();
-  const uint32_t elapsed = now - record->lastTick;
-  if (static_cast<int32_t>(elapsed) < 0 || elapsed < stepMs) return false;
+  if (record->lastTick != 0) {
+    const uint32_t elapsed = now - record->lastTick;
+    if (static_cast<int32_t>(elapsed) < 0 || elapsed < stepMs) return false;
+  }
   record->lastTick = now;
   return true;
 }

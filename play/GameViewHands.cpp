@@ -141,15 +141,6 @@ void CGameView::ApplyHandPictures() {
 
 // Unlike IsEffectDue, a record never stepped (last tick 0) is due at once whatever the
 // clock reads: a clock past 2^31 ms would otherwise hold it back for good.
-bool CGameView::IsStepDue(CAttackRecord* record, uint32_t periodMs) {
-  const uint32_t now = GetTickCountMs();
-  if (record->lastTick != 0) {
-    if (static_cast<int32_t>(now - record->lastTick) < 0) return false;
-    if (now - record->lastTick < periodMs) return false;
-  }
-  record->lastTick = now;
-  return true;
-}
 
 CAttackRecord* CGameView::AddHandRecord(int32_t kind) {
   CAttackRecord* record = new (std::nothrow) CAttackRecord;
@@ -251,7 +242,7 @@ void CGameView::PoseCastHands(CAttackRecord* record, CItemInstance* held) {
 }
 
 int32_t CGameView::StepCastAnimation(CAttackRecord* record) {
-  if (!IsStepDue(record, kStepMs)) return 0;
+  if (!IsEffectDue(record, kStepMs)) return 0;
   CSpell* spell = record->spell;
   const bool held = record->castFromItem2 != 0;
   if (!record->returning && record->step == 0 && spell && spell->m_castSound && *spell->m_castSound && m_game) {
@@ -305,7 +296,7 @@ void CGameView::StartSelfSpellVisual(CSpell* spell) {
 }
 
 int32_t CGameView::StepSelfSpellVisual(CAttackRecord* record) {
-  if (!IsStepDue(record, kSelfSpellStepMs)) return 0;
+  if (!IsEffectDue(record, kSelfSpellStepMs)) return 0;
   if (record->step == 0 && record->spell) PlaySpellSound(record->spell, kSoundVolume);
   const int32_t frames = record->spellAnimation ? record->spellAnimation->m_texts.GetCount() : 0;
   if (record->step >= frames) return 1;
@@ -342,7 +333,7 @@ void CGameView::StartBounce(int32_t direction) {
 }
 
 int32_t CGameView::StepBounce(CAttackRecord* record) {
-  if (!IsStepDue(record, kStepMs)) return 0;
+  if (!IsEffectDue(record, kStepMs)) return 0;
   const int32_t direction = record->direction & 3;
   if (record->step >= kBounceSteps || record->step < 0) {
     m_subX = m_subY = kCentre;
@@ -369,7 +360,7 @@ void CGameView::StartHandShake(int32_t delay, int32_t side) {
 }
 
 int32_t CGameView::StepHandShake(CAttackRecord* record) {
-  if (!IsStepDue(record, kStepMs)) return 0;
+  if (!IsEffectDue(record, kStepMs)) return 0;
   const int32_t step = record->step;
   LoadHands();
   if (step >= kShakeOutFirst && step <= kShakeOutLast) {
@@ -479,7 +470,7 @@ int32_t CGameView::StepSwing(CAttackRecord* record) {
   const bool shot = record->bowShot || record->crossbowShot;
   // Frame 1 was drawn: it stays up longer before frame 2.
   const bool holding = shot && record->mainRunning && !record->returning && record->step == 2;
-  if (!IsStepDue(record, holding ? kBowHoldMs : kStepMs)) return 0;
+  if (!IsEffectDue(record, holding ? kBowHoldMs : kStepMs)) return 0;
   LoadHands();
   const bool plain = !record->hitAtFrame3 && !shot && !record->thrown;
   const CFirstPersonAnimation* animation = record->mainAnimation;
