@@ -25,6 +25,7 @@
 #include "ui/dialogs/SpellBookDialog.h"
 
 class CAnimation;
+class CEffect;
 class CFirstPersonAnimation;
 class CItemInstance;
 class CMap;
@@ -337,6 +338,8 @@ class CGameView : public CFullScreen, public CGameViewServices {
   int32_t StepHitMarker(CAttackRecord* record);  // done at its first step
   void StartSpellCast(CSpell* spell);
   void StartItemCast(CItemInstance* item);
+  // The spell an item casts and the effect that names it; null for none.
+  CSpell* FindItemSpell(const CItemInstance* item, const CEffect** named = nullptr);
   void StartSelfSpellVisual(CSpell* spell);
   void StartHandShake(int32_t delay, int32_t side);
   void StartBounce(int32_t direction);
@@ -604,7 +607,7 @@ class CGameView : public CFullScreen, public CGameViewServices {
   void OpenRestQuestion();
   void OpenMapDialog();
   void FireRememberedTrap();
-  void CastChosen();
+  void CastSelected();
   void DrinkChosenPotion();
   void TravelAnswered();  // the travel question's Yes
   void TravelRefused();   // any other answer: the step back asked with the travel
@@ -681,6 +684,8 @@ class CGameView : public CFullScreen, public CGameViewServices {
   void QueueRestQuestion(const char* text);
   void QueueScene(const char* name) override;
   void QueueShipTravel(const char* name, const char* text) override;
+  // Mark, recall, town portal, recharge and enchant wait for an idle view.
+  void QueueSpellAction(int32_t type, int32_t value) override;
   void OpenMessageBox(CTextBox* box, int32_t buttons, const char* sound);
   void OpenChoiceList(CTextList* list);
   void AskTravelQuestion(const char* name, const char* text, int32_t kind, int32_t stepBack);

@@ -282,6 +282,13 @@ void CGameView::QueueJail(const char* jailName) {
 
 void CGameView::QueueStepBack() { Enqueue(NewAction(kActionStepBack)); }
 
+void CGameView::QueueSpellAction(int32_t type, int32_t value) {
+  CDeferredAction* action = NewAction(type);
+  if (!action) return;
+  action->value = static_cast<uint16_t>(value);
+  Enqueue(action);
+}
+
 void CGameView::QueueMessage(const char* text, int32_t buttons, const char* sound) {
   CDeferredAction* action = NewAction(kActionMessage);
   if (!action) return;

@@ -192,19 +192,29 @@ void CGameView::StartSpellCast(CSpell* spell) {
   PoseCastHands(record, IsSubtype(weapon, kItemWeapon, kSubtypeMagicStaff) ? weapon : nullptr);
 }
 
-void CGameView::StartItemCast(CItemInstance* item) {
-  if (!item || !item->m_type || !m_game) return;
-  CPlayer& player = m_game->m_player;
+// Scrolls and wands cast the spell of their type, blank scrolls and empty wands the one
+// written into the instance.
+CSpell* CGameView::FindItemSpell(const CItemInstance* item, const CEffect** named) {
+  if (named) *named = nullptr;
+  if (!item || !item->m_type || !m_game) return nullptr;
   const uint8_t subtype = item->m_type->m_subtype;
   const CEffectList* effects = nullptr;
   if (subtype == kSubtypeScroll || subtype == kSubtypeWand) effects = item->m_type->m_effects;
   if (subtype == kSubtypeBlankScroll || subtype == kSubtypeEmptyWand) effects = item->m_effects;
-  const CEffect* named = nullptr;
-  for (int32_t i = 0; effects && i < effects->GetCount() && !named; ++i) {
-    if (effects->GetAt(i)->m_kind == kEffectKindSpell) named = effects->GetAt(i);
+  const CEffect* first = nullptr;
+  for (int32_t i = 0; effects && i < effects->GetCount() && !first; ++i) {
+    if (effects->GetAt(i)->m_kind == kEffectKindSpell) first = effects->GetAt(i);
   }
-  CSpell* spell = named ? m_game->m_spellList.FindSpell(named->m_targetName) : nullptr;
+  if (named) *named = first;
+  return first ? m_game->m_spellList.FindSpell(first->m_targetName) : nullptr;
+}
+
+void CGameView::StartItemCast(CItemInstance* item) {
+  const CEffect* named = nullptr;
+  CSpell* spell = FindItemSpell(item, &named);
   if (!spell) return;
+  CPlayer& player = m_game->m_player;
+  const uint8_t subtype = item->m_type->m_subtype;
   const bool paralyzed = player.IsParalyzed() != 0;
   if (spell->m_targetKind != CSpell::kTargetSelf && paralyzed) {
     StartBounce(GetFacing());

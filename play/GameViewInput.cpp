@@ -11,6 +11,7 @@
 #include "world/Map.h"
 #include "world/MapObject.h"
 #include "world/SoundCatalogue.h"
+#include "world/SpellList.h"
 #include "world/World.h"
 
 namespace {
@@ -63,6 +64,9 @@ bool IsDoorLike(const CMapObject* object) {
 bool Inside(int32_t px, int32_t py, int32_t x, int32_t y, int32_t w, int32_t h) {
   return px >= x && py >= y && px < x + w && py < y + h;
 }
+// Map flag: no strikes here.
+constexpr uint16_t kMapFlagNoAttack = 0x04;
+
 bool IsDirection(int32_t d) { return d >= 0 && d < CGameView::kDirectionCount; }
 int32_t WrapDegrees(int32_t degrees) { return ((degrees % 360) + 360) % 360; }
 
@@ -287,7 +291,7 @@ int32_t CGameView::OnCommand(int32_t id) {
       m_mode = kModeWalking;
       m_subDialog = nullptr;
       if (rule->kind == CommandRule::kTrapFires) FireRememberedTrap();
-      if (rule->kind == CommandRule::kCast) CastChosen();
+      if (rule->kind == CommandRule::kCast) CastSelected();
       if (rule->kind == CommandRule::kDrink) DrinkChosenPotion();
       break;
     case CommandRule::kMap:
@@ -614,13 +618,54 @@ bool CGameView::HasMonsterActions() {
 }
 void CGameView::OpenCellBag() { ++m_inputCalls.openCellBag; }
 void CGameView::UpdateHudPanels() { ++m_inputCalls.updateHudPanels; }
-void CGameView::Attack() { ++m_inputCalls.attack; }
+// The player's actions: a strike or a cast, each a minute of game time.
+void CGameView::Attack() {
+  ++m_inputCalls.attack;
+  if (!m_game || IsBusy()) return;
+  if (m_currentMap && (m_currentMap->m_flags & kMapFlagNoAttack)) {
+    QueueMessage("Attack is forbidden on this map.", CMessageBox::kOk, nullptr);
+    return;
+  }
+  AttackFront(0, nullptr);
+  PassMinute();
+}
+
+void CGameView::CastSelected() {
+  ++m_inputCalls.castChosen;
+  if (!m_game) return;
+  CPlayer& player = m_game->m_player;
+  CSpell* spell = nullptr;
+  CItemInstance* item = nullptr;
+  if (m_spellBookDialog.IsSpellTab()) {
+    spell = m_spellBookDialog.GetSelectedSpell();
+  } else {
+    item = m_spellBookDialog.GetSelectedItem();
+    spell = FindItemSpell(item);
+  }
+  if (!spell) return;
+  if (spell->m_targetKind != CSpell::kTargetSelf && player.IsParalyzed()) {
+    QueueMessage("You can cast spells only on yourself when you're paralyzed.", CMessageBox::kOk, nullptr);
+    return;
+  }
+  if (item) {
+    StartItemCast(item);
+  } else {
+    const int32_t cost = spell->GetCost(m_game);
+    if (player.m_mana < cost) {
+      QueueMessage("You don't have enough mana.", CMessageBox::kOk, nullptr);
+      return;
+    }
+    player.ChangeMana(-cost, 0, 0);
+    player.CountSkillUse(spell->GetSchoolSkill(m_game));
+    StartSpellCast(spell);
+  }
+  PassMinute();
+}
 void CGameView::OpenMagicBook() { ++m_inputCalls.magicBook; }
 void CGameView::OpenPotions() { ++m_inputCalls.potions; }
 void CGameView::OpenRestQuestion() { ++m_inputCalls.restQuestion; }
 void CGameView::OpenMapDialog() { ++m_inputCalls.mapDialog; }
 void CGameView::FireRememberedTrap() { ++m_inputCalls.fireTrap; }
-void CGameView::CastChosen() { ++m_inputCalls.castChosen; }
 void CGameView::DrinkChosenPotion() { ++m_inputCalls.drinkPotion; }
 void CGameView::TravelAnswered() { ++m_inputCalls.travelAnswered; }
 void CGameView::TravelRefused() { ++m_inputCalls.travelRefused; }

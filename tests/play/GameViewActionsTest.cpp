@@ -105,6 +105,22 @@ TEST_F(GameViewActionsTest, QueuedTurnsAndStepsBackRunTheirMoves) {
   EXPECT_EQ(view.m_actionQueue.GetCount(), 0);
 }
 
+// The spells' teleport and item magic wait in the queue with their value (a 16-bit one),
+// a repeat too; each is taken off the queue in its turn.
+TEST_F(GameViewActionsTest, SpellActionsQueueWithTheirValue) {
+  CGameViewServices& services = view;
+  const int32_t queued[][2] = {{14, 0}, {15, 0}, {16, 0}, {17, 0}, {18, 35}, {18, 0x12345}, {14, 0}};
+  for (const auto& q : queued) services.QueueSpellAction(q[0], q[1]);
+  EXPECT_EQ(QueuedTypes(), (std::vector<int32_t>{14, 15, 16, 17, 18, 18, 14}));
+  const uint16_t values[] = {0, 0, 0, 0, 35, 0x2345, 0};
+  for (int32_t i = 0; i < view.m_actionQueue.GetCount(); ++i) {
+    EXPECT_EQ(view.m_actionQueue.GetAt(i)->value, values[i]) << i;
+  }
+  view.RunNextAction(0);
+  EXPECT_EQ(QueuedTypes(), (std::vector<int32_t>{15, 16, 17, 18, 18, 14}));
+  view.m_actionQueue.DeleteAll();
+}
+
 TEST_F(GameViewActionsTest, TransitionKindsComeFromTheirNamesInAnyCase) {
   struct Case {
     const char* name;

@@ -11,6 +11,7 @@
 #include "game/Game.h"
 #include "game/PlacedObject.h"
 #include "play/GameView.h"
+#include "world/SpellList.h"
 #include "support/MapWorld.h"
 #include "support/ScreenHost.h"
 #include "support/ViewWorld.h"
@@ -442,6 +443,36 @@ TEST_F(GameViewTimeTest, ThePartsFourCases) {
   EXPECT_EQ(m_view->m_clock, 11u * 60);
   // 21:00 to 22:00 turns day into night.
   EXPECT_EQ(Run(21 * 60, [&] { m_view->PassHours(1); }), (Calls{1, 1, 0, false, true}));
+}
+
+// The attack and the cast pass their minute as a step does, hours, weather and the new
+// day alike; a cast of a self spell with the mana for it.
+TEST_F(GameViewTimeTest, AnAttackAndACastPassTheStepsMinute) {
+  auto* heal = new CSpell;
+  heal->SetName("visg_heal");
+  heal->m_targetKind = CSpell::kTargetSelf;
+  m_host->m_spellList.Add(heal);
+  m_view->m_spellBookDialog.Attach(m_host.Game());
+  m_view->m_spellBookDialog.m_list.AddItem("visg_heal", "visg_heal", 0);
+  m_view->m_spellBookDialog.m_list.m_selected = 0;
+  struct Case {
+    const char* what;
+    void (CGameView::*pass)();
+  };
+  const Case cases[] = {
+      {"a step's minute", &CGameView::PassMinute},
+      {"an attack", &CGameView::Attack},
+      {"a cast", &CGameView::CastSelected},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    m_view->m_effects.DeleteAll();
+    CGameView* view = m_view;
+    EXPECT_EQ(Run(1439, [view, &c] { (view->*c.pass)(); }), (Calls{1, 0, 0, true, false}));
+    EXPECT_EQ(m_view->m_clock, 1440u);
+    EXPECT_EQ(m_view->m_rainPause, 999);
+  }
+  m_view->m_effects.DeleteAll();
 }
 
 TEST_F(GameViewTimeTest, HourEventsByTheHour) {

@@ -11,6 +11,7 @@
 #include "play/GameView.h"
 #include "support/ScreenHost.h"
 #include "support/ViewWorld.h"
+#include "support/MessageLines.h"
 #include "world/Map.h"
 #include "world/MapObject.h"
 #include "world/MapObjectKinds.h"
@@ -721,3 +722,49 @@ TEST_F(GameViewCombatTest, TheShieldRecordIsFoundByItsSide) {
 }
 
 }  // namespace
+
+// The attack action strikes the cell in front and passes a minute; on a map that forbids
+// it, or while the view is busy, neither happens.
+TEST_F(GameViewCombatTest, AnAttackStrikesInFrontAndPassesAMinute) {
+  Stand(10, 9, world.statue);
+  view->m_heading = 0;
+  struct Case {
+    const char* what;
+    uint16_t mapFlags;
+    bool moving;
+    bool struck;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"a plain map", 0, false, true, false},
+      {"no magic, no rest", 0x02 | 0x10, false, true, false},
+      {"attack forbidden", 0x04, false, false, true},
+      {"busy", 0, true, false, false},
+  };
+  const uint16_t flags = world.crypt->m_flags;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    world.crypt->m_flags = static_cast<uint16_t>(flags | c.mapFlags);
+    view->m_moving = c.moving;
+    view->m_cellEvents.clear();
+    view->m_actionQueue.DeleteAll();
+    view->m_clock = 600;
+    view->Attack();
+    if (c.struck) {
+      EXPECT_EQ(Events(view), (std::vector<int32_t>{8, 3, 1, 8, 3, 0}));
+      EXPECT_EQ(view->m_cellEvents[0].side, 2);
+    } else {
+      EXPECT_TRUE(view->m_cellEvents.empty());
+    }
+    EXPECT_EQ(view->m_clock, c.struck ? 601u : 600u);
+    ASSERT_EQ(view->m_actionQueue.GetCount(), c.refused ? 1 : 0);
+    if (c.refused) {
+      const CTextBox* box = view->m_actionQueue.GetAt(0)->textBox;
+      ASSERT_NE(box, nullptr);
+      EXPECT_EQ(MessageLines(*box), "Attack is forbidden on this map.");
+    }
+  }
+  world.crypt->m_flags = flags;
+  view->m_moving = false;
+  view->m_actionQueue.DeleteAll();
+}

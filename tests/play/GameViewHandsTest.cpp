@@ -17,6 +17,7 @@
 #include "world/Effect.h"
 #include "world/ItemDatabase.h"
 #include "world/SpellList.h"
+#include "support/MessageLines.h"
 
 namespace {
 
@@ -592,3 +593,75 @@ TEST_F(GameViewHandsTest, BowShotHoldsThenLooses) {
 }
 
 }  // namespace
+
+// The player's cast from the spell book: a spell of the spells tab costs its mana and
+// trains its school, an item of the item tab costs nothing; each passes a minute. A
+// refusal queues its message and changes nothing.
+TEST_F(GameViewHandsTest, CastingTheBooksSelection) {
+  AddCastAnimations();
+  CSpell* heal = AddSpell("visg_heal", 1);
+  CSpell* touch = AddSpell("visg_touch", 2);
+  heal->m_school = touch->m_school = 2;
+  heal->m_costBase = touch->m_costBase = 7;
+  host->m_spellList.m_schoolSkills[2] = 14;
+  CItemInstance* wand = AddMagicItem("visg_wand", 4, "visg_touch", 5);
+  view->m_spellBookDialog.Attach(host.Game());
+  const std::string wandKey = std::to_string(host->m_player.m_inventory.GetCount() - 1);
+  struct Case {
+    const char* what;
+    int32_t tab;
+    const char* key;  // null: nothing selected
+    uint16_t mana;
+    int32_t paralysis;
+    const char* message;  // null: the cast starts
+    int32_t manaLeft;
+  };
+  const Case cases[] = {
+      {"a spell", 1, "visg_heal", 10, 0, nullptr, 3},
+      {"the mana exactly", 1, "visg_touch", 7, 0, nullptr, 0},
+      {"too little mana", 1, "visg_heal", 6, 0, "You don't have enough mana.", 6},
+      {"paralyzed, on oneself", 1, "visg_heal", 10, 1, nullptr, 3},
+      {"paralyzed, at another", 1, "visg_touch", 10, 1, "You can cast spells only on yourself when you're paralyzed.",
+       10},
+      {"nothing selected", 1, nullptr, 10, 0, "", 10},
+      {"a wand", CSpellBookDialog::kItemTab, wandKey.c_str(), 10, 0, nullptr, 10},
+      {"a paralyzed wand", CSpellBookDialog::kItemTab, wandKey.c_str(), 10, 1,
+       "You can cast spells only on yourself when you're paralyzed.", 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    view->m_effects.DeleteAll();
+    view->m_actionQueue.DeleteAll();
+    view->m_clock = 600;
+    CPlayer& player = host->m_player;
+    player.m_mana = c.mana;
+    player.m_paralysisStatus = c.paralysis;
+    player.m_skillUses[14] = 0;
+    view->m_spellBookDialog.m_tab = c.tab;
+    view->m_spellBookDialog.m_list.Clear();
+    if (c.key) {
+      view->m_spellBookDialog.m_list.AddItem(c.key, c.key, 0);
+      view->m_spellBookDialog.m_list.m_selected = 0;
+    }
+    view->CastSelected();
+    const bool cast = c.message == nullptr;
+    EXPECT_EQ(player.m_mana, c.manaLeft);
+    EXPECT_EQ(view->m_clock, cast ? 601u : 600u);
+    EXPECT_EQ(player.m_skillUses[14], cast && c.tab == 1 ? 1 : 0);
+    ASSERT_EQ(view->m_effects.GetCount(), cast ? 1 : 0);
+    if (cast) {
+      EXPECT_EQ(Last()->kind, CAttackRecord::kCastAnimation);
+      EXPECT_EQ(Last()->item, c.tab == 1 ? nullptr : wand);
+    }
+    const bool queued = c.message && c.message[0];
+    ASSERT_EQ(view->m_actionQueue.GetCount(), queued ? 1 : 0);
+    if (queued) {
+      const CTextBox* box = view->m_actionQueue.GetAt(0)->textBox;
+      ASSERT_NE(box, nullptr);
+      EXPECT_EQ(MessageLines(*box), c.message);
+    }
+  }
+  host->m_player.m_paralysisStatus = 0;
+  view->m_effects.DeleteAll();
+  view->m_actionQueue.DeleteAll();
+}
