@@ -338,6 +338,8 @@ class CGameView : public CFullScreen, public CGameViewServices {
   int32_t StepHitMarker(CAttackRecord* record);  // done at its first step
   void StartSpellCast(CSpell* spell);
   void StartItemCast(CItemInstance* item);
+  // The picture id of an animation frame; 0 for none.
+  uint16_t FramePictureId(const CFirstPersonAnimation* animation, int32_t frame);
   // The spell an item casts and the effect that names it; null for none.
   CSpell* FindItemSpell(const CItemInstance* item, const CEffect** named = nullptr);
   void StartSelfSpellVisual(CSpell* spell);
@@ -809,6 +811,9 @@ class CGameView : public CFullScreen, public CGameViewServices {
   CAttackRecord* LaunchPlayerMissile();
   // The strike on the cell in front, from the side facing the player.
   void AttackFront(int32_t missPercent, CAttackRecord* record);
+  // A missile's picture in its cell's effect values, or none there.
+  void ShowMissile(const CAttackRecord* record);
+  void ClearCellEffect(int32_t x, int32_t y);
   // The player's facing as a direction, 0 north to 3 west.
   int32_t GetFacing() const;
   void PlaySpellSound(CSpell* spell, int32_t volume);

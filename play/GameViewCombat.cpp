@@ -1,5 +1,7 @@
 #include "play/GameView.h"
 
+#include <algorithm>
+
 #include "core/Clock.h"
 #include "core/Str.h"
 #include "game/Game.h"
@@ -7,6 +9,7 @@
 #include "game/PlacedObject.h"
 #include "game/Player.h"
 #include "game/ScriptRunner.h"
+#include "media/Picture.h"
 #include "world/AnimationList.h"
 #include "world/ItemDatabase.h"
 #include "world/SpellList.h"
@@ -69,6 +72,8 @@ constexpr RangedWeapon kRangedWeapons[] = {
 
 constexpr uint32_t kImpactStepMs = 100;
 constexpr int32_t kCastVolume = 10;
+// A flying missile's size in its cell's effect values.
+constexpr uint16_t kMissileSize = 4000;
 // A ray's impacts follow one another, each this much sooner than the one before.
 constexpr int32_t kRayFirstDelayMs = 500;
 constexpr int32_t kRayDelayStepMs = 60;
@@ -264,6 +269,7 @@ int32_t CGameView::StepMissile(CAttackRecord* record) {
   if (!IsEffectDue(record, kMissileStepMs)) return 0;
   CMapCell* cell = GetCell(record->x, record->y);
   if (!cell) return 1;
+  ClearCellEffect(record->x, record->y);
   if (record->arrived) {
     if (record->byPlayer) {
       AttackCell(record->x, record->y, PlayerMissileMissPercent(), record);
@@ -276,23 +282,46 @@ int32_t CGameView::StepMissile(CAttackRecord* record) {
   }
   bool edge = false;
   if (!AdvanceMissile(record, &edge)) return 1;
-  if (edge) return 0;
-  cell = GetCell(record->x, record->y);
-  int32_t side = -1;
-  const bool stops = IsMissileStop(cell, record->x, record->y, record->direction, &side, 0);
-  if (record->byPlayer) {
-    if (stops) {
-      record->arrived = 1;
-      if (!record->crossbowShot) {
-        const int32_t aside = (record->direction + 3) & 3;
-        record->subX = static_cast<uint32_t>(static_cast<int32_t>(record->subX) + kArrivalDrift * m_moveDX[aside]);
-        record->subY = static_cast<uint32_t>(static_cast<int32_t>(record->subY) + kArrivalDrift * m_moveDY[aside]);
+  const bool atPlayer = record->x == m_cellX && record->y == m_cellY;
+  if (!edge) {
+    cell = GetCell(record->x, record->y);
+    int32_t side = -1;
+    const bool stops = IsMissileStop(cell, record->x, record->y, record->direction, &side, 0);
+    if (record->byPlayer) {
+      if (stops) {
+        record->arrived = 1;
+        if (!record->crossbowShot) {
+          const int32_t aside = (record->direction + 3) & 3;
+          record->subX = static_cast<uint32_t>(static_cast<int32_t>(record->subX) + kArrivalDrift * m_moveDX[aside]);
+          record->subY = static_cast<uint32_t>(static_cast<int32_t>(record->subY) + kArrivalDrift * m_moveDY[aside]);
+        }
       }
+    } else if (stops || atPlayer) {
+      record->arrived = 1;
     }
-  } else if (stops || (record->x == m_cellX && record->y == m_cellY)) {
-    record->arrived = 1;
   }
+  // A monster's missile in the player's cell is not drawn over the camera.
+  if (record->byPlayer || !atPlayer) ShowMissile(record);
   return 0;
+}
+
+void CGameView::ClearCellEffect(int32_t x, int32_t y) {
+  RenderCellRecord* out = GetCellRecord(x, y);
+  if (!out) return;
+  out->spritePicture = out->spritePalette = out->spriteX = out->spriteZ = out->spriteHeight = 0;
+}
+
+void CGameView::ShowMissile(const CAttackRecord* record) {
+  RenderCellRecord* out = GetCellRecord(record->x, record->y);
+  if (!out) return;
+  // Bows and crossbows show the shot's own frame, the rest their first.
+  const bool shot = record->byPlayer && (record->bowShot || record->crossbowShot);
+  out->spritePicture = FramePictureId(record->mainAnimation, shot ? 1 : 0);
+  out->spritePalette = record->palette ? record->palette->m_paletteId : 0;
+  // The far edge, 65536, does not fit the record's 16 bits and is written as -1.
+  out->spriteX = static_cast<uint16_t>(std::min<uint32_t>(record->subX, 0xFFFF));
+  out->spriteZ = static_cast<uint16_t>(std::min<uint32_t>(record->subY, 0xFFFF));
+  out->spriteHeight = kMissileSize;
 }
 
 // On a surface map night costs 50 of every 100 and rain a twentieth of its strength.

@@ -109,6 +109,10 @@ bool IsSubtype(const CItemInstance* item, uint8_t category, uint8_t subtype) {
 
 }  // namespace
 
+uint16_t CGameView::FramePictureId(const CFirstPersonAnimation* animation, int32_t frame) {
+  return FramePicture(m_game, animation, frame);
+}
+
 // The overlay's sources are what the hands stand at; a move starts from them.
 void CGameView::LoadHands() {
   m_otherHand.vertical = m_overlaySources[0];

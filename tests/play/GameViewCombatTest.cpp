@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "game/Game.h"
 #include "game/PlacedObject.h"
@@ -9,7 +10,9 @@
 #include "world/MapMonster.h"
 #include "world/MonsterCatalogue.h"
 #include "play/GameView.h"
+#include "media/Picture.h"
 #include "support/ScreenHost.h"
+#include "support/UiPictures.h"
 #include "support/ViewWorld.h"
 #include "support/MessageLines.h"
 #include "world/Map.h"
@@ -62,6 +65,16 @@ class GameViewCombatTest : public ::testing::Test {
   void Tick() {
     host.Clock().Advance(50);
     view->RunEffects();
+  }
+  // A missile of the player in the effect list at a grid cell.
+  CAttackRecord* PlayerMissile(uint16_t x, uint16_t y) {
+    auto* record = new CAttackRecord;
+    record->kind = CAttackRecord::kMissile;
+    record->byPlayer = 1;
+    record->x = x;
+    record->y = y;
+    view->m_effects.Add(record);
+    return record;
   }
   CAttackRecord* Only() { return view->m_effects.GetCount() == 1 ? view->m_effects.GetAt(0) : nullptr; }
   // A creature of the crypt standing alone in a grid cell.
@@ -336,13 +349,7 @@ TEST_F(GameViewCombatTest, AMonsterMissileHitsTheCreatureInItsWay) {
 }
 
 TEST_F(GameViewCombatTest, ThePlayerMissileLosesToNightAndRainOnTheSurfaceOnly) {
-  CAttackRecord* record = new CAttackRecord;
-  record->kind = CAttackRecord::kMissile;
-  record->byPlayer = 1;
-  record->arrived = 1;
-  record->x = 12;
-  record->y = 10;
-  view->m_effects.Add(record);
+  PlayerMissile(12, 10)->arrived = 1;
   view->m_rain = 600;
   Tick();
   EXPECT_EQ(view->m_attackCellCalls, 1);
@@ -767,4 +774,69 @@ TEST_F(GameViewCombatTest, AnAttackStrikesInFrontAndPassesAMinute) {
   world.crypt->m_flags = flags;
   view->m_moving = false;
   view->m_actionQueue.DeleteAll();
+}
+
+// A flying missile shows in the effect values of its cell's record, each step in the cell
+// it is in: the animation's first picture (a bow or crossbow shot its second), the
+// palette, the position (the far edge 65536 as 0xFFFF) and the size 4000; the cell it left
+// is cleared, and a monster's missile in the player's cell shows nowhere.
+TEST_F(GameViewCombatTest, AFlyingMissileShowsInItsCellsRecord) {
+  auto* animation = new CFirstPersonAnimation;
+  animation->SetName("visg_arrowfp");
+  const uint16_t ids[] = {71, 72};
+  for (int32_t i = 0; i < 2; ++i) {
+    const std::string frame = "visg_arrowfp" + std::to_string(i);
+    animation->m_frames.Add(DuplicateText(frame.c_str()));
+    AddStorePicture(host.Game(), frame.c_str(), 8, 8, 0x1234)->m_pictureId = ids[i];
+  }
+  host->m_itemDatabase.m_animations.Add(animation);
+  CPalette palette;
+  palette.m_paletteId = 13;
+  CMonster* orc = Creature(world.orc, 17, 17);
+  ASSERT_NE(orc, nullptr);
+  view->SetPlayerCell(14, 17);
+  RenderCellRecord* start = view->GetCellRecord(17, 17);
+  ASSERT_NE(start, nullptr);
+  start->spritePicture = 99;
+  // West, toward the player three cells away.
+  view->LaunchMonsterMissile(17, 17, kWest, world.crypt, orc, nullptr, nullptr);
+  CAttackRecord* record = Only();
+  ASSERT_NE(record, nullptr);
+  record->mainAnimation = animation;
+  record->palette = &palette;
+  struct Shown {
+    uint16_t picture, palette, x, z, size;
+    bool operator==(const Shown&) const = default;
+  };
+  auto shown = [&](int32_t x, int32_t y) {
+    const RenderCellRecord* r = view->GetCellRecord(x, y);
+    return Shown{r->spritePicture, r->spritePalette, r->spriteX, r->spriteZ, r->spriteHeight};
+  };
+  const Shown none = {0, 0, 0, 0, 0};
+  Tick();  // onto the far edge of (16, 17)
+  EXPECT_EQ(shown(17, 17), none);
+  EXPECT_EQ(shown(16, 17), (Shown{71, 13, 0xFFFF, 0x8000, 4000}));
+  Tick();  // its centre
+  EXPECT_EQ(shown(16, 17), (Shown{71, 13, 0x8000, 0x8000, 4000}));
+  Tick();
+  Tick();
+  EXPECT_EQ(shown(16, 17), none);
+  EXPECT_EQ(shown(15, 17), (Shown{71, 13, 0x8000, 0x8000, 4000}));
+  Tick();  // onto the player's cell: arrives, shown nowhere
+  Tick();
+  EXPECT_EQ(shown(15, 17), none);
+  EXPECT_EQ(shown(14, 17), none);
+  view->m_effects.DeleteAll();
+
+  // The player's bow shot shows its second picture.
+  view->SetPlayerCell(10, 10);
+  view->m_heading = 0;
+  CAttackRecord* arrow = PlayerMissile(10, 10);
+  arrow->bowShot = 1;
+  arrow->subX = arrow->subY = 0x8000;
+  arrow->direction = kNorth;
+  arrow->mainAnimation = animation;
+  Tick();
+  EXPECT_EQ(shown(10, 9), (Shown{72, 0, 0x8000, 0xFFFF, 4000}));
+  view->m_effects.DeleteAll();
 }
