@@ -813,6 +813,8 @@ class CGameView : public CFullScreen, public CGameViewServices {
   void AttackFront(int32_t missPercent, CAttackRecord* record);
   // A missile's picture in its cell's effect values, or none there.
   void ShowMissile(const CAttackRecord* record);
+  // A spell impact or projectile shows its animation's frame in its cell.
+  void ShowSpellFrame(const CAttackRecord* record);
   void ClearCellEffect(int32_t x, int32_t y);
   // The player's facing as a direction, 0 north to 3 west.
   int32_t GetFacing() const;

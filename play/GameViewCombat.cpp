@@ -324,6 +324,20 @@ void CGameView::ShowMissile(const CAttackRecord* record) {
   out->spriteHeight = kMissileSize;
 }
 
+void CGameView::ShowSpellFrame(const CAttackRecord* record) {
+  RenderCellRecord* out = GetCellRecord(record->x, record->y);
+  const CAnimation* animation = record->spellAnimation;
+  if (!out || !animation || !m_game) return;
+  const int32_t frame = record->step;
+  const CPicture* picture =
+      frame >= 0 && frame < animation->m_texts.GetCount() ? m_game->m_pictureStore.FindPicture(animation->m_texts.GetAt(frame)) : nullptr;
+  out->spritePicture = picture ? picture->m_pictureId : 0;
+  out->spritePalette = record->palette ? record->palette->m_paletteId : 0;
+  out->spriteX = static_cast<uint16_t>(std::min<uint32_t>(record->subX, 0xFFFF));
+  out->spriteZ = static_cast<uint16_t>(std::min<uint32_t>(record->subY, 0xFFFF));
+  out->spriteHeight = kMissileSize;
+}
+
 // On a surface map night costs 50 of every 100 and rain a twentieth of its strength.
 int32_t CGameView::PlayerMissileMissPercent() {
   if (!m_surface) return 0;
@@ -725,13 +739,18 @@ int32_t CGameView::StepSpellImpact(CAttackRecord* record) {
     ApplySpellAt(record->spell, record->power, record->direction, ax, ay, record->byPlayer, 1);
   }
   const int32_t frames = record->spellAnimation ? record->spellAnimation->m_texts.GetCount() : 0;
-  if (record->step >= frames) return 1;
+  if (record->step >= frames) {
+    ClearCellEffect(record->x, record->y);
+    return 1;
+  }
+  ShowSpellFrame(record);
   ++record->step;
   return 0;
 }
 
 int32_t CGameView::StepSpellProjectile(CAttackRecord* record) {
   if (!IsEffectDue(record, kMissileStepMs)) return 0;
+  ClearCellEffect(record->x, record->y);
   if (record->arrived) return 1;
   bool edge = false;
   if (!AdvanceMissile(record, &edge)) return 1;
@@ -739,6 +758,8 @@ int32_t CGameView::StepSpellProjectile(CAttackRecord* record) {
     const int32_t frames = record->spellAnimation->m_texts.GetCount();
     record->step = static_cast<int8_t>(frames > 0 ? (record->step + 1) % frames : 0);
   }
+  // As a missile: a monster's projectile in the player's cell is shown nowhere.
+  if (record->byPlayer || record->x != m_cellX || record->y != m_cellY) ShowSpellFrame(record);
   if (edge) return 0;
   CMapCell* cell = GetCell(record->x, record->y);
   int32_t side = -1;

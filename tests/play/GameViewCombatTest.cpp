@@ -697,7 +697,18 @@ TEST_F(GameViewCombatTest, AProjectileSpellBurstsAtTheFirstStop) {
   CAttackRecord* projectile = view->CastPlayerSpell(bolt, 5, 0, 0, 0, 0, -1);
   ASSERT_NE(projectile, nullptr);
   EXPECT_EQ(projectile->kind, CAttackRecord::kSpellProjectile);
-  for (int32_t i = 0; i < 6; ++i) Tick();
+  // Flying, it shows its frame in the cell it is in, and nothing in the one it left.
+  AddStorePicture(host.Game(), "visg_spark0", 8, 8, 0x1234)->m_pictureId = 55;
+  Tick();
+  Tick();
+  Tick();
+  const RenderCellRecord* in = view->GetCellRecord(projectile->x, projectile->y);
+  ASSERT_NE(in, nullptr);
+  EXPECT_EQ(projectile->x, 12);
+  EXPECT_EQ(in->spritePicture, 55);
+  EXPECT_EQ(in->spriteHeight, 4000);
+  EXPECT_EQ(view->GetCellRecord(11, projectile->y)->spritePicture, 0);
+  for (int32_t i = 3; i < 6; ++i) Tick();
   ASSERT_EQ(view->m_cellEvents.size(), 1u) << "the impact hits at once";
   EXPECT_EQ(view->m_cellEvents[0].x, 13);
   EXPECT_EQ(view->m_cellEvents[0].mask, 4);
