@@ -11,6 +11,7 @@
 #include "game/ScriptRunner.h"
 #include "media/Display.h"
 #include "play/GameView.h"
+#include "play/GameViewObjects.h"
 #include "ui/MessageBox.h"
 #include "ui/TextBox.h"
 #include "ui/TextList.h"
@@ -571,8 +572,10 @@ void CGameView::TeleportToLocation(const char* name, int32_t kind) {
   m_footstepDelay = 0;
   // The arrive event itself goes with the cell events.
   const CMapCell* cell = GetCell(m_cellX, m_cellY);
-  const CPlacedObject* instance = cell && cell->m_layer3Object ? FindCellInstance(m_cellX, m_cellY, cell->m_layer3InstanceId) : nullptr;
-  if (instance && (instance->m_flags & CPlacedObject::kFlagActive)) UpdateShelter();
+  if (cell && cell->m_layer3Object &&
+      view_objects::IsInstanceActive(FindCellInstance(m_cellX, m_cellY, cell->m_layer3InstanceId))) {
+    UpdateShelter();
+  }
 }
 
 void CGameView::TeleportToPosition(CWorld* world, CMap* map, int32_t x, int32_t y, int32_t direction, int32_t kind) {

@@ -10,6 +10,7 @@
 #include "game/Player.h"
 #include "game/ScriptRunner.h"
 #include "media/Picture.h"
+#include "play/GameViewObjects.h"
 #include "world/AnimationList.h"
 #include "world/ItemDatabase.h"
 #include "world/SpellList.h"
@@ -17,6 +18,8 @@
 #include "world/MapMonster.h"
 #include "world/MapObject.h"
 #include "world/MonsterCatalogue.h"
+
+using namespace view_objects;
 
 namespace {
 
@@ -41,7 +44,6 @@ constexpr KindStop kKindStops[] = {
     {38, StopRule::kAnyObjectOrBlocking}, {19, StopRule::kAlways},            {25, StopRule::kAlways},
     {32, StopRule::kAlways},           {33, StopRule::kAlways},             {35, StopRule::kUnlessOpen},
 };
-constexpr uint8_t kKindWall = 5;
 
 // A cell is 65536 units across; a missile moves half a cell a step.
 constexpr int32_t kCellUnits = 65536;

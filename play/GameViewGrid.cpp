@@ -6,29 +6,22 @@
 #include "game/Inventory.h"
 #include "game/PlacedObject.h"
 #include "play/GameView.h"
+#include "play/GameViewObjects.h"
 #include "world/ItemDatabase.h"
 #include "world/Map.h"
 #include "world/MapObject.h"
 #include "world/MonsterCatalogue.h"
 #include "world/World.h"
 
-namespace {
+using namespace view_objects;
 
-// Map-object kinds the grid rules look at.
-constexpr uint8_t kKindTextureAnim = 3;
-constexpr uint8_t kKindTextureDecor = 4;
-constexpr uint8_t kKindWall = 5;
-constexpr uint8_t kKindShelf = 17;
+namespace {
 
 constexpr int32_t kNeighbourCellCount = 8;
 // Serials index render-record pools of 256 entries; a higher one is stored as 0, which
 // draws nothing.
 constexpr uint16_t kSerialLimit = 256;
 
-bool IsKind(const CMapObject* object, uint8_t kind) { return object && object->m_kind == kind; }
-
-// Absent or active: the instance does not hide what stands on the cell.
-bool IsShown(const CPlacedObject* instance) { return !instance || (instance->m_flags & CPlacedObject::kFlagActive); }
 
 // The next serial of a counter; the counter stops past the pools' range.
 uint16_t TakeSerial(uint16_t* counter) {

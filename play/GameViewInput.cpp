@@ -6,6 +6,7 @@
 #include "game/Player.h"
 #include "game/ScriptRunner.h"
 #include "play/GameView.h"
+#include "play/GameViewObjects.h"
 #include "ui/MessageBox.h"
 #include "ui/dialogs/ChoiceDialog.h"
 #include "world/Map.h"
@@ -14,17 +15,9 @@
 #include "world/SpellList.h"
 #include "world/World.h"
 
-namespace {
+using namespace view_objects;
 
-// Map-object kinds a step looks at.
-constexpr uint8_t kKindTextureAnim = 3;
-constexpr uint8_t kKindTextureDecor = 4;
-constexpr uint8_t kKindWall = 5;
-constexpr uint8_t kKindHole = 15;
-constexpr uint8_t kKindDoor = 20;
-constexpr uint8_t kKindHighDoor = 22;
-constexpr uint8_t kKindWeb = 35;
-constexpr uint8_t kKindTrap = 42;
+namespace {
 
 // A trap still springing (phase bits 12 to 15) holds the player.
 constexpr uint16_t kTrapPhaseBits = 0xF000;
@@ -56,8 +49,6 @@ constexpr int32_t kTurnStep = 15;
 constexpr int32_t kAnswerOk = CMessageBox::kOk;
 constexpr int32_t kAnswerYes = CMessageBox::kYes;
 
-bool IsKind(const CMapObject* object, uint8_t kind) { return object && object->m_kind == kind; }
-bool IsShown(const CPlacedObject* instance) { return !instance || (instance->m_flags & CPlacedObject::kFlagActive); }
 bool IsDoorLike(const CMapObject* object) {
   return IsKind(object, kKindDoor) || IsKind(object, kKindHighDoor) || IsKind(object, kKindWeb);
 }

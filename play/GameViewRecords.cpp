@@ -11,6 +11,7 @@
 #include "media/Renderer.h"
 #include "media/TextRenderer.h"
 #include "play/GameView.h"
+#include "play/GameViewObjects.h"
 #include "world/ItemDatabase.h"
 #include "world/Map.h"
 #include "world/MapMonster.h"
@@ -19,16 +20,9 @@
 #include "world/SkyList.h"
 #include "world/World.h"
 
-namespace {
+using namespace view_objects;
 
-// Map-object kinds the records look at.
-constexpr uint8_t kKindTexture = 1;
-constexpr uint8_t kKindTextureAnim = 3;
-constexpr uint8_t kKindWall = 5;
-constexpr uint8_t kKindShelf = 17;
-constexpr uint8_t kKindDoor = 20;
-constexpr uint8_t kKindHighDoor = 22;
-constexpr uint8_t kKindAnimatedBlock = 41;
+namespace {
 
 // Cell flag: items lie on the cell.
 constexpr uint8_t kCellItems = 0x80;
@@ -125,12 +119,6 @@ constexpr int32_t kCreatureRadius = 7;
 constexpr int32_t kDoorRadius = 6;
 constexpr uint32_t kLightShare = 5;  // a light source spreads a fifth of its light
 
-bool IsKind(const CMapObject* object, uint8_t kind) { return object && object->m_kind == kind; }
-bool IsInstanceActive(const CPlacedObject* instance) {
-  return instance && (instance->m_flags & CPlacedObject::kFlagActive);
-}
-// Absent or active: the instance does not hide what stands on the cell.
-bool IsShown(const CPlacedObject* instance) { return !instance || IsInstanceActive(instance); }
 uint16_t PaletteId(const CPalette* palette) { return palette ? palette->m_paletteId : 0; }
 uint16_t FirstPicture(const CMapObject* object) { return object ? object->GetFrameId(0) : 0; }
 
