@@ -812,6 +812,8 @@ class CGameView : public CFullScreen, public CGameViewServices {
   // The strike on the cell in front, from the side facing the player.
   void AttackFront(int32_t missPercent, CAttackRecord* record);
   // A missile's picture in its cell's effect values, or none there.
+  // The record's picture in its cell, at its sub-position.
+  void ShowCellEffect(const CAttackRecord* record, uint16_t pictureId);
   void ShowMissile(const CAttackRecord* record);
   // A spell impact or projectile shows its animation's frame in its cell.
   void ShowSpellFrame(const CAttackRecord* record);

@@ -313,12 +313,10 @@ void CGameView::ClearCellEffect(int32_t x, int32_t y) {
   out->spritePicture = out->spritePalette = out->spriteX = out->spriteZ = out->spriteHeight = 0;
 }
 
-void CGameView::ShowMissile(const CAttackRecord* record) {
+void CGameView::ShowCellEffect(const CAttackRecord* record, uint16_t pictureId) {
   RenderCellRecord* out = GetCellRecord(record->x, record->y);
   if (!out) return;
-  // Bows and crossbows show the shot's own frame, the rest their first.
-  const bool shot = record->byPlayer && (record->bowShot || record->crossbowShot);
-  out->spritePicture = FramePictureId(record->mainAnimation, shot ? 1 : 0);
+  out->spritePicture = pictureId;
   out->spritePalette = record->palette ? record->palette->m_paletteId : 0;
   // The far edge, 65536, does not fit the record's 16 bits and is written as -1.
   out->spriteX = static_cast<uint16_t>(std::min<uint32_t>(record->subX, 0xFFFF));
@@ -326,18 +324,19 @@ void CGameView::ShowMissile(const CAttackRecord* record) {
   out->spriteHeight = kMissileSize;
 }
 
+void CGameView::ShowMissile(const CAttackRecord* record) {
+  // Bows and crossbows show the shot's own frame, the rest their first.
+  const bool shot = record->byPlayer && (record->bowShot || record->crossbowShot);
+  ShowCellEffect(record, FramePictureId(record->mainAnimation, shot ? 1 : 0));
+}
+
 void CGameView::ShowSpellFrame(const CAttackRecord* record) {
-  RenderCellRecord* out = GetCellRecord(record->x, record->y);
   const CAnimation* animation = record->spellAnimation;
-  if (!out || !animation || !m_game) return;
+  if (!animation || !m_game) return;
   const int32_t frame = record->step;
   const CPicture* picture =
       frame >= 0 && frame < animation->m_texts.GetCount() ? m_game->m_pictureStore.FindPicture(animation->m_texts.GetAt(frame)) : nullptr;
-  out->spritePicture = picture ? picture->m_pictureId : 0;
-  out->spritePalette = record->palette ? record->palette->m_paletteId : 0;
-  out->spriteX = static_cast<uint16_t>(std::min<uint32_t>(record->subX, 0xFFFF));
-  out->spriteZ = static_cast<uint16_t>(std::min<uint32_t>(record->subY, 0xFFFF));
-  out->spriteHeight = kMissileSize;
+  ShowCellEffect(record, picture ? picture->m_pictureId : 0);
 }
 
 // On a surface map night costs 50 of every 100 and rain a twentieth of its strength.
