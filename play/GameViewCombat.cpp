@@ -47,7 +47,6 @@ constexpr KindStop kKindStops[] = {
 
 // A cell is 65536 units across; a missile moves half a cell a step.
 constexpr int32_t kCellUnits = 65536;
-constexpr int32_t kCellCentre = kCellUnits / 2;
 constexpr int32_t kMissileStride = kCellUnits / 2;
 constexpr uint16_t kMissileRange = 8;  // cells crossed before it falls
 constexpr uint32_t kMissileStepMs = 50;

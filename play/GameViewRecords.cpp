@@ -96,7 +96,6 @@ constexpr Placement kPairs[2][2] = {
     {{{20480, 65000, 45056, 535}, {65000, 45056, 535, 20480}}, {{45056, 64000, 20480, 1535}, {64000, 20480, 1535, 45056}}},
     {{{14480, 65000, 51056, 535}, {65000, 51056, 535, 14480}}, {{51056, 64000, 14480, 1535}, {64000, 14480, 1535, 51056}}},
 };
-constexpr uint16_t kCellCentre = 0x8000;
 
 // The rain's two parameter sets: direction, lengths and speeds, whole units.
 struct RainSet {
@@ -227,8 +226,10 @@ void CGameView::AllocateBuffers() {
   if (!r.itemSets) r.itemSets = new (std::nothrow) uint16_t[kSerialPoolSize * kGroundItemSetSize]();
   if (!r.creatures) r.creatures = new (std::nothrow) RenderCreatureEntry[kSerialPoolSize]();
   if (!r.creatureRecords) r.creatureRecords = new (std::nothrow) RenderCreatureRecord[kSerialPoolSize]();
-  bool pools = AllocatePool(&r.floors, kFloorPoolSize) & AllocatePool(&r.objects, kObjectPoolSize) &
-               AllocatePool(&r.sides, kSidePoolSize);
+  // Every pool is asked for, whether or not one before it failed.
+  bool pools = AllocatePool(&r.floors, kFloorPoolSize);
+  pools = AllocatePool(&r.objects, kObjectPoolSize) && pools;
+  pools = AllocatePool(&r.sides, kSidePoolSize) && pools;
   // A view short of any buffer shows nothing rather than part of a scene.
   if (!r.cells || !r.uppers || !r.itemSets || !r.creatures || !r.creatureRecords || !pools) {
     FreeBuffers();

@@ -21,7 +21,6 @@ constexpr uint8_t kNeverOffered = 0x10;
 constexpr uint8_t kScroll = 1;
 constexpr uint8_t kSpellbook = 2;
 constexpr uint8_t kBlankScroll = 3;
-constexpr uint8_t kWand = 4;
 constexpr uint8_t kEmptyWand = 5;
 constexpr int32_t kHealSchool = 1;
 constexpr int32_t kUndeadSchool = 5;
