@@ -34,6 +34,7 @@ class CPalette;
 class CPicture;
 class CSpell;
 class CScreen;
+class CSound;
 class CWorld;
 
 // The records of the view's lists; each gets its fields with the rules that queue it.
@@ -129,7 +130,63 @@ struct CAttackRecord {
   CMonster* caster = nullptr;
   CMap* map = nullptr;  // the map of the caster's cell
 };
-struct CAmbientSound {};    // one sound of the surroundings
+// One looping sound of the surroundings.
+struct CAmbientSound {
+  int32_t channel = -1;  // the sound manager's channel
+  int32_t volume = 0;    // 1..5
+  CSound* sound = nullptr;
+};
+// One pending move or attack of a monster, carried out by the view's monster timer.
+struct CMonsterAction {
+  static constexpr uint8_t kAttackInReach = 1;
+  static constexpr uint8_t kAttack = 2;
+  static constexpr uint8_t kMove = 3;
+  static constexpr uint8_t kFinished = 4;
+  static constexpr uint8_t kAttackUnderWay = 5;
+  static constexpr uint8_t kMove6 = 6;
+  static constexpr uint8_t kMove7 = 7;
+  static constexpr uint8_t kAttack8 = 8;
+
+  CMonster* monster = nullptr;
+  CMap* map = nullptr;
+  int8_t startX = 0;  // where the action began
+  int8_t startY = 0;
+  int8_t targetX = 0;  // where a move goes
+  int8_t targetY = 0;
+  int8_t x = 0;  // the monster's cell while it moves
+  int8_t y = 0;
+  uint8_t side = 0;  // from the player: 0 north, 1 east, 2 south, 3 west
+  uint8_t kind = 0;
+  uint8_t flag = 0;  // read by the monster type's spell attack
+  int32_t distanceLeft = 0;  // 1/65536 of a cell
+  int16_t stepX = 0;
+  int16_t stepY = 0;
+};
+// One wandering city person of the view's grid.
+struct CWalker {
+  static constexpr uint8_t kDecide = 0;
+  static constexpr uint8_t kWalk = 1;
+  static constexpr uint8_t kPause = 2;
+  static constexpr uint8_t kTurn = 3;
+  static constexpr uint8_t kNoTurn = 255;
+
+  CMonster* monster = nullptr;
+  int32_t unused = 0;
+  int32_t counter = 0;  // distance left walking, time left pausing
+  int16_t stepX = 0;    // 1/65536 of a cell a tick
+  int16_t stepY = 0;
+  int8_t previousX = 0;
+  int8_t previousY = 0;
+  int8_t targetX = 0;
+  int8_t targetY = 0;
+  int8_t x = 0;
+  int8_t y = 0;
+  uint8_t unusedByte = 0;
+  uint8_t state = kDecide;
+  uint8_t facing = 0;  // 0 north, 1 west, 2 south, 3 east
+  uint8_t turnTo = kNoTurn;
+  uint8_t turnTicks = 0;
+};
 
 // The first-person game view (screen code 1): the 3-D scene of the current map, the
 // HUD and the open sub-dialog; it owns the player's position and heading, the game
@@ -604,19 +661,19 @@ class CGameView : public CFullScreen, public CGameViewServices {
   void StepWalkSway();
   void RebuildPlayerCell(int32_t x, int32_t y);
   void Attack();
-  void OpenMagicBook();
+  void OpenSpellBook();
   void OpenPotions();
-  void OpenRestQuestion();
+  void TryRest();
   void OpenMapDialog();
-  void FireRememberedTrap();
+  void TriggerPendingTrap();
   void CastSelected();
-  void DrinkChosenPotion();
+  void DrinkSelected();
   void TravelAnswered();  // the travel question's Yes
   void TravelRefused();   // any other answer: the step back asked with the travel
   void OpenTrapped();
   void DisarmTrap();
-  void PickLock();
-  void OpenRestingDialog();
+  void OpenLockpicking();
+  void OpenRestDialog();
   void DoSteal();
   void FaceThePlayer();
   struct InputCalls {
@@ -658,6 +715,30 @@ class CGameView : public CFullScreen, public CGameViewServices {
  public:
 
   // Deferred actions, messages, transitions and travel (GameViewActions.cpp).
+  enum ActionType : int32_t {
+    kActionTravel = 1,
+    kActionTravelQuestion,
+    kActionTurn,
+    kActionSetPosition,
+    kActionTransition,
+    kActionJail,
+    kActionStepBack,
+    kActionMessage,
+    kActionChoiceList,
+    kActionTalk,
+    kActionTrapQuestion,
+    kActionRestQuestion,
+    kActionNothing,
+    kActionMark,
+    kActionRecall,
+    kActionTownPortal,
+    kActionRecharge,
+    kActionEnchant,
+    kActionStealQuestion,
+    kActionCreatureStatus,
+    kActionScene,
+    kActionShipTravel,
+  };
   static constexpr int32_t kActionTypeCount = 22;
   static constexpr int32_t kFadeSteps = 5;
   void RunNextAction(int32_t newest);
@@ -741,6 +822,14 @@ class CGameView : public CFullScreen, public CGameViewServices {
   void RunRestQuestion(CDeferredAction* action);
   void RunScene(CDeferredAction* action);
   void RunShipTravel(CDeferredAction* action);
+  // The runners of the types the cell events, spells and walkers carry out.
+  void RunTalk(CDeferredAction* action);
+  void RunMark(CDeferredAction* action);
+  void RunRecall(CDeferredAction* action);
+  void RunTownPortal(CDeferredAction* action);
+  void RunRecharge(CDeferredAction* action);
+  void RunEnchant(CDeferredAction* action);
+  void RunCreatureStatus(CDeferredAction* action);
   // Null when memory runs out.
   CDeferredAction* NewAction(int32_t type, const char* name = nullptr, int32_t kind = 0);
   void Enqueue(CDeferredAction* action);
@@ -842,6 +931,69 @@ class CGameView : public CFullScreen, public CGameViewServices {
   };
   std::vector<CellEvent> m_cellEvents;
   int32_t m_cellEventAnswer = 0;
+
+  // ---- Monster actions and fights; teleport magic and creature status (GameViewMonsters.cpp) ----
+  void TickMonsterActions();
+  // 1 when the move is over.
+  int32_t StepMonsterMove(CMonsterAction* record);
+  bool CanMonsterEnter(CMonsterAction* record, int32_t x, int32_t y, int32_t newX, int32_t newY);
+  bool MoveMonsterToCell(CMonsterAction* record, int32_t x, int32_t y, int32_t dx, int32_t dy);
+  CMonsterAction* FindMonsterAction(CMonster* monster);
+  void RemoveMonsterAction(CMonsterAction* record);
+  void ClearMonsterActions();
+  void UpdateFightTimer();
+  // AreCreaturesBusy and HasMonsterActions are declared with the input.
+  void QueueCreatureAction(int32_t type, CMap* map, CMonster* monster, int32_t value);
+  void OpenMark();
+  void OpenRecall();
+  void CastTownPortal();
+  bool TryTownPortal(int32_t mapX, int32_t mapY);
+  void OpenEnchant(int32_t value);
+  void OpenRecharge();
+  void ShowCreatureStatus(CMap* map, CMonster* monster, int32_t value);
+  TPointerList<CMonsterAction> m_monsterActions{4};
+  int32_t m_attackCooldown = 0;
+  int32_t m_actionsFinished = 0;  // never set: stays 0
+
+  // ---- Walkers and stealing (GameViewWalkers.cpp) ----
+  void TickWalkers();
+  void ChooseWalkerAction(CWalker* walker);
+  void PlanWalkerAction(CWalker* walker);
+  void MoveWalker(CWalker* walker);
+  bool MoveCreatureToCell(CWalker* walker, int32_t x, int32_t y, int32_t dx, int32_t dy);
+  void SetWalkerTurn(CWalker* walker);
+  void FaceThePlayer(CMonster* monster);
+  bool IsCellTaken(int32_t x, int32_t y);
+  CWalker* FindWalker(CMonster* monster);
+  void RemoveWalker(CWalker* walker);
+  void RemoveNpcCreatures(int32_t clearLists);
+  void QueueStealQuestion(CMap* map, CMonster* monster, CPlacedObject* instance);
+  void AskSteal(CDeferredAction* action);
+  TPointerList<CWalker> m_walkers{4};
+  CMap* m_stealMap = nullptr;
+  CPlacedObject* m_stealInstance = nullptr;
+  CMonster* m_stealMonster = nullptr;
+
+  // ---- Music and ambient sound; the timers (GameViewSound.cpp, GameViewTimers.cpp) ----
+  // UpdateAmbience is declared above.
+  void StartAmbientSound(const char* name, int32_t x, int32_t y);
+  CAmbientSound* StartUpperAmbientSound(const char* name, int32_t x, int32_t y);
+  CAmbientSound* FindAmbientSound(CSound* sound, int32_t volume);
+  void UpdateRainSound();
+  void StopRainSound();
+
+  // ---- Cell events, HUD target panels and traps (GameViewEvents.cpp) ----
+  // The cell in front in the direction (-1: the facing); false without one.
+  bool GetFrontCell(int32_t direction, CMapCell** cell, int32_t* x, int32_t* y, int32_t* side, CMap** map);
+  void DrawHudPanels();
+  void MeasurePanelText(int32_t panel);
+  void TriggerTrap(CPlacedObject* instance, CMapObject* type, CMapCell* cell, int32_t kind);
+
+  // ---- Player actions, containers and talking (GameViewPlayerActions.cpp) ----
+  void ShowItemGroup(CMap* map, CInventory* inventory, CMapCell* cell);
+  void TalkToNpc(const char* npcName);
+  void OpenConversation(CMap* map, CNpc* npc, CPlacedObject* object);
+  void PrepareCreatureTalk(CMonster* creature);
 
   // The members in the engine's order.
   // The renderer's view record; the game context holds it, as the display lays it out.

@@ -37,23 +37,6 @@ constexpr int32_t kSoundVolume = 10;
 constexpr int32_t kPrefixLength = 5;
 constexpr uint32_t kButtonsYesNo = CMessageBox::kYes | CMessageBox::kNo;
 
-enum : int32_t {
-  kActionTravel = 1,
-  kActionTravelQuestion,
-  kActionTurn,
-  kActionSetPosition,
-  kActionTransition,
-  kActionJail,
-  kActionStepBack,
-  kActionMessage,
-  kActionChoiceList,
-  kActionTalk,
-  kActionTrapQuestion,
-  kActionRestQuestion,
-  kActionNothing,
-  kActionScene = 21,
-  kActionShipTravel = 22,
-};
 
 enum : int32_t { kKindNone, kKindTeleport, kKindHole, kKindFall, kKindLadderDown, kKindLadderUp, kKindStairDown,
                  kKindStairUp };
@@ -155,8 +138,7 @@ CDeferredAction::~CDeferredAction() {
   delete choiceList;
 }
 
-// By type; a null entry is carried out by nothing here (type 13, and the types whose
-// operations the cell events, spells and creatures bring).
+// By type; a null entry is carried out by nothing (type 13).
 const CGameView::ActionRunner CGameView::kActionRunners[kActionTypeCount] = {
     &CGameView::RunTravel,         // 1
     &CGameView::RunTravelQuestion,  // 2
@@ -167,17 +149,17 @@ const CGameView::ActionRunner CGameView::kActionRunners[kActionTypeCount] = {
     &CGameView::RunStepBack,       // 7
     &CGameView::RunMessage,        // 8
     &CGameView::RunChoiceList,     // 9
-    nullptr,                        // 10 talk
+    &CGameView::RunTalk,           // 10
     &CGameView::AskTrapQuestion,   // 11
     &CGameView::RunRestQuestion,   // 12
     nullptr,                        // 13
-    nullptr,                        // 14 mark
-    nullptr,                        // 15 recall
-    nullptr,                        // 16 town portal
-    nullptr,                        // 17 recharge
-    nullptr,                        // 18 enchant
-    nullptr,                        // 19 steal question
-    nullptr,                        // 20 creature status
+    &CGameView::RunMark,           // 14
+    &CGameView::RunRecall,         // 15
+    &CGameView::RunTownPortal,     // 16
+    &CGameView::RunRecharge,       // 17
+    &CGameView::RunEnchant,        // 18
+    &CGameView::AskSteal,          // 19
+    &CGameView::RunCreatureStatus,  // 20
     &CGameView::RunScene,          // 21
     &CGameView::RunShipTravel,     // 22
 };
@@ -828,4 +810,21 @@ void CGameView::OpenShipTravel(const char* name, const char* text) {
   m_subDialog = &m_shipTravelDialog;
   PassHours(1);
   UpdateSky(0);
+}
+
+// ---- The travel question's answers ----
+
+// Yes: with a transition the travel goes first in the queue, else the player moves at once.
+void CGameView::TravelAnswered() {
+  ++m_inputCalls.travelAnswered;
+  if (m_transitionKind) {
+    PushTransition(m_transitionTarget.GetText(), m_transitionKind);
+  } else {
+    TeleportToLocation(m_transitionTarget.GetText(), 0);
+  }
+}
+
+void CGameView::TravelRefused() {
+  ++m_inputCalls.travelRefused;
+  if (m_travelStepBack) StepBack();
 }

@@ -139,8 +139,8 @@ const CGameView::SubDialogRule CGameView::kSubDialogRules[] = {
     {kModeTravelQuestion, kAnswerYes, &CGameView::TravelAnswered, &CGameView::TravelRefused},
     {kModeTrapQuestion, CMessageBox::kOpen, &CGameView::OpenTrapped, nullptr},
     {kModeTrapQuestion, CMessageBox::kDisarm, &CGameView::DisarmTrap, nullptr},
-    {kModeTrapQuestion, CMessageBox::kPick, &CGameView::PickLock, nullptr},
-    {kModeRestQuestion, kAnswerYes, &CGameView::OpenRestingDialog, nullptr},
+    {kModeTrapQuestion, CMessageBox::kPick, &CGameView::OpenLockpicking, nullptr},
+    {kModeRestQuestion, kAnswerYes, &CGameView::OpenRestDialog, nullptr},
     {kModeStealQuestion, kAnswerYes, &CGameView::DoSteal, &CGameView::FaceThePlayer},
 };
 
@@ -181,7 +181,7 @@ int32_t CGameView::KeyAction(int32_t key) {
       Attack();
       return 0;
     case kKeyMagicBook:
-      OpenMagicBook();
+      OpenSpellBook();
       return 0;
     case kKeyUse:
       return UseFront(-1, m_selectedTarget);
@@ -281,9 +281,9 @@ int32_t CGameView::OnCommand(int32_t id) {
     case CommandRule::kDrink:
       m_mode = kModeWalking;
       m_subDialog = nullptr;
-      if (rule->kind == CommandRule::kTrapFires) FireRememberedTrap();
+      if (rule->kind == CommandRule::kTrapFires) TriggerPendingTrap();
       if (rule->kind == CommandRule::kCast) CastSelected();
-      if (rule->kind == CommandRule::kDrink) DrinkChosenPotion();
+      if (rule->kind == CommandRule::kDrink) DrinkSelected();
       break;
     case CommandRule::kMap:
       OpenMapDialog();
@@ -294,13 +294,13 @@ int32_t CGameView::OnCommand(int32_t id) {
       Attack();
       break;
     case CommandRule::kMagicBook:
-      OpenMagicBook();
+      OpenSpellBook();
       break;
     case CommandRule::kPotions:
       OpenPotions();
       break;
     case CommandRule::kRest:
-      OpenRestQuestion();
+      TryRest();
       break;
   }
   return 0;
@@ -561,38 +561,14 @@ void CGameView::PlayFootstep(int32_t soft) {
   if (name) m_game->m_soundCatalogue.PlaySound(name, volume);
 }
 
-// ---- Built later ----
+// ---- What the other parts of the view build on ----
 
-int32_t CGameView::UseFront(int32_t direction, int32_t secondCreature) {
-  ++m_inputCalls.useFront;
-  m_useFrontArgs[0] = direction;
-  m_useFrontArgs[1] = secondCreature;
-  return m_useFrontAnswer;
-}
-void CGameView::StepOnCell(int32_t x, int32_t y) {
-  ++m_inputCalls.stepOn;
-  m_stepOnCell[0] = x;
-  m_stepOnCell[1] = y;
-}
-void CGameView::StepOffCell(int32_t x, int32_t y) {
-  ++m_inputCalls.stepOff;
-  m_stepOffCell[0] = x;
-  m_stepOffCell[1] = y;
-}
 void CGameView::RebuildPlayerCell(int32_t x, int32_t y) {
   ++m_inputCalls.rebuildPlayerCell;
   m_rebuiltCell[0] = x;
   m_rebuiltCell[1] = y;
   BuildCellRecords(x, y);
   BuildUpperRecords(x, y);
-}
-bool CGameView::OpenCellItems() {
-  ++m_inputCalls.openCellItems;
-  return m_cellItemsAnswer;
-}
-bool CGameView::AreCreaturesBusy() {
-  ++m_inputCalls.areCreaturesBusy;
-  return m_creaturesBusyAnswer;
 }
 // A running effect holds input back; a hit marker does not.
 bool CGameView::HasPendingEffects() {
@@ -603,12 +579,6 @@ bool CGameView::HasPendingEffects() {
   }
   return false;
 }
-bool CGameView::HasMonsterActions() {
-  ++m_inputCalls.hasMonsterActions;
-  return m_monsterActionsAnswer;
-}
-void CGameView::OpenCellBag() { ++m_inputCalls.openCellBag; }
-void CGameView::UpdateHudPanels() { ++m_inputCalls.updateHudPanels; }
 // The player's actions: a strike or a cast, each a minute of game time.
 void CGameView::Attack() {
   ++m_inputCalls.attack;
@@ -652,17 +622,3 @@ void CGameView::CastSelected() {
   }
   PassMinute();
 }
-void CGameView::OpenMagicBook() { ++m_inputCalls.magicBook; }
-void CGameView::OpenPotions() { ++m_inputCalls.potions; }
-void CGameView::OpenRestQuestion() { ++m_inputCalls.restQuestion; }
-void CGameView::OpenMapDialog() { ++m_inputCalls.mapDialog; }
-void CGameView::FireRememberedTrap() { ++m_inputCalls.fireTrap; }
-void CGameView::DrinkChosenPotion() { ++m_inputCalls.drinkPotion; }
-void CGameView::TravelAnswered() { ++m_inputCalls.travelAnswered; }
-void CGameView::TravelRefused() { ++m_inputCalls.travelRefused; }
-void CGameView::OpenTrapped() { ++m_inputCalls.openTrapped; }
-void CGameView::DisarmTrap() { ++m_inputCalls.disarmTrap; }
-void CGameView::PickLock() { ++m_inputCalls.pickLock; }
-void CGameView::OpenRestingDialog() { ++m_inputCalls.restingDialog; }
-void CGameView::DoSteal() { ++m_inputCalls.steal; }
-void CGameView::FaceThePlayer() { ++m_inputCalls.faceThePlayer; }
