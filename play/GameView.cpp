@@ -270,7 +270,7 @@ int32_t CGameView::Open(int32_t value1, void* object1, int32_t value2, void* obj
     dialog->Attach(m_game);
     dialog->m_parent = this;
   }
-  m_level = std::min(kLevelSource, kFullLevel);
+  SetLevelFromSource();
   m_groupObject.SetGame(m_game);
   m_lastPaintTick = GetTickCountMs();
   SetupFog(1);
@@ -320,6 +320,7 @@ void CGameView::PaintScene() {
   m_view->heading = static_cast<uint32_t>(m_heading) << 16;
   CRenderer* renderer = m_display ? m_display->m_renderer : nullptr;
   if (renderer) renderer->RenderFrame();
+  if (!m_turning) DrawHudPanels();
   DrawLevelIndicator();
   if (m_rain > 0 && m_surface) {
     const uint32_t now = GetTickCountMs();
@@ -329,6 +330,8 @@ void CGameView::PaintScene() {
     m_lastPaintTick = now;
   }
 }
+
+void CGameView::SetLevelFromSource() { m_level = std::min(kLevelSource, kFullLevel); }
 
 void CGameView::DrawLevelIndicator() {
   if (m_level >= kLevelShownBelow || !m_display) return;

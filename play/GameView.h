@@ -685,7 +685,6 @@ class CGameView : public CFullScreen, public CGameViewServices {
   InputCalls m_inputCalls = {};
   // The last arguments and the stubs' answers.
   int32_t m_useFrontArgs[2] = {};
-  int32_t m_useFrontAnswer = 0;
   int32_t m_stepOnCell[2] = {-1, -1};
   int32_t m_stepOffCell[2] = {-1, -1};
   int32_t m_rebuiltCell[2] = {-1, -1};
@@ -892,10 +891,6 @@ class CGameView : public CFullScreen, public CGameViewServices {
   void SpellHitsArea(CSpell* spell, int32_t power, CMap* map, CMapCell* cell, int32_t caster, int32_t x, int32_t y);
   void ApplySpellToCell(CSpell* spell, int32_t power, CMap* map, CMapCell* cell, int32_t direction, int32_t x,
                         int32_t y, int32_t side, int32_t fromPlayer, int32_t splash);
-  // Built with the cell events; for now it keeps each event with the damage set for it,
-  // and a query finds what the answer says.
-  int32_t DispatchCellEvent(int32_t event, int32_t mask, CMap* map, CMapCell* cell, int32_t x, int32_t y,
-                            int32_t side, int32_t query, int32_t* found);
   // The missile of the player's ranged weapon from the player's cell in the facing.
   CAttackRecord* LaunchPlayerMissile();
   // The strike on the cell in front, from the side facing the player.
@@ -926,11 +921,6 @@ class CGameView : public CFullScreen, public CGameViewServices {
   void SpellHitsPlayer(CSpell* spell, int32_t power) override;
   int32_t StepSpellImpact(CAttackRecord* record);
   int32_t StepSpellProjectile(CAttackRecord* record);
-  struct CellEvent {
-    int32_t event, mask, x, y, side, query, damage;
-  };
-  std::vector<CellEvent> m_cellEvents;
-  int32_t m_cellEventAnswer = 0;
 
   // ---- Monster actions and fights; teleport magic and creature status (GameViewMonsters.cpp) ----
   void TickMonsterActions();
@@ -983,11 +973,60 @@ class CGameView : public CFullScreen, public CGameViewServices {
   void StopRainSound();
 
   // ---- Cell events, HUD target panels and traps (GameViewEvents.cpp) ----
-  // The cell in front in the direction (-1: the facing); false without one.
+  // Layers of a dispatch.
+  static constexpr int32_t kLayerBlock = 1;
+  static constexpr int32_t kLayerSide = 2;
+  static constexpr int32_t kLayerFirstCreature = 4;
+  static constexpr int32_t kLayerSecondCreature = 8;
+  // The events a creature type reacts to: hit, spell, use and death.
+  static constexpr uint32_t kCreatureEventMask = 0x08 | 0x10 | 0x20 | 0x40;
+  // The event to the creature of the cell or to its object, by the layers of the mask;
+  // the handler's screen code, or 0. A query only says (found) whether an object would
+  // take it.
+  int32_t DispatchCellEvent(int32_t event, int32_t mask, CMap* map, CMapCell* cell, int32_t x, int32_t y,
+                            int32_t side, int32_t query, int32_t* found);
+  // The cell in front in the direction (-1: the facing), with its grid position, the side
+  // facing the player and the map of its block; false without one.
   bool GetFrontCell(int32_t direction, CMapCell** cell, int32_t* x, int32_t* y, int32_t* side, CMap** map);
   void DrawHudPanels();
+  // The panel's caption cut to two lines of its width, and its kind.
   void MeasurePanelText(int32_t panel);
   void TriggerTrap(CPlacedObject* instance, CMapObject* type, CMapCell* cell, int32_t kind);
+  // The level indicator's level from the game context's source.
+  void SetLevelFromSource();
+  bool IsPlayerCast() override { return m_spellFromPlayer != 0; }
+  CPlacedObject* GetActionTarget() override { return m_trapObject; }
+  // Set while a spell of the player is applied to a cell.
+  int32_t m_spellFromPlayer = 0;
+  // The HUD target panels: the creature shown (panel 0 may show a character instead),
+  // hostile, health percent, caption size and kind (0 one line, 1 two lines). The
+  // captions are m_targetCaptions, the geometry m_targetPanels.
+  static constexpr int32_t kPanelOneLine = 0;
+  static constexpr int32_t kPanelTwoLines = 1;
+  CMonster* m_panelCreatures[2] = {};
+  CNpc* m_panelNpc = nullptr;
+  int32_t m_panelHostile[2] = {};
+  int32_t m_panelHealth[2] = {};
+  int32_t m_panelCaptionSize[2] = {};
+  int32_t m_panelKinds[2] = {};
+  // Colours of the panels; the implementer's, none set.
+  uint16_t m_panelHostileColour = 0;
+  uint16_t m_panelNeutralColour = 0;
+  uint32_t m_panelHostileText = 0;
+  uint32_t m_panelNeutralText = 0;
+  uint16_t m_panelBorderColour = 0;
+  uint16_t m_panelMarkerColour = 0;
+  // Each panel's frame picture; null in this system.
+  const CPicture* m_panelPicture = nullptr;
+
+ private:
+  // The panel shows the creature: hostile flag, caption and health.
+  void ShowPanelCreature(int32_t panel, CMonster* creature);
+  // The creature of the id, null when there is none or it is bound to an inactive instance.
+  CMonster* ShownCreature(CMap* map, uint16_t id) const;
+  void ClearPanels();
+
+ public:
 
   // ---- Player actions, containers and talking (GameViewPlayerActions.cpp) ----
   void ShowItemGroup(CMap* map, CInventory* inventory, CMapCell* cell);

@@ -536,8 +536,10 @@ void CGameView::SpellHitsArea(CSpell* spell, int32_t power, CMap* map, CMapCell*
 
 void CGameView::ApplySpellToCell(CSpell* spell, int32_t power, CMap* map, CMapCell* cell, int32_t direction,
                                  int32_t x, int32_t y, int32_t side, int32_t fromPlayer, int32_t splash) {
-  (void)fromPlayer;
   if (!spell || !cell || !m_game || !m_game->m_scriptRunner) return;
+  // The creature types ask whose spell it is while it is applied, splash included.
+  const int32_t outerFromPlayer = m_spellFromPlayer;
+  m_spellFromPlayer = fromPlayer;
   if (x == m_cellX && y == m_cellY) {
     m_game->m_player.ApplySpellEffects(spell, power, 0, direction, 0);
   } else if (cell->m_firstMonster != 0 || cell->m_secondMonster != 0) {
@@ -561,16 +563,8 @@ void CGameView::ApplySpellToCell(CSpell* spell, int32_t power, CMap* map, CMapCe
     DispatchCellEvent(kEventSpellHit, kWhoObject, map, cell, x, y, side, 0, &found);
   }
   if (splash && spell->HasAreaEffect()) SpellHitsArea(spell, power, map, cell, direction, x, y);
+  m_spellFromPlayer = outerFromPlayer;
   if (m_subDialog) m_subDialog->Draw();
-}
-
-int32_t CGameView::DispatchCellEvent(int32_t event, int32_t mask, CMap* map, CMapCell* cell, int32_t x, int32_t y,
-                                     int32_t side, int32_t query, int32_t* found) {
-  (void)map, (void)cell;
-  if (query) *found = m_cellEventAnswer;
-  const int32_t damage = m_game && m_game->m_scriptRunner ? m_game->m_scriptRunner->GetDamage() : 0;
-  m_cellEvents.push_back({event, mask, x, y, side, query, damage});
-  return 0;
 }
 
 int32_t CGameView::GetFacing() const { return ((360 - m_heading) / 90 % 4 + 4) % 4; }
@@ -886,10 +880,10 @@ CAttackRecord* CGameView::LaunchPlayerMissile() {
 
 void CGameView::AttackFront(int32_t missPercent, CAttackRecord* record) {
   if (record) m_attackRecord = *record;
-  const int32_t facing = GetFacing();
-  const int32_t x = m_cellX + m_moveDX[facing];
-  const int32_t y = m_cellY + m_moveDY[facing];
-  CMapCell* cell = GetCell(x, y);
-  if (!cell) return;
-  StrikeCell(GetBlockMap(x, y), cell, x, y, (facing + 2) & 3, missPercent);
+  CMapCell* cell = nullptr;
+  CMap* map = nullptr;
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t side = 0;
+  if (GetFrontCell(-1, &cell, &x, &y, &side, &map)) StrikeCell(map, cell, x, y, side, missPercent);
 }

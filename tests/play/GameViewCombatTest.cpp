@@ -13,6 +13,7 @@
 #include "media/Picture.h"
 #include "support/ScreenHost.h"
 #include "support/UiPictures.h"
+#include "support/ViewEventsKit.h"
 #include "support/ViewWorld.h"
 #include "support/MessageLines.h"
 #include "world/Map.h"
@@ -83,10 +84,37 @@ class GameViewCombatTest : public ::testing::Test {
     if (monster) Grid(x, y)->m_firstMonster = monster->m_id;
     return monster;
   }
+  // A creature of the crypt in a grid slot (0 first, 1 second), bound to an active placed
+  // object of that id whose script the recorder sees run.
+  CMonster* ScriptedCreature(CMonsterType* type, int32_t x, int32_t y, uint8_t id, int32_t slot = 0) {
+    CMonster* monster = world.AddMonster(world.crypt, type, x, y, 0, id, kActive);
+    if (!monster) return nullptr;
+    (slot == 0 ? Grid(x, y)->m_firstMonster : Grid(x, y)->m_secondMonster) = monster->m_id;
+    CEventScriptRecorder::Script(world.crypt->FindObjectInstance(id));
+    return monster;
+  }
+  // A wall whose four sides are the probe.
+  void WallOfProbes(int32_t x, int32_t y, CEventProbeObject* probe) {
+    CMapCell* cell = Stand(x, y, world.wall);
+    for (CMapObject*& side : cell->m_sideObjects) side = probe;
+  }
+  // The scripts run: each event with the creature's type name, or "object".
+  std::vector<std::string> Events() const {
+    std::vector<std::string> out;
+    for (const CEventScriptRecorder::Run& run : events.runs) {
+      out.push_back(std::to_string(run.kind) + " " + (run.monster ? run.monster->m_type->GetName() : "object"));
+    }
+    return out;
+  }
 
   CScreenHost host;
   CViewWorld world;
   CGameView* view = nullptr;
+  CEventScriptRecorder events{host.Game()};
+  // Objects that take hits, spells and uses, and record them.
+  CEventProbeObject block{host.Game(), 7, kMapEventHit | kMapEventSpell | kMapEventUse};
+  CEventProbeObject decor{host.Game(), 4, kMapEventHit | kMapEventSpell | kMapEventUse};
+  CEventProbeObject sides{host.Game(), 6, kMapEventHit | kMapEventSpell | kMapEventUse};
 };
 
 TEST_F(GameViewCombatTest, WhatStopsAMissile) {
@@ -382,15 +410,8 @@ TEST_F(GameViewCombatTest, ThePlayerMissileArrivesAtAStopAndDriftsUnlessACrossbo
   }
 }
 
-// The damage the script runner held for each event sent, and the events in order.
-std::vector<int32_t> Events(const CGameView* view) {
-  std::vector<int32_t> out;
-  for (const CGameView::CellEvent& e : view->m_cellEvents) out.insert(out.end(), {e.event, e.mask, e.query});
-  return out;
-}
-
 TEST_F(GameViewCombatTest, AStrikeLosesItsMissPercentOfTheDamage) {
-  CMapCell* cell = Stand(10, 9, world.statue);
+  CMapCell* cell = Stand(10, 9, &block);
   struct Case {
     int32_t missPercent;
   };
@@ -401,10 +422,10 @@ TEST_F(GameViewCombatTest, AStrikeLosesItsMissPercentOfTheDamage) {
   int32_t full = -1;
   for (const Case& c : cases) {
     host.Seed(77);
-    view->m_cellEvents.clear();
+    block.calls.clear();
     view->StrikeCell(world.crypt, cell, 10, 9, 2, c.missPercent);
-    ASSERT_EQ(view->m_cellEvents.size(), 2u);
-    const int32_t damage = view->m_cellEvents[1].damage;
+    ASSERT_EQ(block.calls.size(), 1u);
+    const int32_t damage = block.calls[0].damage;
     if (c.missPercent == 0) full = damage;
     ASSERT_GT(full, 0);
     EXPECT_EQ(damage, full - full * c.missPercent / 100) << c.missPercent;
@@ -412,63 +433,66 @@ TEST_F(GameViewCombatTest, AStrikeLosesItsMissPercentOfTheDamage) {
 }
 
 TEST_F(GameViewCombatTest, AnObjectIsAskedFirstAndAMissSoundsWhenItDoesNotReact) {
-  CMapCell* cell = Stand(10, 9, world.statue);
+  CMapCell* cell = Stand(10, 9, world.wall);
+  for (CMapObject*& side : cell->m_sideObjects) side = &sides;
   for (int32_t reacts = 0; reacts < 2; ++reacts) {
-    view->m_cellEvents.clear();
-    view->m_cellEventAnswer = reacts;
+    sides.calls.clear();
+    sides.m_eventMask = reacts ? kMapEventHit : kMapEventUse;
     const size_t sounds = host.Sounds().size();
     view->StrikeCell(world.crypt, cell, 10, 9, 2, 0);
-    // Event 8 to the object, asked, then sent.
-    EXPECT_EQ(Events(view), (std::vector<int32_t>{8, 3, 1, 8, 3, 0})) << reacts;
-    EXPECT_EQ(view->m_cellEvents[0].side, 2);
+    // Event 8 to the side facing the player, which takes it only when it reacts to hits.
+    ASSERT_EQ(sides.calls.size(), reacts ? 1u : 0u) << reacts;
+    if (reacts) {
+      EXPECT_EQ(sides.calls[0].events, 8u);
+      EXPECT_EQ(sides.calls[0].side, 2);
+    }
     const bool missed = host.Sounds().size() > sounds && host.Sounds().back() == "bsnd_hitmiss";
     EXPECT_EQ(missed, reacts == 0) << reacts;
   }
 }
 
 TEST_F(GameViewCombatTest, AKilledCreatureIsLeftAtOneHitPointAndGetsItsDeathEvent) {
-  CMonster* wolf = Creature(world.wolf, 10, 9);
-  CMonster* orc = world.AddMonster(world.crypt, world.orc, 10, 9, 0);
-  Grid(10, 9)->m_secondMonster = orc->m_id;
+  CMonster* wolf = ScriptedCreature(world.wolf, 10, 9, 101);
+  CMonster* orc = ScriptedCreature(world.orc, 10, 9, 102, 1);
   struct Case {
     int32_t selected;
     int32_t hp;
-    std::vector<int32_t> events;
+    std::vector<std::string> events;
   };
   const Case cases[] = {
-      {0, 0, {8, 4, 0, 64, 4, 0}},
-      {1, -3, {8, 12, 0, 64, 12, 0}},
-      {1, 5, {8, 12, 0}},
+      {0, 0, {"8 visg_wolf", "64 visg_wolf"}},
+      {1, -3, {"8 visg_orc", "64 visg_orc"}},
+      {1, 5, {"8 visg_orc"}},
   };
   for (const Case& c : cases) {
-    view->m_cellEvents.clear();
+    events.runs.clear();
     view->m_selectedTarget = c.selected;
     CMonster* target = c.selected ? orc : wolf;
     target->m_hp = static_cast<int16_t>(c.hp);
     view->StrikeCell(world.crypt, Grid(10, 9), 10, 9, 2, 0);
-    EXPECT_EQ(Events(view), c.events) << c.selected << " " << c.hp;
+    EXPECT_EQ(Events(), c.events) << c.selected << " " << c.hp;
     EXPECT_EQ(target->m_hp, c.hp > 0 ? c.hp : 1);
   }
   // Alone in its cell, the first creature is struck whatever was selected.
   Grid(10, 9)->m_secondMonster = 0;
-  view->m_cellEvents.clear();
+  events.runs.clear();
   view->m_selectedTarget = 1;
   view->StrikeCell(world.crypt, Grid(10, 9), 10, 9, 2, 0);
-  EXPECT_EQ(Events(view), (std::vector<int32_t>{8, 4, 0}));
+  EXPECT_EQ(Events(), (std::vector<std::string>{"8 visg_wolf"}));
   EXPECT_EQ(view->m_selectedTarget, 0);
 }
 
 TEST_F(GameViewCombatTest, ANoDamageStrikeSoundsAMissAndStillHits) {
-  Creature(world.wolf, 10, 9);
+  ScriptedCreature(world.wolf, 10, 9, 101);
   view->StrikeCell(world.crypt, Grid(10, 9), 10, 9, 2, 100);
   ASSERT_FALSE(host.Sounds().empty());
   EXPECT_EQ(host.Sounds().back(), "bsnd_hitmiss");
-  EXPECT_EQ(Events(view), (std::vector<int32_t>{8, 4, 0}));
-  EXPECT_EQ(view->m_cellEvents[0].damage, 0);
+  EXPECT_EQ(Events(), (std::vector<std::string>{"8 visg_wolf"}));
+  EXPECT_EQ(events.runs[0].damage, 0);
 }
 
 TEST_F(GameViewCombatTest, AnAttackedCellIsStruckOnTheSideFacingThePlayer) {
-  Stand(12, 10, world.statue);
+  WallOfProbes(12, 10, &sides);
   struct Case {
     int32_t heading;
     int32_t side;
@@ -477,14 +501,14 @@ TEST_F(GameViewCombatTest, AnAttackedCellIsStruckOnTheSideFacingThePlayer) {
   const Case cases[] = {{270, 3}, {0, 2}, {90, 1}, {180, 0}};
   for (const Case& c : cases) {
     view->m_heading = c.heading;
-    view->m_cellEvents.clear();
+    sides.calls.clear();
     view->AttackCell(12, 10, 0, nullptr);
-    ASSERT_FALSE(view->m_cellEvents.empty());
-    EXPECT_EQ(view->m_cellEvents[0].side, c.side) << c.heading;
+    ASSERT_EQ(sides.calls.size(), 1u);
+    EXPECT_EQ(sides.calls[0].side, c.side) << c.heading;
   }
-  view->m_cellEvents.clear();
+  sides.calls.clear();
   view->AttackCell(40, 10, 0, nullptr);
-  EXPECT_TRUE(view->m_cellEvents.empty()) << "no cell";
+  EXPECT_TRUE(sides.calls.empty()) << "no cell";
 }
 
 // A spell of the target kind with a two-frame hit animation; splash gives it an area
@@ -511,9 +535,10 @@ CSpell* AddSpell(CGame* game, const char* name, uint8_t targetKind, bool splash,
   return spell;
 }
 
-// The cells hit by spell events, with the clock at each.
+// The cells hit by spell events, whether a creature took it, with the clock at each.
 struct Hit {
-  int32_t x, y, mask;
+  int32_t x, y;
+  bool creature;
   uint32_t at;
   bool operator==(const Hit&) const = default;
 };
@@ -530,22 +555,28 @@ TEST_F(GameViewCombatTest, ARayHitsItsCellsOneAfterAnotherUpToAWall) {
       {"a wall in cell 4", 4, {1, 2, 3}},
       {"a wall in cell 1", 1, {}},
   };
-  Creature(world.wolf, 12, 10);  // hit, and the ray goes on
+  ScriptedCreature(world.wolf, 12, 10, 101);  // hit, and the ray goes on
   for (const Case& c : cases) {
-    for (int32_t x = 11; x < 18; ++x) Grid(x, 10)->m_layer3Object = nullptr;
+    // Decor that does not stop the ray takes its hits on the free cells.
+    for (int32_t x = 11; x < 18; ++x) Grid(x, 10)->m_layer3Object = &decor;
     if (c.wallAt) Stand(10 + c.wallAt, 10, world.statue);
-    view->m_cellEvents.clear();
+    decor.calls.clear();
+    events.runs.clear();
     view->m_heading = 270;  // east
     host.Clock().Advance(1000);
     const uint32_t start = host.Clock().Ticks();
     view->CastPlayerSpell(ray, 5, 0, 0, 0, 0, -1);
-    EXPECT_TRUE(view->m_cellEvents.empty()) << c.what << ": nothing before the first step";
+    EXPECT_TRUE(decor.calls.empty() && events.runs.empty()) << c.what << ": nothing before the first step";
     std::vector<Hit> hits;
+    size_t objects = 0;
+    size_t creatures = 0;
     for (int32_t ms = 0; ms < 3000 && view->m_effects.GetCount() > 0; ms += 10) {
       view->RunEffects();
-      while (hits.size() < view->m_cellEvents.size()) {
-        const CGameView::CellEvent& e = view->m_cellEvents[hits.size()];
-        hits.push_back({e.x, e.y, e.mask, host.Clock().Ticks() - start});
+      for (; objects < decor.calls.size(); ++objects) {
+        hits.push_back({decor.calls[objects].x, decor.calls[objects].y, false, host.Clock().Ticks() - start});
+      }
+      for (; creatures < events.runs.size(); ++creatures) {
+        hits.push_back({events.runs[creatures].x, events.runs[creatures].y, true, host.Clock().Ticks() - start});
       }
       host.Clock().Advance(10);
     }
@@ -553,7 +584,7 @@ TEST_F(GameViewCombatTest, ARayHitsItsCellsOneAfterAnotherUpToAWall) {
     uint32_t at = 0;
     for (size_t i = 0; i < c.hit.size(); ++i) {
       if (i > 0) at += 500 - 60 * static_cast<uint32_t>(i);
-      expected.push_back({10 + c.hit[i], 10, c.hit[i] == 2 ? 4 : 3, at});
+      expected.push_back({10 + c.hit[i], 10, c.hit[i] == 2, at});
     }
     EXPECT_EQ(hits, expected) << c.what;
     EXPECT_EQ(view->m_effects.GetCount(), 0) << c.what;
@@ -565,41 +596,44 @@ TEST_F(GameViewCombatTest, ATouchSpellOnEmptyFloorDoesNothingButItsCastSound) {
   view->m_heading = 0;  // north: the cell in front is (10, 9)
   EXPECT_EQ(view->CastPlayerSpell(touch, 5, 0, 0, 0, 0, -1), nullptr);
   EXPECT_EQ(view->m_effects.GetCount(), 0);
-  EXPECT_TRUE(view->m_cellEvents.empty());
   ASSERT_EQ(host.Sounds().size(), 1u);
   EXPECT_EQ(host.Sounds()[0], "bsnd_spellcast0");
-  Stand(10, 9, world.rug);  // any standing object counts
+  Stand(10, 9, &decor);  // any standing object counts
   CAttackRecord* record = view->CastPlayerSpell(touch, 5, 0, 0, 0, 0, -1);
   ASSERT_NE(record, nullptr);
   EXPECT_EQ(record->kind, CAttackRecord::kSpellImpact);
-  ASSERT_EQ(view->m_cellEvents.size(), 1u);
-  EXPECT_EQ(view->m_cellEvents[0].event, 16);
-  EXPECT_EQ(view->m_cellEvents[0].y, 9);
-  EXPECT_EQ(view->m_cellEvents[0].side, 2) << "the side facing the player";
+  ASSERT_EQ(decor.calls.size(), 1u);
+  EXPECT_EQ(decor.calls[0].events, 16u);
+  EXPECT_EQ(decor.calls[0].y, 9);
+  WallOfProbes(10, 9, &sides);
+  view->m_effects.DeleteAll();
+  view->CastPlayerSpell(touch, 5, 0, 0, 0, 0, -1);
+  ASSERT_EQ(sides.calls.size(), 1u);
+  EXPECT_EQ(sides.calls[0].side, 2) << "the side facing the player";
 }
 
 TEST_F(GameViewCombatTest, ASplashHitsTheEightAroundAtHalfPowerThePlayerToo) {
   CSpell* blast = AddSpell(host.Game(), "visg_blast", CSpell::kTargetTouch, true);
-  Creature(world.wolf, 12, 12);
-  Creature(world.wolf, 11, 11);   // around
-  Creature(world.wolf, 13, 13);   // around
-  Creature(world.wolf, 14, 12);   // too far
+  ScriptedCreature(world.wolf, 12, 12, 101);
+  ScriptedCreature(world.wolf, 11, 11, 102);  // around
+  ScriptedCreature(world.wolf, 13, 13, 103);  // around
+  ScriptedCreature(world.wolf, 14, 12, 104);  // too far
   view->SetPlayerCell(11, 12);    // around
   view->ApplySpellToCell(blast, 9, world.crypt, Grid(12, 12), 1, 12, 12, -1, 1, 1);
   std::vector<std::pair<int32_t, int32_t>> cells;
-  for (const CGameView::CellEvent& e : view->m_cellEvents) {
-    EXPECT_EQ(e.event, 16);
-    cells.push_back({e.x, e.y});
+  for (const CEventScriptRecorder::Run& run : events.runs) {
+    EXPECT_EQ(run.kind, 16);
+    cells.push_back({run.x, run.y});
   }
   EXPECT_EQ(cells, (std::vector<std::pair<int32_t, int32_t>>{{12, 12}, {11, 11}, {13, 13}}));
 }
 
 TEST_F(GameViewCombatTest, ASpellOnThePlayerGoesToTheirOwnCellWithoutSplash) {
   CSpell* curse = AddSpell(host.Game(), "visg_curse", CSpell::kTargetTouch, true);
-  Creature(world.wolf, 11, 10);
+  ScriptedCreature(world.wolf, 11, 10, 101);
   view->m_heading = 270;
   view->SpellHitsPlayer(curse, 7);
-  EXPECT_TRUE(view->m_cellEvents.empty()) << "no splash onto the creature beside";
+  EXPECT_TRUE(events.runs.empty()) << "no splash onto the creature beside";
   ASSERT_NE(Only(), nullptr);
   EXPECT_EQ(Only()->kind, CAttackRecord::kSpellImpact);
   EXPECT_EQ(Only()->x, 10);
@@ -613,15 +647,14 @@ TEST_F(GameViewCombatTest, AMonsterTouchSpellStrikesTheNextCellAndItsRayNothing)
   CSpell* touch = AddSpell(host.Game(), "visg_claw", CSpell::kTargetTouch, false);
   CSpell* ray = AddSpell(host.Game(), "visg_beam", CSpell::kTargetLine, false);
   CMonster* orc = Creature(world.orc, 14, 10);
-  CMonster* wolf = Creature(world.wolf, 13, 10);
-  (void)wolf;
+  CMonster* wolf = ScriptedCreature(world.wolf, 13, 10, 101);
   view->CastMonsterSpell(14, 10, 3, world.crypt, orc, ray, 50);
-  EXPECT_TRUE(view->m_cellEvents.empty());
+  EXPECT_TRUE(events.runs.empty());
   EXPECT_EQ(view->m_effects.GetCount(), 0);
   view->CastMonsterSpell(14, 10, 3, world.crypt, orc, touch, 50);
-  ASSERT_EQ(view->m_cellEvents.size(), 1u);
-  EXPECT_EQ(view->m_cellEvents[0].x, 13);
-  EXPECT_EQ(view->m_cellEvents[0].mask, 4);
+  ASSERT_EQ(events.runs.size(), 1u);
+  EXPECT_EQ(events.runs[0].x, 13);
+  EXPECT_EQ(events.runs[0].monster, wolf);
   ASSERT_NE(Only(), nullptr);
   EXPECT_EQ(Only()->x, 13);
   EXPECT_EQ(Only()->subX, 0x8000u + 8000) << "toward the caster";
@@ -673,14 +706,14 @@ TEST_F(GameViewCombatTest, AFrontStrikeHitsTheCellTheFacingPointsAt) {
   };
   const Case cases[] = {{0, 10, 9, 2}, {90, 9, 10, 1}, {180, 10, 11, 0}, {270, 11, 10, 3}};
   for (const Case& c : cases) {
-    Stand(c.x, c.y, world.statue);
+    WallOfProbes(c.x, c.y, &sides);
     view->m_heading = c.heading;
-    view->m_cellEvents.clear();
+    sides.calls.clear();
     view->AttackFront(0, nullptr);
-    ASSERT_FALSE(view->m_cellEvents.empty()) << c.heading;
-    EXPECT_EQ(view->m_cellEvents[0].x, c.x) << c.heading;
-    EXPECT_EQ(view->m_cellEvents[0].y, c.y) << c.heading;
-    EXPECT_EQ(view->m_cellEvents[0].side, c.side) << c.heading;
+    ASSERT_EQ(sides.calls.size(), 1u) << c.heading;
+    EXPECT_EQ(sides.calls[0].x, c.x) << c.heading;
+    EXPECT_EQ(sides.calls[0].y, c.y) << c.heading;
+    EXPECT_EQ(sides.calls[0].side, c.side) << c.heading;
   }
 }
 
@@ -691,7 +724,7 @@ TEST_F(GameViewCombatTest, AProjectileSpellBurstsAtTheFirstStop) {
   flying->m_texts.Add(DuplicateText("visg_spark0"));
   host->m_animationList.Add(flying);
   bolt->m_missileAnimation = DuplicateText("visg_spark");
-  Creature(world.wolf, 13, 10);
+  CMonster* wolf = ScriptedCreature(world.wolf, 13, 10, 101);
   view->m_heading = 270;  // east
   host.Clock().Advance(1000);
   CAttackRecord* projectile = view->CastPlayerSpell(bolt, 5, 0, 0, 0, 0, -1);
@@ -709,19 +742,19 @@ TEST_F(GameViewCombatTest, AProjectileSpellBurstsAtTheFirstStop) {
   EXPECT_EQ(in->spriteHeight, 4000);
   EXPECT_EQ(view->GetCellRecord(11, projectile->y)->spritePicture, 0);
   for (int32_t i = 3; i < 6; ++i) Tick();
-  ASSERT_EQ(view->m_cellEvents.size(), 1u) << "the impact hits at once";
-  EXPECT_EQ(view->m_cellEvents[0].x, 13);
-  EXPECT_EQ(view->m_cellEvents[0].mask, 4);
+  ASSERT_EQ(events.runs.size(), 1u) << "the impact hits at once";
+  EXPECT_EQ(events.runs[0].x, 13);
+  EXPECT_EQ(events.runs[0].monster, wolf);
   EXPECT_EQ(view->m_effects.GetCount(), 2) << "the projectile ends on its next step";
   Tick();
   EXPECT_EQ(view->m_effects.GetCount(), 1);
   EXPECT_EQ(view->m_effects.GetAt(0)->kind, CAttackRecord::kSpellImpact);
   // Without a projectile animation the target is found at once.
   bolt->m_missileAnimation[0] = 0;
-  view->m_cellEvents.clear();
+  events.runs.clear();
   view->CastPlayerSpell(bolt, 5, 0, 0, 0, 0, -1);
-  ASSERT_EQ(view->m_cellEvents.size(), 1u);
-  EXPECT_EQ(view->m_cellEvents[0].x, 13);
+  ASSERT_EQ(events.runs.size(), 1u);
+  EXPECT_EQ(events.runs[0].x, 13);
 }
 
 TEST_F(GameViewCombatTest, TheShieldRecordIsFoundByItsSide) {
@@ -744,7 +777,7 @@ TEST_F(GameViewCombatTest, TheShieldRecordIsFoundByItsSide) {
 // The attack action strikes the cell in front and passes a minute; on a map that forbids
 // it, or while the view is busy, neither happens.
 TEST_F(GameViewCombatTest, AnAttackStrikesInFrontAndPassesAMinute) {
-  Stand(10, 9, world.statue);
+  WallOfProbes(10, 9, &sides);
   view->m_heading = 0;
   struct Case {
     const char* what;
@@ -764,15 +797,16 @@ TEST_F(GameViewCombatTest, AnAttackStrikesInFrontAndPassesAMinute) {
     SCOPED_TRACE(c.what);
     world.crypt->m_flags = static_cast<uint16_t>(flags | c.mapFlags);
     view->m_moving = c.moving;
-    view->m_cellEvents.clear();
+    sides.calls.clear();
     view->m_actionQueue.DeleteAll();
     view->m_clock = 600;
     view->Attack();
     if (c.struck) {
-      EXPECT_EQ(Events(view), (std::vector<int32_t>{8, 3, 1, 8, 3, 0}));
-      EXPECT_EQ(view->m_cellEvents[0].side, 2);
+      ASSERT_EQ(sides.calls.size(), 1u);
+      EXPECT_EQ(sides.calls[0].events, 8u);
+      EXPECT_EQ(sides.calls[0].side, 2);
     } else {
-      EXPECT_TRUE(view->m_cellEvents.empty());
+      EXPECT_TRUE(sides.calls.empty());
     }
     EXPECT_EQ(view->m_clock, c.struck ? 601u : 600u);
     ASSERT_EQ(view->m_actionQueue.GetCount(), c.refused ? 1 : 0);

@@ -12,6 +12,7 @@
 #include "play/GameView.h"
 #include "support/MapWorld.h"
 #include "support/ScreenHost.h"
+#include "support/ViewEventsKit.h"
 #include "support/ViewWorld.h"
 #include "ui/MessageBox.h"
 #include "world/Map.h"
@@ -136,9 +137,14 @@ TEST_F(GameViewInputTest, ActionKeys) {
   EXPECT_EQ(view->m_inputCalls.attack, 1);
   host.Key(3001, view);
   EXPECT_EQ(view->m_inputCalls.magicBook, 1);
+  // The use goes to the cell in front (north) and gives its handler's answer.
+  CEventProbeObject lever(host.Game(), 7, kMapEventUse);
+  lever.answer = 9;
+  Grid(17, 16)->m_layer3Object = &lever;
   view->m_selectedTarget = 1;
-  view->m_useFrontAnswer = 9;
   EXPECT_EQ(host.Key(3006, view), 9);
+  ASSERT_EQ(lever.calls.size(), 1u);
+  EXPECT_EQ(lever.calls[0].y, 16);
   EXPECT_EQ(view->m_useFrontArgs[0], -1);
   EXPECT_EQ(view->m_useFrontArgs[1], 1);
 }
@@ -255,8 +261,11 @@ TEST_F(GameViewInputTest, BadHeadingsAndDirectionsStartNoStep) {
 TEST_F(GameViewInputTest, TrapsHolesAndUses) {
   CMapObject* trap = AddMapObject(host.Game(), 42, "visg_trap");
   CMapObject* hole = AddMapObject(host.Game(), 15, "visg_hole");
-  CMapObject* sign = AddMapObject(host.Game(), 7, "visg_sign");
-  ASSERT_TRUE(trap && hole && sign);
+  // The sign answers its use with 42.
+  CEventProbeObject signpost(host.Game(), 7, kMapEventUse);
+  signpost.answer = 42;
+  CMapObject* sign = &signpost;
+  ASSERT_TRUE(trap && hole);
   hole->m_objectFlags |= kMapObjectTravel;
   sign->m_objectFlags |= kMapObjectTravel;
 
@@ -275,7 +284,6 @@ TEST_F(GameViewInputTest, TrapsHolesAndUses) {
   Place(world.middle, 17, 17, 270);
   CPlacedObject* board = PutBlock(18, 17, sign, 131);
   board->m_firstText = DuplicateText("visg_crypt#door");
-  view->m_useFrontAnswer = 42;
   EXPECT_EQ(host.Key(1000, view), 42);
   EXPECT_FALSE(view->m_moving);
   EXPECT_EQ(view->m_inputCalls.useFront, 1);
@@ -303,10 +311,14 @@ TEST_F(GameViewInputTest, TrapsHolesAndUses) {
 
 TEST_F(GameViewInputTest, AWallSideFacingThePlayerIsUsed) {
   // The crypt's shelf: the south side of the wall block at (20, 20).
-  world.shelf->m_objectFlags |= kMapObjectTravel;
+  // It answers its use with 5.
+  CEventProbeObject hatch(host.Game(), 17, kMapEventUse);
+  hatch.m_objectFlags |= kMapObjectTravel;
+  hatch.answer = 5;
   Place(world.crypt, CViewWorld::kShelfX, CViewWorld::kShelfY + 1, 0);
-  view->m_useFrontAnswer = 5;
+  Grid(CViewWorld::kShelfX, CViewWorld::kShelfY)->m_sideObjects[CViewWorld::kShelfSide] = &hatch;
   EXPECT_EQ(host.Key(1000, view), 5);
+  EXPECT_EQ(hatch.calls.size(), 1u);
   EXPECT_EQ(view->m_inputCalls.useFront, 1);
   EXPECT_EQ(view->m_useFrontArgs[0], 0);
   EXPECT_FALSE(view->m_moving);
@@ -521,6 +533,10 @@ TEST_F(GameViewInputTest, ASubDialogAloneGetsInput) {
 
 TEST_F(GameViewInputTest, Pens) {
   Place(world.middle, 17, 17, 270);
+  // The cell in front answers its use with 3.
+  CEventProbeObject lever(host.Game(), 7, kMapEventUse);
+  lever.answer = 3;
+  Grid(18, 17)->m_layer3Object = &lever;
   struct Case {
     int32_t x;
     int32_t y;
@@ -542,7 +558,6 @@ TEST_F(GameViewInputTest, Pens) {
     view->m_inputCalls = {};
     view->m_useFrontArgs[1] = -5;
     view->m_cellItemsAnswer = c.items;
-    view->m_useFrontAnswer = 3;
     const int32_t result = host.Press(c.x, c.y, view);
     EXPECT_EQ(view->m_inputCalls.useFront, c.uses);
     EXPECT_EQ(view->m_inputCalls.openCellItems, c.itemLooks);
@@ -559,6 +574,11 @@ TEST_F(GameViewInputTest, Pens) {
 }
 
 TEST_F(GameViewInputTest, TargetPanels) {
+  // Two creatures in the cell in front (north) fill both panels.
+  for (uint16_t* slot : {&Grid(17, 16)->m_firstMonster, &Grid(17, 16)->m_secondMonster}) {
+    *slot = world.AddMonster(world.middle, world.orc, 10, 9, 0)->m_id;
+  }
+  view->m_lightRange = 3;
   view->m_targetPanels[0] = {1, 10, 10, 50, 20};
   view->m_targetPanels[1] = {1, 70, 10, 50, 20};
   host.Press(80, 15, view);
@@ -681,8 +701,11 @@ TEST_F(GameViewInputTest, SubDialogAnswers) {
     view->m_subDialog = box ? static_cast<CScreen*>(box) : &view->m_markRecallDialog;
     view->m_mode = c.mode;
     EXPECT_EQ(view->OnSubDialogResult(c.answer), 0);
-    EXPECT_EQ(view->m_mode, CGameView::kModeWalking);
-    EXPECT_EQ(view->m_subDialog, nullptr);
+    // Picking the lock opens the lock picking dialog.
+    const bool picks = c.counter == &CGameView::InputCalls::pickLock;
+    EXPECT_EQ(view->m_mode, picks ? CGameView::kModeLockpick : CGameView::kModeWalking);
+    EXPECT_EQ(view->m_subDialog, picks ? &view->m_lockpickDialog : nullptr);
+    view->m_subDialog = nullptr;
     int32_t total = 0;
     for (Counter counter : {&CGameView::InputCalls::travelAnswered, &CGameView::InputCalls::travelRefused,
                             &CGameView::InputCalls::openTrapped, &CGameView::InputCalls::disarmTrap,
