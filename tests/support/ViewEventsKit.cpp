@@ -5,6 +5,7 @@
 #include "game/Game.h"
 #include "game/PlacedObject.h"
 #include "game/ScriptRunner.h"
+#include "world/GameViewServices.h"
 
 CEventProbeObject::CEventProbeObject(CGame* game, uint8_t kind, uint16_t eventMask) {
   SetGame(game);
@@ -49,6 +50,6 @@ int32_t CEventScriptRecorder::LoadScript(const uint8_t* /*code*/, uint16_t /*len
 bool CEventScriptRecorder::Succeeded() {
   const CScriptRunner* r = game->m_scriptRunner;
   runs.push_back({r->m_eventKind, r->m_eventObject, r->m_monster, r->m_instance, r->m_cell, r->m_x, r->m_y, r->m_side,
-                  r->m_layer, r->GetDamage()});
+                  r->m_layer, r->GetDamage(), game->m_gameView && game->m_gameView->IsPlayerCast()});
   return true;
 }

@@ -51,6 +51,7 @@ class CEventScriptRecorder : public IScriptInterpreter {
     int32_t side;
     int32_t layer;
     int32_t damage;
+    bool playerCast;  // what the game view said of the spell being resolved
   };
 
   explicit CEventScriptRecorder(CGame* game);
