@@ -308,14 +308,15 @@ void CGameView::UpdateHudPanels() {
   const int32_t dx = m_moveDX[facing];
   const int32_t dy = m_moveDY[facing];
 
-  // A city person in the front half of the player's own cell.
+  // A city person in the front half of the player's own cell; one bound to an inactive
+  // instance is not there to be shown.
   CMonster* target = nullptr;
   int32_t targetX = m_cellX;
   int32_t targetY = m_cellY;
   if (CMapCell* here = GetCell(m_cellX, m_cellY)) {
-    CMonster* creature = FindCellMonster(m_cellX, m_cellY, here->m_firstMonster);
+    CMonster* creature = ShownCreature(GetBlockMap(m_cellX, m_cellY), here->m_firstMonster);
     const RenderCreatureEntry* entry = creature ? GetCreatureEntry(nullptr, creature) : nullptr;
-    if (entry && creature->m_type && creature->m_type->IsCityNpc() &&
+    if (entry && creature->m_type->IsCityNpc() &&
         (entry->record.x - kCellCentre) * dx + (entry->record.z - kCellCentre) * dy > 0) {
       target = creature;
     }

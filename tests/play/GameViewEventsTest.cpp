@@ -521,8 +521,8 @@ class GameViewHudTest : public GameViewEventsTest {
   }
   // The creature in slot 1 of the player's cell, standing north (front) or south of
   // the centre.
-  CMonster* OwnCell(CMonsterType* type, bool front) {
-    CMonster* creature = Creature(type, 10, 10, 0);
+  CMonster* OwnCell(CMonsterType* type, bool front, bool active = true) {
+    CMonster* creature = Creature(type, 10, 10, 0, active);
     view->NumberCreaturesAndContainers();
     RenderCreatureEntry* entry = view->GetCreatureEntry(world.crypt, creature);
     entry->record.x = CGameView::kCellCentre;
@@ -538,6 +538,7 @@ TEST_F(GameViewHudTest, ACityPersonInTheFrontHalfOfTheOwnCellComesFirst) {
     bool front;
     int32_t heading;
     std::vector<std::string> panels;
+    bool active = true;
   };
   const Case cases[] = {
       {"in front", true, true, 0, {"visg_citizen"}},
@@ -545,11 +546,12 @@ TEST_F(GameViewHudTest, ACityPersonInTheFrontHalfOfTheOwnCellComesFirst) {
       {"facing south, the south half", true, false, 180, {"visg_citizen"}},
       {"facing south, the north half", true, true, 180, {}},
       {"not a city person", false, true, 0, {"visg_wolf"}},
+      {"bound to an inactive instance", true, true, 0, {"visg_wolf"}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     for (int32_t y = 3; y <= 11; ++y) Clear(10, y);
-    OwnCell(c.citizen ? world.citizen : world.orc, c.front);
+    OwnCell(c.citizen ? world.citizen : world.orc, c.front, c.active);
     Creature(world.orc, 10, 10, 1);  // the own cell's second goes to no panel
     Creature(world.wolf, 10, 8, 0);
     view->m_heading = c.heading;
@@ -672,6 +674,36 @@ TEST_F(GameViewHudTest, TheSecondCreatureGoesToPanelOneAndTheSelectionFallsBack)
   EXPECT_EQ(view->m_panelHealth[0], orc->GetHpPercent());
   EXPECT_EQ(view->m_panelKinds[0], CGameView::kPanelOneLine);
   EXPECT_EQ(view->m_panelCaptionSize[0], 8);
+}
+
+TEST_F(GameViewHudTest, ACaptionIsCutToTwoLinesOfItsPanel) {
+  const std::string name = "visg one two three four five six seven eight";
+  struct Case {
+    int32_t width;
+    int32_t kind;
+    int32_t lines;
+  };
+  // Without geometry the caption stays whole.
+  const Case cases[] = {{0, CGameView::kPanelOneLine, 1}, {400, CGameView::kPanelOneLine, 1},
+                        {16, CGameView::kPanelTwoLines, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    view->m_targetPanels[0].w = c.width;
+    view->m_targetCaptions[0].Assign(name.c_str());
+    view->MeasurePanelText(0);
+    const std::string caption = view->m_targetCaptions[0].GetText();
+    EXPECT_EQ(view->m_panelKinds[0], c.kind);
+    EXPECT_EQ(view->m_panelCaptionSize[0], static_cast<int32_t>(caption.size()));
+    int32_t lines = 1;
+    for (char ch : caption) lines += ch == '\r' || ch == '\n';
+    EXPECT_EQ(lines, c.lines) << caption;
+    if (c.lines == 1) {
+      EXPECT_EQ(caption, name);
+    } else {
+      EXPECT_LT(caption.size(), name.size()) << "what the two lines do not hold is cut: " << caption;
+      EXPECT_EQ(caption.substr(0, 5), "visg ");
+    }
+  }
 }
 
 }  // namespace
