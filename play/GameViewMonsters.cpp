@@ -1,5 +1,6 @@
 #include "play/GameView.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "core/Str.h"
@@ -23,6 +24,7 @@ constexpr int32_t kFightReach = 1;        // aggressive creatures this near mean
 constexpr int32_t kFightActionReach = 4;  // and actions begun this near
 constexpr int32_t kBusyReach = 6;         // creatures still animating this near hold input back
 constexpr int32_t kIdleAttackerOdds = 50;
+constexpr uint8_t kMeleeAttack = 1;  // the attack mode that meets the shield at once
 constexpr int32_t kPortalRings = 19;
 constexpr int32_t kSurfaceSize = CGameView::kSurfaceMapSize;
 
@@ -183,7 +185,7 @@ void CGameView::StartMonsterAttack(CMonsterAction* record) {
     CPlayer& player = m_game->m_player;
     if (IsShield(player.m_equipment[CPlayer::kSlotOffHand]) && !FindEffect(CAttackRecord::kHandShake, -1) &&
         !player.IsParalyzed() && record->side == GetFacing()) {
-      const bool melee = monster->m_type && monster->m_type->m_attackMode == 1;
+      const bool melee = monster->m_type && monster->m_type->m_attackMode == kMeleeAttack;
       StartHandShake(melee ? 0 : std::abs(record->x - m_cellX) + std::abs(record->y - m_cellY), record->side);
     }
   }
