@@ -148,6 +148,26 @@ TEST_F(GameViewMonstersTest, TwoAttackersShareTheCooldown) {
   EXPECT_EQ(view->m_monsterActions.GetCount(), 2);
 }
 
+// The wind-up runs on the creature timer; when it ends the monster type's attack takes
+// the record over, whatever the attack mode.
+TEST_F(GameViewMonstersTest, AWindUpEndsInTheTypesAttack) {
+  for (uint8_t mode : {1, 2, 3}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    world.orc->m_attackMode = mode;
+    CMonster* orc = Creature(world.orc, 10, 9, CMonster::kFlagAggressive);
+    Action(orc, CMonsterAction::kAttackInReach, 10, 9, kNorth);
+    view->m_attackCooldown = 0;
+    view->TickMonsterActions();
+    for (int32_t tick = 1; tick <= 8; ++tick) {
+      view->TickCreatures(CGameView::kCreatureActionTimer);
+      EXPECT_EQ(view->FindMonsterAction(orc) != nullptr, tick < 8) << tick;
+    }
+    EXPECT_EQ(CMonsterType::GetActionState(orc), kMonsterAttacking);
+    Grid(10, 9)->m_firstMonster = 0;
+    view->m_effects.DeleteAll();
+  }
+}
+
 // Two effects at once hold every action back, unless one of them is the shield.
 TEST_F(GameViewMonstersTest, RunningEffectsHoldTheMonstersBack) {
   CMonster* orc = Creature(world.orc, 10, 5);
