@@ -690,8 +690,6 @@ class CGameView : public CFullScreen, public CGameViewServices {
   int32_t m_stepOffCell[2] = {-1, -1};
   int32_t m_rebuiltCell[2] = {-1, -1};
   bool m_cellItemsAnswer = false;
-  bool m_creaturesBusyAnswer = false;
-  bool m_monsterActionsAnswer = false;
 
  private:
   int32_t KeyAction(int32_t key);
@@ -943,6 +941,14 @@ class CGameView : public CFullScreen, public CGameViewServices {
   void ClearMonsterActions();
   void UpdateFightTimer();
   // AreCreaturesBusy and HasMonsterActions are declared with the input.
+  // The side the monster's action came from, -1 when it had none.
+  int32_t EndMonsterAction(CMonster* monster) override;
+  bool TakeMonsterAction(int32_t* x, int32_t* y, int32_t* side, CMap** map, CMonster* monster) override;
+  bool IsCastFromDistance(CMap* map, CMonster* monster) override;
+  void QueueMonsterSpellAction(int32_t action, CMap* map, CMonster* monster, int32_t power) override {
+    QueueCreatureAction(action, map, monster, power);
+  }
+  uint32_t GetFightTimer() override { return static_cast<uint32_t>(m_fightTimer); }
   void QueueCreatureAction(int32_t type, CMap* map, CMonster* monster, int32_t value);
   void OpenMark();
   void OpenRecall();
@@ -951,9 +957,20 @@ class CGameView : public CFullScreen, public CGameViewServices {
   void OpenEnchant(int32_t value);
   void OpenRecharge();
   void ShowCreatureStatus(CMap* map, CMonster* monster, int32_t value);
+  // An attack's cell is where it began: its creator sets the current cell to the start.
   TPointerList<CMonsterAction> m_monsterActions{4};
   int32_t m_attackCooldown = 0;
   int32_t m_actionsFinished = 0;  // never set: stays 0
+
+ private:
+  void StartMonsterAttack(CMonsterAction* record);
+  // The monster's record taken out of the list and handed over; null when it has none.
+  CMonsterAction* DetachMonsterAction(CMonster* monster);
+  // The monster and its effects move to another map under the new id; false when that
+  // map cannot keep it, which deletes it.
+  bool MoveMonsterToMap(CMonster* monster, CMap* from, CMap* to, uint8_t id);
+
+ public:
 
   // ---- Walkers and stealing (GameViewWalkers.cpp) ----
   void TickWalkers();

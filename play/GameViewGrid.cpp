@@ -6,6 +6,7 @@
 #include "game/Inventory.h"
 #include "game/PlacedObject.h"
 #include "play/GameView.h"
+#include "play/GameViewAround.h"
 #include "play/GameViewObjects.h"
 #include "world/ItemDatabase.h"
 #include "world/Map.h"
@@ -276,6 +277,8 @@ void CGameView::RemoveCreature(CMap* map, CMonster* creature) {
     cell->m_secondMonster = 0;
   }
   map->SetCell(creature->m_x, creature->m_y, *cell);
+  // A monster's pending action leaves with it; city people walk instead.
+  if (!creature->m_type || !creature->m_type->IsCityNpc()) RemoveMonsterAction(FindMonsterAction(creature));
 }
 
 int32_t CGameView::PlaceInventory(CMap* map, CInventory* inventory, int32_t mapX, int32_t mapY) {
@@ -302,24 +305,6 @@ CInventory* CGameView::NewCellInventory(int32_t x, int32_t y) {
   int32_t offset = m_surface ? kSurfaceOffset : 0;
   PlaceInventory(m_currentMap, inventory, x - offset, y - offset);
   return inventory;
-}
-
-template <class Visit>
-void CGameView::ForEachCreatureAround(int32_t radius, Visit visit) {
-  int32_t x0 = std::max(0, m_cellX - radius);
-  int32_t x1 = std::min(kGridSize - 1, m_cellX + radius);
-  int32_t y0 = std::max(0, m_cellY - radius);
-  int32_t y1 = std::min(kGridSize - 1, m_cellY + radius);
-  for (int32_t y = y0; y <= y1; ++y) {
-    for (int32_t x = x0; x <= x1; ++x) {
-      CMapCell* cell = GetCell(x, y);
-      if (!cell) continue;
-      for (uint16_t id : {cell->m_firstMonster, cell->m_secondMonster}) {
-        CMonster* creature = FindCellMonster(x, y, id);
-        if (creature) visit(x, y, creature);
-      }
-    }
-  }
 }
 
 bool CGameView::IsCreatureShown(int32_t x, int32_t y, const CMonster* creature) const {

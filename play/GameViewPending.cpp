@@ -3,26 +3,6 @@
 // Operations the other parts of the view call before their own part is built: each
 // counts its calls and gives the answer set for it. Each group leaves as its part lands.
 
-// ---- Monster actions and fights ----
-
-bool CGameView::AreCreaturesBusy() {
-  ++m_inputCalls.areCreaturesBusy;
-  return m_creaturesBusyAnswer;
-}
-bool CGameView::HasMonsterActions() {
-  ++m_inputCalls.hasMonsterActions;
-  return m_monsterActionsAnswer;
-}
-void CGameView::TickMonsterActions() {}
-void CGameView::UpdateFightTimer() {}
-void CGameView::ClearMonsterActions() {}
-void CGameView::RunMark(CDeferredAction* /*action*/) {}
-void CGameView::RunRecall(CDeferredAction* /*action*/) {}
-void CGameView::RunTownPortal(CDeferredAction* /*action*/) {}
-void CGameView::RunRecharge(CDeferredAction* /*action*/) {}
-void CGameView::RunEnchant(CDeferredAction* /*action*/) {}
-void CGameView::RunCreatureStatus(CDeferredAction* /*action*/) {}
-
 // ---- Walkers and stealing ----
 
 void CGameView::TickWalkers() {}

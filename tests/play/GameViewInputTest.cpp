@@ -16,6 +16,7 @@
 #include "ui/MessageBox.h"
 #include "world/Map.h"
 #include "world/MapObject.h"
+#include "world/MonsterCatalogue.h"
 #include "world/World.h"
 
 namespace {
@@ -448,24 +449,29 @@ TEST_F(GameViewInputTest, TheGate) {
   Place(world.middle, 17, 17, 270);
   struct Case {
     const char* what;
-    void (*set)(CGameView*);
+    void (*set)(CGameView*, CViewWorld*);
   };
   const Case cases[] = {
-      {"moving", [](CGameView* v) { v->m_moving = 1; }},
-      {"turning", [](CGameView* v) { v->m_turning = 1; }},
-      {"another mode", [](CGameView* v) { v->m_mode = CGameView::kModeTransition; }},
-      {"effects", [](CGameView* v) {
+      {"moving", [](CGameView* v, CViewWorld*) { v->m_moving = 1; }},
+      {"turning", [](CGameView* v, CViewWorld*) { v->m_turning = 1; }},
+      {"another mode", [](CGameView* v, CViewWorld*) { v->m_mode = CGameView::kModeTransition; }},
+      {"effects", [](CGameView* v, CViewWorld*) {
          auto* missile = new CAttackRecord;
          missile->kind = CAttackRecord::kMissile;
          v->m_effects.Add(missile);
        }},
-      {"creatures", [](CGameView* v) { v->m_creaturesBusyAnswer = true; }},
-      {"monster actions", [](CGameView* v) { v->m_monsterActionsAnswer = true; }},
+      // An orc two cells east still counting down its animation.
+      {"creatures", [](CGameView* v, CViewWorld* w) {
+         CMonster* orc = w->AddMonster(w->middle, w->orc, 12, 10, 0);
+         CMonsterType::SetTimer(orc, 2);
+         v->GetCell(19, 17)->m_firstMonster = orc->m_id;
+       }},
+      {"monster actions", [](CGameView* v, CViewWorld*) { v->m_monsterActions.Add(new CMonsterAction); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Place(world.middle, 17, 17, 270);
-    c.set(view);
+    c.set(view, &world);
     EXPECT_TRUE(view->IsBusy());
     const int32_t stepX = view->m_stepX;
     host.Key(1000, view);
@@ -476,7 +482,8 @@ TEST_F(GameViewInputTest, TheGate) {
     EXPECT_EQ(view->m_inputCalls.useFront, 0);
     view->m_moving = view->m_turning = 0;
     view->m_mode = CGameView::kModeWalking;
-    view->m_creaturesBusyAnswer = view->m_monsterActionsAnswer = false;
+    Grid(19, 17)->m_firstMonster = 0;
+    view->ClearMonsterActions();
     view->m_effects.DeleteAll();
   }
   // A hit marker left on a creature holds nothing back.
