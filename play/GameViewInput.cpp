@@ -150,7 +150,7 @@ const CGameView::SubDialogRule CGameView::kSubDialogRules[] = {
 bool CGameView::IsBusy() {
   if (m_turning || m_moving || m_subDialog || m_mode != kModeWalking) return true;
   if (HasPendingEffects() || m_actionQueue.GetCount() > 0) return true;
-  return AreCreaturesBusy() || HasMonsterActions();
+  return (!m_actionsFinished && AreCreaturesBusy()) || HasMonsterActions();
 }
 
 template <class Event>

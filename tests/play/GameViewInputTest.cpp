@@ -136,6 +136,9 @@ TEST_F(GameViewInputTest, ActionKeys) {
   EXPECT_EQ(view->m_inputCalls.attack, 1);
   host.Key(3001, view);
   EXPECT_EQ(view->m_inputCalls.magicBook, 1);
+  EXPECT_EQ(view->m_subDialog, &view->m_spellBookDialog);
+  view->m_subDialog = nullptr;  // the book closed
+  view->m_mode = CGameView::kModeWalking;
   view->m_selectedTarget = 1;
   view->m_useFrontAnswer = 9;
   EXPECT_EQ(host.Key(3006, view), 9);
@@ -521,6 +524,12 @@ TEST_F(GameViewInputTest, ASubDialogAloneGetsInput) {
 
 TEST_F(GameViewInputTest, Pens) {
   Place(world.middle, 17, 17, 270);
+  // The items lying on the player's cell: a container placed there, or none.
+  CInventory* pile = world.AddContainer(world.middle, 10, 10);
+  ASSERT_NE(pile, nullptr);
+  ASSERT_EQ(view->PlaceInventory(world.middle, pile, 10, 10), 1);
+  const uint16_t pileId = Grid(17, 17)->m_container;
+  ASSERT_NE(pileId, 0);
   struct Case {
     int32_t x;
     int32_t y;
@@ -541,7 +550,7 @@ TEST_F(GameViewInputTest, Pens) {
     SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
     view->m_inputCalls = {};
     view->m_useFrontArgs[1] = -5;
-    view->m_cellItemsAnswer = c.items;
+    Grid(17, 17)->m_container = c.items ? pileId : 0;
     view->m_useFrontAnswer = 3;
     const int32_t result = host.Press(c.x, c.y, view);
     EXPECT_EQ(view->m_inputCalls.useFront, c.uses);
@@ -681,8 +690,15 @@ TEST_F(GameViewInputTest, SubDialogAnswers) {
     view->m_subDialog = box ? static_cast<CScreen*>(box) : &view->m_markRecallDialog;
     view->m_mode = c.mode;
     EXPECT_EQ(view->OnSubDialogResult(c.answer), 0);
-    EXPECT_EQ(view->m_mode, CGameView::kModeWalking);
-    EXPECT_EQ(view->m_subDialog, nullptr);
+    // Yes to the rest question opens the resting dialog in its place.
+    const bool rests = c.counter == &CGameView::InputCalls::restingDialog;
+    EXPECT_EQ(view->m_mode, rests ? CGameView::kModeResting : CGameView::kModeWalking);
+    EXPECT_EQ(view->m_subDialog, rests ? &view->m_restDialog : nullptr);
+    if (rests) {
+      view->m_restDialog.Release();
+      view->m_subDialog = nullptr;
+      view->m_mode = CGameView::kModeWalking;
+    }
     int32_t total = 0;
     for (Counter counter : {&CGameView::InputCalls::travelAnswered, &CGameView::InputCalls::travelRefused,
                             &CGameView::InputCalls::openTrapped, &CGameView::InputCalls::disarmTrap,
