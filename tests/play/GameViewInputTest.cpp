@@ -464,6 +464,8 @@ TEST_F(GameViewInputTest, TheGate) {
        }},
       {"creatures", [](CGameView* v) { v->m_creaturesBusyAnswer = true; }},
       {"monster actions", [](CGameView* v) { v->m_monsterActionsAnswer = true; }},
+      {"a sub-dialog", [](CGameView* v) { v->m_subDialog = &v->m_restDialog; }},
+      {"a queued action", [](CGameView* v) { v->QueueStepBack(); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -481,7 +483,16 @@ TEST_F(GameViewInputTest, TheGate) {
     view->m_mode = CGameView::kModeWalking;
     view->m_creaturesBusyAnswer = view->m_monsterActionsAnswer = false;
     view->m_effects.DeleteAll();
+    view->m_subDialog = nullptr;
+    view->m_actionQueue.DeleteAll();
   }
+  // Creatures still animating hold input back only while the actions are not finished.
+  view->m_creaturesBusyAnswer = true;
+  view->m_actionsFinished = 1;
+  EXPECT_FALSE(view->IsBusy());
+  view->m_actionsFinished = 0;
+  EXPECT_TRUE(view->IsBusy());
+  view->m_creaturesBusyAnswer = false;
   // A hit marker left on a creature holds nothing back.
   auto* marker = new CAttackRecord;
   marker->kind = CAttackRecord::kHitMarker;
