@@ -1010,6 +1010,8 @@ class CGameView : public CFullScreen, public CGameViewServices {
   bool RefusesTalk(const CNpc* npc, bool hours, const char* sound);
   // After the inspector: the view takes the screen again at its own width.
   void ReturnFromInspector();
+  // With the flag on the current map the refusal is queued.
+  bool MapForbids(uint16_t flag, const char* refusal);
 
  public:
 

@@ -583,10 +583,7 @@ bool CGameView::HasPendingEffects() {
 void CGameView::Attack() {
   ++m_inputCalls.attack;
   if (!m_game || IsBusy()) return;
-  if (m_currentMap && (m_currentMap->m_flags & kMapFlagNoAttack)) {
-    QueueMessage("Attack is forbidden on this map.", CMessageBox::kOk, nullptr);
-    return;
-  }
+  if (MapForbids(kMapFlagNoAttack, "Attack is forbidden on this map.")) return;
   AttackFront(0, nullptr);
   PassMinute();
 }

@@ -60,13 +60,16 @@ CSpell* PotionSpell(CGame* game, const CItemInstance* potion) {
 
 // ---- The spell book and the potions ----
 
+bool CGameView::MapForbids(uint16_t flag, const char* refusal) {
+  if (!m_currentMap || !(m_currentMap->m_flags & flag)) return false;
+  QueueMessage(refusal, CMessageBox::kOk, nullptr);
+  return true;
+}
+
 void CGameView::OpenSpellBook() {
   ++m_inputCalls.magicBook;
   if (!m_game || IsBusy()) return;
-  if (m_currentMap && (m_currentMap->m_flags & kMapFlagNoMagic)) {
-    QueueMessage("Magic is forbidden on this map.", CMessageBox::kOk, nullptr);
-    return;
-  }
+  if (MapForbids(kMapFlagNoMagic, "Magic is forbidden on this map.")) return;
   if (m_game->m_player.HasMagicImmunity()) {
     QueueMessage("You have active magic immunity effect.", CMessageBox::kOk, nullptr);
     return;
@@ -116,10 +119,9 @@ void CGameView::TryRest() {
   ++m_inputCalls.restQuestion;
   if (!m_game || IsBusy()) return;
   CPlayer& player = m_game->m_player;
+  if (MapForbids(kMapFlagNoRest, "You cannot rest here.")) return;
   const char* refusal = nullptr;
-  if (m_currentMap && (m_currentMap->m_flags & kMapFlagNoRest)) {
-    refusal = "You cannot rest here.";
-  } else if (MonstersAround()) {
+  if (MonstersAround()) {
     refusal = "There are monsters around - you cannot rest here.";
   } else if (player.IsPoisoned()) {
     refusal = "You're poisoned - resting would be lethal.";
