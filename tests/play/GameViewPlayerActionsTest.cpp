@@ -478,7 +478,10 @@ TEST_F(GameViewPlayerActionsTest, TheCellBagIsMadeWhenNoneLiesThereAndOpensInThe
   CMapCell* cell = Grid(17, 17);
   ASSERT_EQ(cell->m_container, 0);
   const int32_t containers = world.middle->m_inventories.GetCount();
+  ASSERT_NE(view->m_thumbnail, nullptr);
+  view->m_thumbnail[0] = 0xFFFF;
   EXPECT_EQ(view->OnCommand(36), 4);
+  EXPECT_EQ(view->m_thumbnail[0], 0);  // the snapshot's bar, or the whole of it without a scene
   ASSERT_NE(cell->m_container, 0);
   CInventory* bag = world.middle->FindInventory(cell->m_container);
   ASSERT_NE(bag, nullptr);
@@ -535,6 +538,17 @@ TEST_F(GameViewPlayerActionsTest, QueuedTalksWaitForCharactersWithTopics) {
   EXPECT_EQ(runner->m_eventKind, 32);
   EXPECT_EQ(runner->m_npc, sage);
   ExpectBackInTheView();
+}
+
+TEST_F(GameViewPlayerActionsTest, AQueuedTalkWhoseCharacterIsGoneOpensNothing) {
+  CRecordedOpenerScope opener;
+  CNpc* sage = AddNpc("visg_sage", true, 0, nullptr, 1);
+  view->QueueTalk("visg_sage");
+  ASSERT_EQ(view->m_actionQueue.GetCount(), 1);
+  host->m_npcList.RemoveRecord(sage);  // its world unloaded meanwhile
+  view->RunNextAction(0);
+  EXPECT_TRUE(g_openerCalls.empty());
+  EXPECT_TRUE(TakeQueue().empty());
 }
 
 TEST_F(GameViewPlayerActionsTest, WithoutAnOpenerTheTalkStillReturnsToTheView) {
