@@ -689,7 +689,6 @@ class CGameView : public CFullScreen, public CGameViewServices {
   int32_t m_stepOnCell[2] = {-1, -1};
   int32_t m_stepOffCell[2] = {-1, -1};
   int32_t m_rebuiltCell[2] = {-1, -1};
-  bool m_cellItemsAnswer = false;
 
  private:
   int32_t KeyAction(int32_t key);
@@ -1007,10 +1006,31 @@ class CGameView : public CFullScreen, public CGameViewServices {
   void TriggerTrap(CPlacedObject* instance, CMapObject* type, CMapCell* cell, int32_t kind);
 
   // ---- Player actions, containers and talking (GameViewPlayerActions.cpp) ----
+  // OpenSpellBook, OpenPotions, DrinkSelected, TryRest, OpenRestDialog, OpenMapDialog,
+  // OpenCellItems and OpenCellBag are declared with the input.
+  // The container of a container or shelf instance, shown in the inspector.
+  void OpenContainer(CMap* map, CPlacedObject* object, CMapCell* cell) override;
   void ShowItemGroup(CMap* map, CInventory* inventory, CMapCell* cell);
+  // A talk with the character waits for an idle view; "No answer" without its topics.
+  void QueueTalk(const char* npcName) override;
   void TalkToNpc(const char* npcName);
+  // A set flag asks for refusals without a sound; it is cleared when the talk opens.
+  int32_t TalkToNpcObject(CMap* map, CPlacedObject* object, CMapObject* definition, int32_t* flag) override;
+  void TalkToCreature(CMap* map, CPlacedObject* object, CMonster* creature) override;
   void OpenConversation(CMap* map, CNpc* npc, CPlacedObject* object);
+  // The creature's own topic and the shared monster topic as tempNpc's automatic topics.
   void PrepareCreatureTalk(CMonster* creature);
+
+ private:
+  // Queues the refusal and says so: unknown, nothing to say, or closed at this hour
+  // (with hours set).
+  bool RefusesTalk(const CNpc* npc, bool hours, const char* sound);
+  // After the inspector: the view takes the screen again at its own width.
+  void ReturnFromInspector();
+  // With the flag on the current map the refusal is queued.
+  bool MapForbids(uint16_t flag, const char* refusal);
+
+ public:
 
   // The members in the engine's order.
   // The renderer's view record; the game context holds it, as the display lays it out.

@@ -34,18 +34,3 @@ void CGameView::TriggerPendingTrap() { ++m_inputCalls.fireTrap; }
 void CGameView::OpenTrapped() { ++m_inputCalls.openTrapped; }
 void CGameView::DisarmTrap() { ++m_inputCalls.disarmTrap; }
 void CGameView::OpenLockpicking() { ++m_inputCalls.pickLock; }
-
-// ---- Player actions, containers and talking ----
-
-bool CGameView::OpenCellItems() {
-  ++m_inputCalls.openCellItems;
-  return m_cellItemsAnswer;
-}
-void CGameView::OpenCellBag() { ++m_inputCalls.openCellBag; }
-void CGameView::OpenSpellBook() { ++m_inputCalls.magicBook; }
-void CGameView::OpenPotions() { ++m_inputCalls.potions; }
-void CGameView::TryRest() { ++m_inputCalls.restQuestion; }
-void CGameView::OpenMapDialog() { ++m_inputCalls.mapDialog; }
-void CGameView::DrinkSelected() { ++m_inputCalls.drinkPotion; }
-void CGameView::OpenRestDialog() { ++m_inputCalls.restingDialog; }
-void CGameView::RunTalk(CDeferredAction* /*action*/) {}
