@@ -23,14 +23,6 @@ void CGameView::RunRecharge(CDeferredAction* /*action*/) {}
 void CGameView::RunEnchant(CDeferredAction* /*action*/) {}
 void CGameView::RunCreatureStatus(CDeferredAction* /*action*/) {}
 
-// ---- Walkers and stealing ----
-
-void CGameView::TickWalkers() {}
-bool CGameView::IsCellTaken(int32_t /*x*/, int32_t /*y*/) { return false; }
-void CGameView::AskSteal(CDeferredAction* /*action*/) {}
-void CGameView::DoSteal() { ++m_inputCalls.steal; }
-void CGameView::FaceThePlayer() { ++m_inputCalls.faceThePlayer; }
-
 // ---- Cell events, HUD target panels and traps ----
 
 int32_t CGameView::UseFront(int32_t direction, int32_t secondCreature) {
