@@ -62,6 +62,12 @@ class GameViewWalkersTest : public ::testing::Test {
     view.m_cellY = y;
     view.m_heading = heading;
   }
+  // A city person at (5, 5) on the loaded crypt, no one else about.
+  CMonster* Alone() {
+    CMonster* person = Citizen(5, 5);
+    LoadCrypt();
+    return person;
+  }
   CWalker* W(CMonster* monster) { return view.FindWalker(monster); }
   RenderCreatureEntry* Entry(CMonster* monster) { return view.GetCreatureEntry(world.crypt, monster); }
   static int32_t Facing(const CMonster* monster) { return CMonsterType::GetFacing(monster); }
@@ -245,9 +251,8 @@ TEST_F(GameViewWalkersTest, TakenCellsHoldCreaturesThePlayerOrAMoveTarget) {
 // ---- Turning.
 
 TEST_F(GameViewWalkersTest, TurnsGoOverASideOnlyToTheOppositeFacing) {
-  CMonster* person = Citizen(5, 5);
+  CMonster* person = Alone();
   ASSERT_NE(person, nullptr);
-  LoadCrypt();
   struct Case {
     int32_t from, to;
     bool over;
@@ -279,9 +284,8 @@ TEST_F(GameViewWalkersTest, TurnsGoOverASideOnlyToTheOppositeFacing) {
 
 // The side between shows for three ticks, then the facing.
 TEST_F(GameViewWalkersTest, TheSideBetweenShowsForThreeTicks) {
-  CMonster* person = Citizen(5, 5);
+  CMonster* person = Alone();
   ASSERT_NE(person, nullptr);
-  LoadCrypt();
   CWalker* walker = W(person);
   walker->state = CWalker::kPause;
   walker->counter = 100000;
@@ -299,9 +303,8 @@ TEST_F(GameViewWalkersTest, TheSideBetweenShowsForThreeTicks) {
 }
 
 TEST_F(GameViewWalkersTest, PausesAndTurnsCountDown) {
-  CMonster* person = Citizen(5, 5);
+  CMonster* person = Alone();
   ASSERT_NE(person, nullptr);
-  LoadCrypt();
   CWalker* walker = W(person);
   walker->state = CWalker::kPause;
   walker->counter = 500;
@@ -318,9 +321,8 @@ TEST_F(GameViewWalkersTest, PausesAndTurnsCountDown) {
 }
 
 TEST_F(GameViewWalkersTest, FacingThePlayerPausesTowardHim) {
-  CMonster* person = Citizen(5, 5);
+  CMonster* person = Alone();
   ASSERT_NE(person, nullptr);
-  LoadCrypt();
   const int32_t headings[4] = {0, 90, 180, 270};
   const int32_t facings[4] = {2, 3, 0, 1};
   for (int32_t i = 0; i < 4; ++i) {
@@ -349,9 +351,8 @@ TEST_F(GameViewWalkersTest, FacingThePlayerPausesTowardHim) {
 // ---- Choosing.
 
 TEST_F(GameViewWalkersTest, BesideThePlayerAWalkerWalksTurnsOrFacesHim) {
-  CMonster* person = Citizen(5, 5);
+  CMonster* person = Alone();
   ASSERT_NE(person, nullptr);
-  LoadCrypt();
   CWalker* walker = W(person);
   struct Case {
     int32_t low, high;
@@ -386,9 +387,8 @@ TEST_F(GameViewWalkersTest, BesideThePlayerAWalkerWalksTurnsOrFacesHim) {
 }
 
 TEST_F(GameViewWalkersTest, AWalkerOfATypeThatNeverWalksPausesWithoutADraw) {
-  CMonster* person = Citizen(5, 5);
+  CMonster* person = Alone();
   ASSERT_NE(person, nullptr);
-  LoadCrypt();
   world.citizen->m_flags = 0x10;
   Stand(5, 6, 0);
   std::unique_ptr<CRandom> twin = Seed(9);
