@@ -162,6 +162,14 @@ TEST_F(GameViewWalkersTest, CityPeoplePlacedOnTheGridWalkAndLeaveWithTheirCell) 
   EXPECT_EQ(view.PlaceCreature(world.crypt, first, 5, 5), 1);
   ASSERT_NE(W(first), nullptr);
   EXPECT_EQ(view.m_walkers.GetCount(), 2);
+  // A third on the full cell walks from the neighbour it was put on.
+  CMonster* third = Citizen(5, 5);
+  ASSERT_NE(third, nullptr);
+  EXPECT_EQ(view.PlaceCreature(world.crypt, third, 5, 5), 1);
+  ASSERT_NE(W(third), nullptr);
+  EXPECT_NE(third->m_x * 100 + third->m_y, 505);
+  EXPECT_EQ(W(third)->x, third->m_x);
+  EXPECT_EQ(W(third)->y, third->m_y);
 }
 
 TEST_F(GameViewWalkersTest, RemovingNpcCreaturesKeepsThoseOfHiddenObjectsAndOthers) {
