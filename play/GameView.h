@@ -675,7 +675,6 @@ class CGameView : public CFullScreen, public CGameViewServices {
   void OpenLockpicking();
   void OpenRestDialog();
   void DoSteal();
-  void FaceThePlayer();
   struct InputCalls {
     int32_t useFront, stepOn, stepOff, openCellItems, openCellBag, updateHudPanels, areCreaturesBusy,
         hasPendingEffects, hasMonsterActions, startWalkSway, stepWalkSway, rebuildPlayerCell, attack, magicBook,
@@ -972,23 +971,50 @@ class CGameView : public CFullScreen, public CGameViewServices {
  public:
 
   // ---- Walkers and stealing (GameViewWalkers.cpp) ----
+  // One step of every walker; a walker whose creature no longer stands on its cell is
+  // dropped.
   void TickWalkers();
   void ChooseWalkerAction(CWalker* walker);
   void PlanWalkerAction(CWalker* walker);
   void MoveWalker(CWalker* walker);
+  // False, and nothing moves, for a cell outside the grid, taken or of another map.
   bool MoveCreatureToCell(CWalker* walker, int32_t x, int32_t y, int32_t dx, int32_t dy);
+  // Toward the walker's facing: at once to a side next to the creature's, else over one
+  // of the sides between.
   void SetWalkerTurn(CWalker* walker);
   void FaceThePlayer(CMonster* monster);
+  // Outside the grid counts as taken.
   bool IsCellTaken(int32_t x, int32_t y);
   CWalker* FindWalker(CMonster* monster);
   void RemoveWalker(CWalker* walker);
+  // A walker for a city person placed on grid cell (x, y); nothing for other creatures
+  // or one that has its walker.
+  void AddWalker(CMonster* creature, int32_t x, int32_t y);
   void RemoveNpcCreatures(int32_t clearLists);
   void QueueStealQuestion(CMap* map, CMonster* monster, CPlacedObject* instance);
   void AskSteal(CDeferredAction* action);
+  // DoSteal, the Yes answer, is declared with the input; any other answer:
+  void StealRefused();
+  // The steal chance in percent, with the city people within reach.
+  int32_t StealChance(int32_t* people);
+  void QueueDeferredAction(int32_t action, CMap* map, CMonster* monster, CPlacedObject* object) override;
+  void TurnCharacterToPlayer(CMap* /*map*/, CMonster* monster) override { FaceThePlayer(monster); }
   TPointerList<CWalker> m_walkers{4};
   CMap* m_stealMap = nullptr;
   CPlacedObject* m_stealInstance = nullptr;
   CMonster* m_stealMonster = nullptr;
+
+ private:
+  void StepWalker(CWalker* walker);
+  void PlanWalk(CWalker* walker, RenderCreatureEntry* entry);
+  bool CanWalkTo(const CWalker* walker, int32_t direction, int32_t x, int32_t y);
+  bool IsPlayerBeside(const CWalker* walker) const;
+  bool IsOnItsCell(const CWalker* walker);
+  RenderCreatureEntry* WalkerEntry(const CWalker* walker);
+  // The creature stands: not moving, its standing frame, no animation left.
+  void StandStill(CWalker* walker);
+
+ public:
 
   // ---- Music and ambient sound; the timers (GameViewSound.cpp, GameViewTimers.cpp) ----
   // UpdateAmbience is declared above.

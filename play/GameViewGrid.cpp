@@ -241,13 +241,18 @@ int32_t CGameView::PlaceCreature(CMap* map, CMonster* creature, int32_t mapX, in
   uint16_t id = creature->m_id;
   // A map's cells keep the ids the view wrote back: a creature placed again when its
   // map is shown again is there already.
-  if (id == 0 || cell->m_firstMonster == id || cell->m_secondMonster == id) return 1;
+  if (id == 0) return 1;
+  if (cell->m_firstMonster == id || cell->m_secondMonster == id) {
+    AddWalker(creature, x, y);
+    return 1;
+  }
   // The creature takes the slot and the cell's place; the map keeps the cell.
   auto occupy = [&](uint16_t* slot, int32_t dx, int32_t dy) {
     *slot = id;
     creature->m_x = static_cast<uint8_t>(mapX + dx);
     creature->m_y = static_cast<uint8_t>(mapY + dy);
     map->SetCell(mapX + dx, mapY + dy, *GetCell(x + dx, y + dy));
+    AddWalker(creature, x + dx, y + dy);
     return 1;
   };
   if (uint16_t* slot = FreeSlot(cell)) return occupy(slot, 0, 0);
@@ -266,6 +271,7 @@ int32_t CGameView::PlaceCreature(CMap* map, CMonster* creature, int32_t mapX, in
 void CGameView::PlaceMonster(CMap* map, CMonster* monster, int32_t x, int32_t y) { PlaceCreature(map, monster, x, y); }
 
 void CGameView::RemoveCreature(CMap* map, CMonster* creature) {
+  RemoveWalker(FindWalker(creature));
   int32_t x = 0;
   int32_t y = 0;
   CMapCell* cell = creature ? GridCellOf(map, creature->m_x, creature->m_y, &x, &y) : nullptr;
@@ -458,6 +464,8 @@ void CGameView::LoadMapIntoGrid(CMap* map, int32_t /*flag*/) {
       }
     }
   }
+  // The walkers stood on the grid that was: those in view now are made again.
+  m_walkers.DeleteAll();
   PlaceMapMonsters();
   NumberCreaturesAndContainers();
   CollectAnimatedGrounds();

@@ -141,7 +141,7 @@ const CGameView::SubDialogRule CGameView::kSubDialogRules[] = {
     {kModeTrapQuestion, CMessageBox::kDisarm, &CGameView::DisarmTrap, nullptr},
     {kModeTrapQuestion, CMessageBox::kPick, &CGameView::OpenLockpicking, nullptr},
     {kModeRestQuestion, kAnswerYes, &CGameView::OpenRestDialog, nullptr},
-    {kModeStealQuestion, kAnswerYes, &CGameView::DoSteal, &CGameView::FaceThePlayer},
+    {kModeStealQuestion, kAnswerYes, &CGameView::DoSteal, &CGameView::StealRefused},
 };
 
 // ---- The gate ----

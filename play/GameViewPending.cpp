@@ -3,14 +3,6 @@
 // Operations the other parts of the view call before their own part is built: each
 // counts its calls and gives the answer set for it. Each group leaves as its part lands.
 
-// ---- Walkers and stealing ----
-
-void CGameView::TickWalkers() {}
-bool CGameView::IsCellTaken(int32_t /*x*/, int32_t /*y*/) { return false; }
-void CGameView::AskSteal(CDeferredAction* /*action*/) {}
-void CGameView::DoSteal() { ++m_inputCalls.steal; }
-void CGameView::FaceThePlayer() { ++m_inputCalls.faceThePlayer; }
-
 // ---- Cell events, HUD target panels and traps ----
 
 int32_t CGameView::UseFront(int32_t direction, int32_t secondCreature) {
