@@ -466,6 +466,10 @@ void CGame::Shutdown() {
   delete m_layoutTable;
   m_layoutTable = nullptr;
   DeleteInterfacePictures();
+  for (CSound*& sound : m_soundSlots) {
+    delete sound;
+    sound = nullptr;
+  }
   if (m_screenStack) {
     CloseStackedScreens();
     delete m_screenStack;

@@ -1,0 +1,133 @@
+// The whole engine as the tool starts it: the application object runs the main dialog,
+// whose start-up builds the engine; headless, with every step inside the dialog's loop.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/Pdb.h"
+#include "game/Game.h"
+#include "platform/Clock.h"
+#include "platform/Dialog.h"
+#include "platform/Files.h"
+#include "platform/Registry.h"
+#include "platform/SoundKit.h"
+#include "support/TestGame.h"
+#include "support/gtest/WholeEngine.h"
+#include "tool/MainFrame.h"
+#include "tool/VisageApp.h"
+
+namespace {
+
+constexpr uint32_t kSlot = 1;
+const char* const kSlotFile = "DunmarchSave1.pdb";
+
+// "" for the same bytes, else where they part and the bytes from there on.
+std::string Difference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  size_t at = 0;
+  while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+  if (at == a.size() && at == b.size()) return "";
+  auto from = [at](const std::vector<uint8_t>& bytes) {
+    return at < bytes.size() ? ToHex(bytes.data() + at, std::min<size_t>(24, bytes.size() - at)) : "(end)";
+  };
+  return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()) + ", apart at " + std::to_string(at) +
+         ": " + from(a) + " / " + from(b);
+}
+
+class WholeEngine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static PlatformNullSoundSink sink;
+    PlatformSetSoundSink(&sink);
+    RegistryUseMemoryStore();
+    RegistryClearMemoryStore();
+    // Time stands still: the message boxes' pauses take none, and every save is dated alike.
+    PlatformSetClockSource(&m_clock);
+    PlatformSetModuleFolder(m_folder.Path().c_str());
+    Backend()->Reset();
+  }
+  void TearDown() override {
+    Backend()->Reset();
+    PlatformSetModuleFolder(nullptr);
+    PlatformSetClockSource(nullptr);
+    RegistryClearMemoryStore();
+  }
+
+  static CHeadlessDialogBackend* Backend() { return GetHeadlessDialogBackend(); }
+
+  void WriteDataDatabase() { ASSERT_TRUE(m_folder.Write("DunmarchData.pdb", EveryLayoutDataDatabase())); }
+
+  // Starts the tool as the program does, runs the body on its started engine inside the
+  // dialog's loop and ends the tool; the engine is gone when this returns.
+  void RunTool(const std::function<void(CGame*)>& body) {
+    bool ran = false;
+    Backend()->QueueStep([&](CDialog* dialog) {
+      CGame* game = static_cast<CMainFrame*>(dialog)->GetGame();
+      ASSERT_NE(game, nullptr);
+      body(game);
+      ran = true;
+    });
+    CVisageApp app;
+    app.InitInstance();
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(app.GetExitCode(), 0);
+    EXPECT_EQ(g_hostGame, nullptr);
+    EXPECT_EQ(g_pictureStore, nullptr);
+    EXPECT_EQ(g_mapObjectCatalogue, nullptr);
+  }
+
+  CTempFolder m_folder;
+  PlatformManualClock m_clock;
+};
+
+TEST_F(WholeEngine, StartsWithoutDataDatabaseAndSwitchesThroughEveryScreen) {
+  RunTool([](CGame* game) {
+    ExpectWholeEngine(game);
+    EXPECT_FALSE(game->m_dataDatabase->IsOpen());
+    EXPECT_EQ(game->m_layoutTable, nullptr);
+    WalkEveryScreen(game, false);
+  });
+  // A missing data database is no fault: nothing was said.
+  EXPECT_TRUE(Backend()->Texts().empty());
+}
+
+TEST_F(WholeEngine, StartsWithASmallDataDatabaseAndSwitchesThroughEveryScreen) {
+  WriteDataDatabase();
+  RunTool([](CGame* game) {
+    ExpectWholeEngine(game);
+    EXPECT_TRUE(game->m_dataDatabase->IsOpen());
+    EXPECT_NE(game->m_layoutTable, nullptr);
+    FillEngineInterfacePictures(game);
+    WalkEveryScreen(game, true);
+  });
+  EXPECT_TRUE(Backend()->Texts().empty());
+}
+
+TEST_F(WholeEngine, SavedGameLoadsIntoAFreshEngineAndSavesTheSameBytes) {
+  WriteDataDatabase();
+  RunTool([](CGame* game) {
+    FillEngineInterfacePictures(game);
+    StartPlaying(game);
+    // Every screen again, now on a game under way.
+    WalkEveryScreen(game, true);
+    ExpectPlayedGame(game);
+    ASSERT_EQ(game->m_savedGames.SaveGame(kSlot), 1);
+  });
+  const std::vector<uint8_t> first = m_folder.Read(kSlotFile);
+  ASSERT_FALSE(first.empty());
+
+  RunTool([](CGame* game) {
+    FillEngineInterfacePictures(game);
+    InstallPlayWorld(game);
+    ASSERT_EQ(game->m_savedGames.LoadGame(kSlot, nullptr), 1);
+    ExpectPlayedGame(game);
+    ASSERT_EQ(game->m_savedGames.SaveGame(kSlot), 1);
+  });
+  const std::vector<uint8_t> second = m_folder.Read(kSlotFile);
+  EXPECT_EQ(Difference(second, first), "");
+  EXPECT_TRUE(Backend()->Texts().empty());
+}
+
+}  // namespace
