@@ -36,11 +36,25 @@ std::string Difference(const std::vector<uint8_t>& a, const std::vector<uint8_t>
          ": " + from(a) + " / " + from(b);
 }
 
+// The sound kit's output, counting how often the kit opened and closed it.
+class CCountingSink : public PlatformNullSoundSink {
+ public:
+  bool Open(uint32_t rate) override {
+    ++opened;
+    return PlatformNullSoundSink::Open(rate);
+  }
+  void Close() override {
+    ++closed;
+    PlatformNullSoundSink::Close();
+  }
+  int32_t opened = 0;
+  int32_t closed = 0;
+};
+
 class WholeEngine : public ::testing::Test {
  protected:
   void SetUp() override {
-    static PlatformNullSoundSink sink;
-    PlatformSetSoundSink(&sink);
+    PlatformSetSoundSink(&m_sink);
     RegistryUseMemoryStore();
     RegistryClearMemoryStore();
     // Time stands still: the message boxes' pauses take none, and every save is dated alike.
@@ -49,6 +63,7 @@ class WholeEngine : public ::testing::Test {
     Backend()->Reset();
   }
   void TearDown() override {
+    PlatformSetSoundSink(nullptr);
     Backend()->Reset();
     PlatformSetModuleFolder(nullptr);
     PlatformSetClockSource(nullptr);
@@ -63,9 +78,14 @@ class WholeEngine : public ::testing::Test {
   // dialog's loop and ends the tool; the engine is gone when this returns.
   void RunTool(const std::function<void(CGame*)>& body) {
     bool ran = false;
+    const int32_t opened = m_sink.opened;
+    const int32_t closed = m_sink.closed;
     Backend()->QueueStep([&](CDialog* dialog) {
       CGame* game = static_cast<CMainFrame*>(dialog)->GetGame();
       ASSERT_NE(game, nullptr);
+      // The sound kit runs from the engine's start to its end.
+      EXPECT_EQ(m_sink.opened, opened + 1);
+      EXPECT_EQ(m_sink.closed, closed);
       body(game);
       ran = true;
     });
@@ -76,8 +96,10 @@ class WholeEngine : public ::testing::Test {
     EXPECT_EQ(g_hostGame, nullptr);
     EXPECT_EQ(g_pictureStore, nullptr);
     EXPECT_EQ(g_mapObjectCatalogue, nullptr);
+    EXPECT_EQ(m_sink.closed, closed + 1);
   }
 
+  CCountingSink m_sink;
   CTempFolder m_folder;
   PlatformManualClock m_clock;
 };
