@@ -104,27 +104,20 @@ class WholeEngine : public ::testing::Test {
   PlatformManualClock m_clock;
 };
 
-TEST_F(WholeEngine, StartsWithoutDataDatabaseAndSwitchesThroughEveryScreen) {
-  RunTool([](CGame* game) {
-    ExpectWholeEngine(game);
-    EXPECT_FALSE(game->m_dataDatabase->IsOpen());
-    EXPECT_EQ(game->m_layoutTable, nullptr);
-    WalkEveryScreen(game, false);
-  });
-  // A missing data database is no fault: nothing was said.
-  EXPECT_TRUE(Backend()->Texts().empty());
-}
-
-TEST_F(WholeEngine, StartsWithASmallDataDatabaseAndSwitchesThroughEveryScreen) {
-  WriteDataDatabase();
-  RunTool([](CGame* game) {
-    ExpectWholeEngine(game);
-    EXPECT_TRUE(game->m_dataDatabase->IsOpen());
-    EXPECT_NE(game->m_layoutTable, nullptr);
-    FillEngineInterfacePictures(game);
-    WalkEveryScreen(game, true);
-  });
-  EXPECT_TRUE(Backend()->Texts().empty());
+TEST_F(WholeEngine, StartsWithoutAndWithASmallDataDatabaseAndSwitchesThroughEveryScreen) {
+  for (const bool withData : {false, true}) {
+    SCOPED_TRACE(withData ? "with a small data database" : "without a data database");
+    if (withData) WriteDataDatabase();
+    RunTool([withData](CGame* game) {
+      ExpectWholeEngine(game);
+      EXPECT_EQ(game->m_dataDatabase->IsOpen(), withData);
+      EXPECT_EQ(game->m_layoutTable != nullptr, withData);
+      if (withData) FillEngineInterfacePictures(game);
+      WalkEveryScreen(game, withData);
+    });
+    // A missing data database is no fault: nothing was said.
+    EXPECT_TRUE(Backend()->Texts().empty());
+  }
 }
 
 TEST_F(WholeEngine, SavedGameLoadsIntoAFreshEngineAndSavesTheSameBytes) {

@@ -86,18 +86,24 @@ std::vector<uint8_t> EveryLayoutDataDatabase() {
 void FillEngineInterfacePictures(CGame* game) { FillInterfacePictures(game); }
 
 void ExpectWholeEngine(CGame* game) {
-  ASSERT_NE(game->m_random, nullptr);
-  ASSERT_NE(game->m_display, nullptr);
-  ASSERT_NE(game->m_databaseLink, nullptr);
-  ASSERT_NE(game->m_textRenderer, nullptr);
-  ASSERT_NE(game->m_scriptInterpreter, nullptr);
-  ASSERT_NE(game->m_scriptRunner, nullptr);
-  ASSERT_NE(game->m_dataDatabase, nullptr);
-  ASSERT_NE(game->m_soundManager, nullptr);
-  ASSERT_NE(game->m_clock, nullptr);
-  ASSERT_NE(game->m_fileAccess, nullptr);
-  ASSERT_NE(game->m_screenStack, nullptr);
-  ASSERT_NE(game->m_gameViewScreen, nullptr);
+  const struct {
+    const char* name;
+    const void* part;
+  } kMadeByInit[] = {
+      {"random generator", game->m_random},
+      {"display", game->m_display},
+      {"database link", game->m_databaseLink},
+      {"text renderer", game->m_textRenderer},
+      {"script interpreter", game->m_scriptInterpreter},
+      {"script runner", game->m_scriptRunner},
+      {"data database", game->m_dataDatabase},
+      {"sound manager", game->m_soundManager},
+      {"clock", game->m_clock},
+      {"file access", game->m_fileAccess},
+      {"screen stack", game->m_screenStack},
+      {"game view", game->m_gameViewScreen},
+  };
+  for (const auto& made : kMadeByInit) ASSERT_NE(made.part, nullptr) << made.name;
   EXPECT_EQ(game->m_gameView, dynamic_cast<CGameView*>(game->m_gameViewScreen));
   EXPECT_EQ(game->m_currentScreen, game->m_gameViewScreen);
   EXPECT_EQ(game->m_screenStack->GetCount(), 0);
@@ -144,7 +150,9 @@ void WalkEveryScreen(CGame* game, bool withLayouts) {
     game->m_display->FillScreen(kClear);
     asScreen->Invalidate();
     asScreen->Draw();
-    if (withLayouts) EXPECT_GT(CountChanged(game), 0);
+    if (withLayouts) {
+      EXPECT_GT(CountChanged(game), 0);
+    }
     asScreen->OnTick(0);
     game->SwitchScreen(kBack);
     EXPECT_EQ(game->m_currentScreen, view);
