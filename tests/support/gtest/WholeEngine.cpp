@@ -27,6 +27,8 @@ namespace {
 // Every screen code but the game view's, in the order the switch table lists them.
 constexpr int32_t kScreenCodes[] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 15};
 constexpr int32_t kBack = 99;
+constexpr int32_t kGameViewCode = 1;
+constexpr int32_t kPlayerScreenCode = 4;
 
 // Layout ids run below this and item ids up to the other in every screen and dialog.
 constexpr uint16_t kLayoutIds = 64;
@@ -159,6 +161,11 @@ void WalkEveryScreen(CGame* game, bool withLayouts) {
     EXPECT_EQ(game->m_screenStack->GetCount(), 0);
     EXPECT_EQ(view->GetKeepOnStack(), 0);
   }
+  // The view by its own code too, from a screen that does not wait: that one closes.
+  game->SwitchScreen(kPlayerScreenCode);
+  game->SwitchScreen(kGameViewCode);
+  EXPECT_EQ(game->m_currentScreen, view);
+  EXPECT_EQ(game->m_screenStack->GetCount(), 0);
 }
 
 namespace {

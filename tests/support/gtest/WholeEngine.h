@@ -23,7 +23,7 @@ void ExpectWholeEngine(CGame* game);
 
 // From the game view to every screen by its code, each redrawn whole and ticked once,
 // and back with 99: the view waits on the stack meanwhile and resumes. With layouts,
-// each redraw changes the screen.
+// each redraw changes the screen. Last the view by its code from the player screen.
 void WalkEveryScreen(CGame* game, bool withLayouts);
 
 // A game in play: the view's world with its middle map current and shown, a few hours
