@@ -88,6 +88,7 @@ int main(int argc, char** argv) {
     std::printf("card games: %.0f games per second (goal %.0f or more); a game costs %.1f times its %lld draws alone\n",
                 1000.0 / gameMs, kGoalGamesPerSecond, gameMs / drawMs,
                 static_cast<long long>(DrawsPerIteration() / kSeeds));
+    PrintFigure("card games per second", 1000.0 / gameMs, "", kGoalGamesPerSecond, true);
   }
   benchmark::Shutdown();
   return 0;

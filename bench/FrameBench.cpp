@@ -16,6 +16,7 @@
 
 #include "media/Renderer.h"
 #include "support/FrameScenes.h"
+#include "support/RatioReporter.h"
 #include "support/RenderScene.h"
 #include "support/RenderSceneObjects.h"
 
@@ -143,6 +144,7 @@ void PrintStats(const char* name, const CFrameStats& stats, double memsetMs) {
   std::printf("%s, %d x %d over %d headings: median %.3f ms, p99 %.3f ms (goal: median under 2.0 ms); ", name,
               kWidth, kHeight, kHeadings, median, Percentile(stats.frameMs, 0.99));
   std::printf("memset of the view %.4f ms, median ratio %.1f\n", memsetMs, memsetMs > 0 ? median / memsetMs : 0.0);
+  PrintFigure((std::string(name) + " frame, median").c_str(), median, " ms", 2.0);
   std::printf("  overdraw %.2f pixels filled per view pixel; high-water: %d polygons, %d vertices, %d spans\n",
               stats.frames ? stats.coveredPixels / stats.frames / (kWidth * kHeight) : 0.0, stats.polygonHigh,
               stats.vertexHigh, stats.spanHigh);

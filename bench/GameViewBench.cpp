@@ -18,6 +18,7 @@
 #include "media/Renderer.h"
 #include "play/GameView.h"
 #include "support/FrameScenes.h"
+#include "support/RatioReporter.h"
 #include "support/RenderScene.h"
 #include "support/ScreenHost.h"
 #include "support/ViewWorld.h"
@@ -149,6 +150,9 @@ int main(int argc, char** argv) {
               kFrameRatioGoal);
   std::printf("Border crossing (map load, numbering, every record): median %.3f ms (goal %.1f ms or less)\n",
               Percentile(g_crossingMs, 0.5), kTickMs);
+  if (sceneMedian > 0) PrintFigure("view frame / open scene frame, median", viewMedian / sceneMedian, "", kFrameRatioGoal);
+  if (sceneP99 > 0) PrintFigure("view frame / open scene frame, p99", viewP99 / sceneP99, "", kFrameRatioGoal);
+  PrintFigure("view border crossing, median", Percentile(g_crossingMs, 0.5), " ms", kTickMs);
   benchmark::Shutdown();
   return 0;
 }

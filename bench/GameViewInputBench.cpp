@@ -13,6 +13,7 @@
 #include "game/Game.h"
 #include "game/Inventory.h"
 #include "play/GameView.h"
+#include "support/RatioReporter.h"
 #include "support/ScreenHost.h"
 #include "support/ViewWorld.h"
 #include "world/Map.h"
@@ -91,5 +92,6 @@ int main(int argc, char** argv) {
   std::printf("border crossing: median %.3f ms, p99 %.3f ms (goal: median under %.1f ms, one movement tick); "
               "ratio %.3f (goal: at most 1.0)\n",
               median, p99, kGoalMs, median / kGoalMs);
+  PrintFigure("input border crossing / movement tick, median", median / kGoalMs, "", 1.0);
   return 0;
 }

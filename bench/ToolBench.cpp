@@ -352,6 +352,8 @@ int main(int argc, char** argv) {
   // The headless runs go through the headless backend.
   CRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintTime("ToolStartUp", "headless start-up with 1,000 faces", 150.0);
+  reporter.PrintTime("ToolAdd", "headless Add with 1,000 faces", 20.0);
   reporter.PrintRatio("WindowStartUpWith1000", "window start-up with 1,000 faces", "WindowStartUpEmpty",
                       "with none", 1.3);
   reporter.PrintRatio("WindowAddWith1000", "window Add with 1,000 faces", "WindowAddWith10", "with 10", 2.0);

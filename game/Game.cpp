@@ -397,6 +397,8 @@ void CGame::StartCatalogues() {
   m_pictureStore.Init(this);
   m_faceList.SetGame(this);
   m_npcList.SetGame(this);
+  // The creatures' topics are found by the current world's prefix.
+  m_dialogCatalogue.SetGame(this);
   m_monsterCatalogue.Init(this);
   m_mapObjectCatalogue.Init(this);
   m_buildingList.SetGame(this);

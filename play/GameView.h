@@ -675,7 +675,6 @@ class CGameView : public CFullScreen, public CGameViewServices {
   void OpenLockpicking();
   void OpenRestDialog();
   void DoSteal();
-  void FaceThePlayer();
   struct InputCalls {
     int32_t useFront, stepOn, stepOff, openCellItems, openCellBag, updateHudPanels, areCreaturesBusy,
         hasPendingEffects, hasMonsterActions, startWalkSway, stepWalkSway, rebuildPlayerCell, attack, magicBook,
@@ -689,9 +688,6 @@ class CGameView : public CFullScreen, public CGameViewServices {
   int32_t m_stepOnCell[2] = {-1, -1};
   int32_t m_stepOffCell[2] = {-1, -1};
   int32_t m_rebuiltCell[2] = {-1, -1};
-  bool m_cellItemsAnswer = false;
-  bool m_creaturesBusyAnswer = false;
-  bool m_monsterActionsAnswer = false;
 
  private:
   int32_t KeyAction(int32_t key);
@@ -943,6 +939,14 @@ class CGameView : public CFullScreen, public CGameViewServices {
   void ClearMonsterActions();
   void UpdateFightTimer();
   // AreCreaturesBusy and HasMonsterActions are declared with the input.
+  // The side the monster's action came from, -1 when it had none.
+  int32_t EndMonsterAction(CMonster* monster) override;
+  bool TakeMonsterAction(int32_t* x, int32_t* y, int32_t* side, CMap** map, CMonster* monster) override;
+  bool IsCastFromDistance(CMap* map, CMonster* monster) override;
+  void QueueMonsterSpellAction(int32_t action, CMap* map, CMonster* monster, int32_t power) override {
+    QueueCreatureAction(action, map, monster, power);
+  }
+  uint32_t GetFightTimer() override { return static_cast<uint32_t>(m_fightTimer); }
   void QueueCreatureAction(int32_t type, CMap* map, CMonster* monster, int32_t value);
   void OpenMark();
   void OpenRecall();
@@ -951,28 +955,66 @@ class CGameView : public CFullScreen, public CGameViewServices {
   void OpenEnchant(int32_t value);
   void OpenRecharge();
   void ShowCreatureStatus(CMap* map, CMonster* monster, int32_t value);
+  // An attack's cell is where it began: its creator sets the current cell to the start.
   TPointerList<CMonsterAction> m_monsterActions{4};
   int32_t m_attackCooldown = 0;
   int32_t m_actionsFinished = 0;  // never set: stays 0
 
+ private:
+  void StartMonsterAttack(CMonsterAction* record);
+  // The monster's record taken out of the list and handed over; null when it has none.
+  CMonsterAction* DetachMonsterAction(CMonster* monster);
+  // The monster and its effects move to another map under the new id; false when that
+  // map cannot keep it, which deletes it.
+  bool MoveMonsterToMap(CMonster* monster, CMap* from, CMap* to, uint8_t id);
+
+ public:
+
   // ---- Walkers and stealing (GameViewWalkers.cpp) ----
+  // One step of every walker; a walker whose creature no longer stands on its cell is
+  // dropped.
   void TickWalkers();
   void ChooseWalkerAction(CWalker* walker);
   void PlanWalkerAction(CWalker* walker);
   void MoveWalker(CWalker* walker);
+  // False, and nothing moves, for a cell outside the grid, taken or of another map.
   bool MoveCreatureToCell(CWalker* walker, int32_t x, int32_t y, int32_t dx, int32_t dy);
+  // Toward the walker's facing: at once to a side next to the creature's, else over one
+  // of the sides between.
   void SetWalkerTurn(CWalker* walker);
   void FaceThePlayer(CMonster* monster);
+  // Outside the grid counts as taken.
   bool IsCellTaken(int32_t x, int32_t y);
   CWalker* FindWalker(CMonster* monster);
   void RemoveWalker(CWalker* walker);
+  // A walker for a city person placed on grid cell (x, y); nothing for other creatures
+  // or one that has its walker.
+  void AddWalker(CMonster* creature, int32_t x, int32_t y);
   void RemoveNpcCreatures(int32_t clearLists);
   void QueueStealQuestion(CMap* map, CMonster* monster, CPlacedObject* instance);
   void AskSteal(CDeferredAction* action);
+  // DoSteal, the Yes answer, is declared with the input; any other answer:
+  void StealRefused();
+  // The steal chance in percent, with the city people within reach.
+  int32_t StealChance(int32_t* people);
+  void QueueDeferredAction(int32_t action, CMap* map, CMonster* monster, CPlacedObject* object) override;
+  void TurnCharacterToPlayer(CMap* /*map*/, CMonster* monster) override { FaceThePlayer(monster); }
   TPointerList<CWalker> m_walkers{4};
   CMap* m_stealMap = nullptr;
   CPlacedObject* m_stealInstance = nullptr;
   CMonster* m_stealMonster = nullptr;
+
+ private:
+  void StepWalker(CWalker* walker);
+  void PlanWalk(CWalker* walker, RenderCreatureEntry* entry);
+  bool CanWalkTo(const CWalker* walker, int32_t direction, int32_t x, int32_t y);
+  bool IsPlayerBeside(const CWalker* walker) const;
+  bool IsOnItsCell(const CWalker* walker);
+  RenderCreatureEntry* WalkerEntry(const CWalker* walker);
+  // The creature stands: not moving, its standing frame, no animation left.
+  void StandStill(CWalker* walker);
+
+ public:
 
   // ---- Music and ambient sound; the timers (GameViewSound.cpp, GameViewTimers.cpp) ----
   // UpdateAmbience is declared above.
@@ -990,10 +1032,31 @@ class CGameView : public CFullScreen, public CGameViewServices {
   void TriggerTrap(CPlacedObject* instance, CMapObject* type, CMapCell* cell, int32_t kind);
 
   // ---- Player actions, containers and talking (GameViewPlayerActions.cpp) ----
+  // OpenSpellBook, OpenPotions, DrinkSelected, TryRest, OpenRestDialog, OpenMapDialog,
+  // OpenCellItems and OpenCellBag are declared with the input.
+  // The container of a container or shelf instance, shown in the inspector.
+  void OpenContainer(CMap* map, CPlacedObject* object, CMapCell* cell) override;
   void ShowItemGroup(CMap* map, CInventory* inventory, CMapCell* cell);
+  // A talk with the character waits for an idle view; "No answer" without its topics.
+  void QueueTalk(const char* npcName) override;
   void TalkToNpc(const char* npcName);
+  // A set flag asks for refusals without a sound; it is cleared when the talk opens.
+  int32_t TalkToNpcObject(CMap* map, CPlacedObject* object, CMapObject* definition, int32_t* flag) override;
+  void TalkToCreature(CMap* map, CPlacedObject* object, CMonster* creature) override;
   void OpenConversation(CMap* map, CNpc* npc, CPlacedObject* object);
+  // The creature's own topic and the shared monster topic as tempNpc's automatic topics.
   void PrepareCreatureTalk(CMonster* creature);
+
+ private:
+  // Queues the refusal and says so: unknown, nothing to say, or closed at this hour
+  // (with hours set).
+  bool RefusesTalk(const CNpc* npc, bool hours, const char* sound);
+  // After the inspector: the view takes the screen again at its own width.
+  void ReturnFromInspector();
+  // With the flag on the current map the refusal is queued.
+  bool MapForbids(uint16_t flag, const char* refusal);
+
+ public:
 
   // The members in the engine's order.
   // The renderer's view record; the game context holds it, as the display lays it out.

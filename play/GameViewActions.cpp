@@ -507,9 +507,10 @@ void CGameView::TurnOnArrival() {
 }
 
 void CGameView::FinishArrival(bool mapChanged) {
-  (void)mapChanged;  // the pending monster actions are the creatures' to forget
   UpdateAmbience();
   m_fightTimer = 0;
+  // The monsters of the old map had their actions against a player who is gone.
+  if (mapChanged) ClearMonsterActions();
   m_hudDirty = 1;
   EndParalysis();
   SetCreatureRecords();

@@ -6,6 +6,7 @@
 #include "game/Inventory.h"
 #include "game/PlacedObject.h"
 #include "play/GameView.h"
+#include "play/GameViewAround.h"
 #include "play/GameViewObjects.h"
 #include "world/ItemDatabase.h"
 #include "world/Map.h"
@@ -240,13 +241,18 @@ int32_t CGameView::PlaceCreature(CMap* map, CMonster* creature, int32_t mapX, in
   uint16_t id = creature->m_id;
   // A map's cells keep the ids the view wrote back: a creature placed again when its
   // map is shown again is there already.
-  if (id == 0 || cell->m_firstMonster == id || cell->m_secondMonster == id) return 1;
+  if (id == 0) return 1;
+  if (cell->m_firstMonster == id || cell->m_secondMonster == id) {
+    AddWalker(creature, x, y);
+    return 1;
+  }
   // The creature takes the slot and the cell's place; the map keeps the cell.
   auto occupy = [&](uint16_t* slot, int32_t dx, int32_t dy) {
     *slot = id;
     creature->m_x = static_cast<uint8_t>(mapX + dx);
     creature->m_y = static_cast<uint8_t>(mapY + dy);
     map->SetCell(mapX + dx, mapY + dy, *GetCell(x + dx, y + dy));
+    AddWalker(creature, x + dx, y + dy);
     return 1;
   };
   if (uint16_t* slot = FreeSlot(cell)) return occupy(slot, 0, 0);
@@ -265,6 +271,7 @@ int32_t CGameView::PlaceCreature(CMap* map, CMonster* creature, int32_t mapX, in
 void CGameView::PlaceMonster(CMap* map, CMonster* monster, int32_t x, int32_t y) { PlaceCreature(map, monster, x, y); }
 
 void CGameView::RemoveCreature(CMap* map, CMonster* creature) {
+  RemoveWalker(FindWalker(creature));
   int32_t x = 0;
   int32_t y = 0;
   CMapCell* cell = creature ? GridCellOf(map, creature->m_x, creature->m_y, &x, &y) : nullptr;
@@ -276,6 +283,8 @@ void CGameView::RemoveCreature(CMap* map, CMonster* creature) {
     cell->m_secondMonster = 0;
   }
   map->SetCell(creature->m_x, creature->m_y, *cell);
+  // A monster's pending action leaves with it; city people walk instead.
+  if (!creature->m_type || !creature->m_type->IsCityNpc()) RemoveMonsterAction(FindMonsterAction(creature));
 }
 
 int32_t CGameView::PlaceInventory(CMap* map, CInventory* inventory, int32_t mapX, int32_t mapY) {
@@ -302,24 +311,6 @@ CInventory* CGameView::NewCellInventory(int32_t x, int32_t y) {
   int32_t offset = m_surface ? kSurfaceOffset : 0;
   PlaceInventory(m_currentMap, inventory, x - offset, y - offset);
   return inventory;
-}
-
-template <class Visit>
-void CGameView::ForEachCreatureAround(int32_t radius, Visit visit) {
-  int32_t x0 = std::max(0, m_cellX - radius);
-  int32_t x1 = std::min(kGridSize - 1, m_cellX + radius);
-  int32_t y0 = std::max(0, m_cellY - radius);
-  int32_t y1 = std::min(kGridSize - 1, m_cellY + radius);
-  for (int32_t y = y0; y <= y1; ++y) {
-    for (int32_t x = x0; x <= x1; ++x) {
-      CMapCell* cell = GetCell(x, y);
-      if (!cell) continue;
-      for (uint16_t id : {cell->m_firstMonster, cell->m_secondMonster}) {
-        CMonster* creature = FindCellMonster(x, y, id);
-        if (creature) visit(x, y, creature);
-      }
-    }
-  }
 }
 
 bool CGameView::IsCreatureShown(int32_t x, int32_t y, const CMonster* creature) const {
@@ -473,6 +464,8 @@ void CGameView::LoadMapIntoGrid(CMap* map, int32_t /*flag*/) {
       }
     }
   }
+  // The walkers stood on the grid that was: those in view now are made again.
+  m_walkers.DeleteAll();
   PlaceMapMonsters();
   NumberCreaturesAndContainers();
   CollectAnimatedGrounds();

@@ -141,7 +141,7 @@ const CGameView::SubDialogRule CGameView::kSubDialogRules[] = {
     {kModeTrapQuestion, CMessageBox::kDisarm, &CGameView::DisarmTrap, nullptr},
     {kModeTrapQuestion, CMessageBox::kPick, &CGameView::OpenLockpicking, nullptr},
     {kModeRestQuestion, kAnswerYes, &CGameView::OpenRestDialog, nullptr},
-    {kModeStealQuestion, kAnswerYes, &CGameView::DoSteal, &CGameView::FaceThePlayer},
+    {kModeStealQuestion, kAnswerYes, &CGameView::DoSteal, &CGameView::StealRefused},
 };
 
 // ---- The gate ----
@@ -150,7 +150,7 @@ const CGameView::SubDialogRule CGameView::kSubDialogRules[] = {
 bool CGameView::IsBusy() {
   if (m_turning || m_moving || m_subDialog || m_mode != kModeWalking) return true;
   if (HasPendingEffects() || m_actionQueue.GetCount() > 0) return true;
-  return AreCreaturesBusy() || HasMonsterActions();
+  return (!m_actionsFinished && AreCreaturesBusy()) || HasMonsterActions();
 }
 
 template <class Event>
@@ -583,10 +583,7 @@ bool CGameView::HasPendingEffects() {
 void CGameView::Attack() {
   ++m_inputCalls.attack;
   if (!m_game || IsBusy()) return;
-  if (m_currentMap && (m_currentMap->m_flags & kMapFlagNoAttack)) {
-    QueueMessage("Attack is forbidden on this map.", CMessageBox::kOk, nullptr);
-    return;
-  }
+  if (MapForbids(kMapFlagNoAttack, "Attack is forbidden on this map.")) return;
   AttackFront(0, nullptr);
   PassMinute();
 }

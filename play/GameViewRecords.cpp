@@ -981,6 +981,10 @@ void CGameView::UpdateSky(int32_t rebuild) {
     m_view->ceilingPicture = m_view->skyPicture;
     m_view->ceilingPalette = palette;
     m_game->m_skyList.UnloadOthers(nullptr);
+    if (rebuild) {
+      RemoveNpcCreatures(0);
+      PlaceMapMonsters();
+    }
   }
   m_view->fogStart = m_lightLevel * kDistanceUnit;
   m_view->farDistance = m_lightRange * kDistanceUnit;

@@ -289,10 +289,11 @@ class CGameViewServices {
   virtual void TalkToCreature(CMap* map, CPlacedObject* object, CMonster* monster) {
     (void)map, (void)object, (void)monster;
   }
-  // Deferred action 19: a city person facing the player is spoken to.
-  static constexpr int32_t kDeferredCityTalk = 19;
-  virtual void QueueDeferredAction(int32_t action, CMap* map, CMonster* monster) {
-    (void)action, (void)map, (void)monster;
+  // Deferred action 19: the steal question for a city person whose back is to the player,
+  // with the placed object the person belongs to (null for none).
+  static constexpr int32_t kDeferredStealQuestion = 19;
+  virtual void QueueDeferredAction(int32_t action, CMap* map, CMonster* monster, CPlacedObject* object) {
+    (void)action, (void)map, (void)monster, (void)object;
   }
   // Turns a character toward the player.
   virtual void TurnCharacterToPlayer(CMap* map, CMonster* monster) { (void)map, (void)monster; }

@@ -313,7 +313,7 @@ void CMonsterType::OnUse(CMap* map, CMonster* monster, CPlacedObject* object) {
   CGameViewServices& view = View(m_game);
   if (IsCityNpc()) {
     if (GetFacing(monster) == view.GetHeading() / 90) {
-      view.QueueDeferredAction(CGameViewServices::kDeferredCityTalk, map, monster);
+      view.QueueDeferredAction(CGameViewServices::kDeferredStealQuestion, map, monster, object);
       return;
     }
     view.TurnCharacterToPlayer(map, monster);

@@ -7,6 +7,14 @@
 #include <string>
 #include <vector>
 
+// One row of the table scripts/bench.sh gathers from every benchmark: the figure, what
+// was measured, its goal (at most, or at least) and whether it is met.
+inline void PrintFigure(const char* figure, double measured, const char* unit, double goal, bool atLeast = false) {
+  const bool met = atLeast ? measured >= goal : measured <= goal;
+  std::printf("figure: %s | %.3f%s | %s %.3f%s | %s\n", figure, measured, unit, atLeast ? "at least" : "at most", goal,
+              unit, met ? "met" : "not met");
+}
+
 // Remembers each run's time in milliseconds so that ratios can be printed at the end; of
 // repeated runs, the fastest.
 class CRatioReporter : public benchmark::ConsoleReporter {
@@ -29,6 +37,8 @@ class CRatioReporter : public benchmark::ConsoleReporter {
     if (a == m_times.end() || b == m_times.end() || b->second <= 0) return;
     std::printf("%s %.2f ms, %s %.2f ms: ratio %.2f (target %.1f or less)\n", ourText, a->second, baselineText,
                 b->second, a->second / b->second, target);
+    const std::string figure = std::string(ourText) + " / " + baselineText;
+    PrintFigure(figure.c_str(), a->second / b->second, "", target);
   }
 
   // A time beside its goal, for runs reported in milliseconds.
@@ -36,6 +46,7 @@ class CRatioReporter : public benchmark::ConsoleReporter {
     auto a = m_times.find(ours);
     if (a == m_times.end()) return;
     std::printf("%s %.2f ms (goal %.1f ms or less)\n", ourText, a->second, goalMs);
+    PrintFigure(ourText, a->second, " ms", goalMs);
   }
 
   // The fastest run's time in milliseconds, or 0 when it did not run.

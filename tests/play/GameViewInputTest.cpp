@@ -16,6 +16,7 @@
 #include "ui/MessageBox.h"
 #include "world/Map.h"
 #include "world/MapObject.h"
+#include "world/MonsterCatalogue.h"
 #include "world/World.h"
 
 namespace {
@@ -136,6 +137,9 @@ TEST_F(GameViewInputTest, ActionKeys) {
   EXPECT_EQ(view->m_inputCalls.attack, 1);
   host.Key(3001, view);
   EXPECT_EQ(view->m_inputCalls.magicBook, 1);
+  EXPECT_EQ(view->m_subDialog, &view->m_spellBookDialog);
+  view->m_subDialog = nullptr;  // the book closed
+  view->m_mode = CGameView::kModeWalking;
   view->m_selectedTarget = 1;
   view->m_useFrontAnswer = 9;
   EXPECT_EQ(host.Key(3006, view), 9);
@@ -448,24 +452,31 @@ TEST_F(GameViewInputTest, TheGate) {
   Place(world.middle, 17, 17, 270);
   struct Case {
     const char* what;
-    void (*set)(CGameView*);
+    void (*set)(CGameView*, CViewWorld*);
   };
   const Case cases[] = {
-      {"moving", [](CGameView* v) { v->m_moving = 1; }},
-      {"turning", [](CGameView* v) { v->m_turning = 1; }},
-      {"another mode", [](CGameView* v) { v->m_mode = CGameView::kModeTransition; }},
-      {"effects", [](CGameView* v) {
+      {"moving", [](CGameView* v, CViewWorld*) { v->m_moving = 1; }},
+      {"turning", [](CGameView* v, CViewWorld*) { v->m_turning = 1; }},
+      {"another mode", [](CGameView* v, CViewWorld*) { v->m_mode = CGameView::kModeTransition; }},
+      {"effects", [](CGameView* v, CViewWorld*) {
          auto* missile = new CAttackRecord;
          missile->kind = CAttackRecord::kMissile;
          v->m_effects.Add(missile);
        }},
-      {"creatures", [](CGameView* v) { v->m_creaturesBusyAnswer = true; }},
-      {"monster actions", [](CGameView* v) { v->m_monsterActionsAnswer = true; }},
+      // An orc two cells east still counting down its animation.
+      {"creatures", [](CGameView* v, CViewWorld* w) {
+         CMonster* orc = w->AddMonster(w->middle, w->orc, 12, 10, 0);
+         CMonsterType::SetTimer(orc, 2);
+         v->GetCell(19, 17)->m_firstMonster = orc->m_id;
+       }},
+      {"monster actions", [](CGameView* v, CViewWorld*) { v->m_monsterActions.Add(new CMonsterAction); }},
+      {"a sub-dialog", [](CGameView* v, CViewWorld*) { v->m_subDialog = &v->m_restDialog; }},
+      {"a queued action", [](CGameView* v, CViewWorld*) { v->QueueStepBack(); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Place(world.middle, 17, 17, 270);
-    c.set(view);
+    c.set(view, &world);
     EXPECT_TRUE(view->IsBusy());
     const int32_t stepX = view->m_stepX;
     host.Key(1000, view);
@@ -476,8 +487,22 @@ TEST_F(GameViewInputTest, TheGate) {
     EXPECT_EQ(view->m_inputCalls.useFront, 0);
     view->m_moving = view->m_turning = 0;
     view->m_mode = CGameView::kModeWalking;
-    view->m_creaturesBusyAnswer = view->m_monsterActionsAnswer = false;
+    Grid(19, 17)->m_firstMonster = 0;
+    view->ClearMonsterActions();
     view->m_effects.DeleteAll();
+    view->m_subDialog = nullptr;
+    view->m_actionQueue.DeleteAll();
+  }
+  // Creatures still animating hold input back only while the actions are not finished.
+  {
+    CMonster* orc = world.AddMonster(world.middle, world.orc, 12, 10, 0);
+    CMonsterType::SetTimer(orc, 2);
+    Grid(19, 17)->m_firstMonster = orc->m_id;
+    view->m_actionsFinished = 1;
+    EXPECT_FALSE(view->IsBusy());
+    view->m_actionsFinished = 0;
+    EXPECT_TRUE(view->IsBusy());
+    Grid(19, 17)->m_firstMonster = 0;
   }
   // A hit marker left on a creature holds nothing back.
   auto* marker = new CAttackRecord;
@@ -521,6 +546,12 @@ TEST_F(GameViewInputTest, ASubDialogAloneGetsInput) {
 
 TEST_F(GameViewInputTest, Pens) {
   Place(world.middle, 17, 17, 270);
+  // The items lying on the player's cell: a container placed there, or none.
+  CInventory* pile = world.AddContainer(world.middle, 10, 10);
+  ASSERT_NE(pile, nullptr);
+  ASSERT_EQ(view->PlaceInventory(world.middle, pile, 10, 10), 1);
+  const uint16_t pileId = Grid(17, 17)->m_container;
+  ASSERT_NE(pileId, 0);
   struct Case {
     int32_t x;
     int32_t y;
@@ -541,7 +572,7 @@ TEST_F(GameViewInputTest, Pens) {
     SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
     view->m_inputCalls = {};
     view->m_useFrontArgs[1] = -5;
-    view->m_cellItemsAnswer = c.items;
+    Grid(17, 17)->m_container = c.items ? pileId : 0;
     view->m_useFrontAnswer = 3;
     const int32_t result = host.Press(c.x, c.y, view);
     EXPECT_EQ(view->m_inputCalls.useFront, c.uses);
@@ -681,8 +712,15 @@ TEST_F(GameViewInputTest, SubDialogAnswers) {
     view->m_subDialog = box ? static_cast<CScreen*>(box) : &view->m_markRecallDialog;
     view->m_mode = c.mode;
     EXPECT_EQ(view->OnSubDialogResult(c.answer), 0);
-    EXPECT_EQ(view->m_mode, CGameView::kModeWalking);
-    EXPECT_EQ(view->m_subDialog, nullptr);
+    // Yes to the rest question opens the resting dialog in its place.
+    const bool rests = c.counter == &CGameView::InputCalls::restingDialog;
+    EXPECT_EQ(view->m_mode, rests ? CGameView::kModeResting : CGameView::kModeWalking);
+    EXPECT_EQ(view->m_subDialog, rests ? &view->m_restDialog : nullptr);
+    if (rests) {
+      view->m_restDialog.Release();
+      view->m_subDialog = nullptr;
+      view->m_mode = CGameView::kModeWalking;
+    }
     int32_t total = 0;
     for (Counter counter : {&CGameView::InputCalls::travelAnswered, &CGameView::InputCalls::travelRefused,
                             &CGameView::InputCalls::openTrapped, &CGameView::InputCalls::disarmTrap,

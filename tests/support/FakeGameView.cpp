@@ -60,8 +60,8 @@ void CFakeGameView::TalkToCreature(CMap* map, CPlacedObject* object, CMonster* m
   monsterCalls.push_back({"talk", map, monster, 0, 0, 0, object, nullptr});
 }
 
-void CFakeGameView::QueueDeferredAction(int32_t action, CMap* map, CMonster* monster) {
-  monsterCalls.push_back({"deferred", map, monster, action, 0, 0, nullptr, nullptr});
+void CFakeGameView::QueueDeferredAction(int32_t action, CMap* map, CMonster* monster, CPlacedObject* object) {
+  monsterCalls.push_back({"deferred", map, monster, action, 0, 0, object, nullptr});
 }
 
 void CFakeGameView::TurnCharacterToPlayer(CMap* map, CMonster* monster) {

@@ -140,7 +140,7 @@ class CFakeGameView : public CGameViewServices {
   void CastMonsterSpell(int32_t x, int32_t y, int32_t direction, CMap* map, CMonster* monster, CSpell* spell,
                         int32_t chance) override;
   void TalkToCreature(CMap* map, CPlacedObject* object, CMonster* monster) override;
-  void QueueDeferredAction(int32_t action, CMap* map, CMonster* monster) override;
+  void QueueDeferredAction(int32_t action, CMap* map, CMonster* monster, CPlacedObject* object) override;
   void TurnCharacterToPlayer(CMap* map, CMonster* monster) override;
   void MoveMonsterTo(CMap* map, CMonster* monster, const char* objectName) override;
   void TurnMonster(CMap* map, CMonster* monster, int32_t direction) override;
