@@ -122,26 +122,31 @@ TEST_F(WholeEngine, StartsWithoutAndWithASmallDataDatabaseAndSwitchesThroughEver
 
 TEST_F(WholeEngine, SavedGameLoadsIntoAFreshEngineAndSavesTheSameBytes) {
   WriteDataDatabase();
-  RunTool([](CGame* game) {
+  uint32_t savedTime = 0;
+  RunTool([&](CGame* game) {
     FillEngineInterfacePictures(game);
     StartPlaying(game);
     // Every screen again, now on a game under way.
     WalkEveryScreen(game, true);
     ExpectPlayedGame(game);
+    // The view runs on its own for a while.
+    RunTicks(game, &m_clock, 400, 50);
+    EXPECT_EQ(game->m_currentScreen, game->m_gameViewScreen);
     ASSERT_EQ(game->m_savedGames.SaveGame(kSlot), 1);
+    savedTime = GetGameTime(game);
   });
   const std::vector<uint8_t> first = m_folder.Read(kSlotFile);
   ASSERT_FALSE(first.empty());
 
-  RunTool([](CGame* game) {
+  RunTool([&](CGame* game) {
     FillEngineInterfacePictures(game);
     InstallPlayWorld(game);
     ASSERT_EQ(game->m_savedGames.LoadGame(kSlot, nullptr), 1);
     ExpectPlayedGame(game);
+    EXPECT_EQ(GetGameTime(game), savedTime);
     ASSERT_EQ(game->m_savedGames.SaveGame(kSlot), 1);
   });
-  const std::vector<uint8_t> second = m_folder.Read(kSlotFile);
-  EXPECT_EQ(Difference(second, first), "");
+  EXPECT_EQ(Difference(m_folder.Read(kSlotFile), first), "");
   EXPECT_TRUE(Backend()->Texts().empty());
 }
 

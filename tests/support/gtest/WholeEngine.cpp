@@ -11,6 +11,7 @@
 #include "game/ScriptValue.h"
 #include "media/Display.h"
 #include "media/Picture.h"
+#include "platform/Clock.h"
 #include "play/GameView.h"
 #include "support/ScreenHost.h"
 #include "support/ViewWorld.h"
@@ -225,6 +226,8 @@ void InstallPlayWorld(CGame* game) { BuildPlayWorld(game, false); }
 
 void StartPlaying(CGame* game) { BuildPlayWorld(game, true); }
 
+uint32_t GetGameTime(CGame* game) { return static_cast<CGameView*>(game->m_gameViewScreen)->GetTime(); }
+
 void ExpectPlayedGame(CGame* game) {
   CWorld* world = game->m_worldManager.FindWorld(kWorldName);
   ASSERT_NE(world, nullptr);
@@ -235,7 +238,6 @@ void ExpectPlayedGame(CGame* game) {
   EXPECT_EQ(world->m_currentMap, middle);
   CGameView* view = static_cast<CGameView*>(game->m_gameViewScreen);
   EXPECT_EQ(view->GetCurrentMap(), middle);
-  EXPECT_EQ(view->GetTime(), CGameView::kStartClock + kHoursPlayed * 60);
   const CPlayer& player = game->m_player;
   EXPECT_STREQ(player.m_playerName.GetText(), "Ada");
   EXPECT_EQ(player.m_gold, 1234u);
@@ -255,4 +257,15 @@ void ExpectPlayedGame(CGame* game) {
   const CInventory* chest = crypt->m_inventories.GetAt(0);
   ASSERT_EQ(chest->GetCount(), 1);
   EXPECT_EQ(chest->GetAt(0)->m_value, 9);
+}
+
+void RunTicks(CGame* game, PlatformManualClock* clock, int32_t ticks, uint32_t stepMs) {
+  for (int32_t i = 0; i < ticks; ++i) {
+    clock->Advance(stepMs);
+    CScreen* screen = dynamic_cast<CScreen*>(game->m_currentScreen);
+    ASSERT_NE(screen, nullptr);
+    ++game->m_inputEpoch;
+    const int32_t code = screen->OnTick(0);
+    if (code) game->SwitchScreen(code);
+  }
 }

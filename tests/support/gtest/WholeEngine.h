@@ -4,6 +4,7 @@
 #include <vector>
 
 class CGame;
+class PlatformManualClock;
 
 // The checks of the whole-engine test on a game context that its host started: they
 // include nothing of the screens, so the tool's dialog headers can stand beside them.
@@ -32,5 +33,12 @@ void WalkEveryScreen(CGame* game, bool withLayouts);
 void StartPlaying(CGame* game);
 // The same world again for a fresh engine that loads the game into it.
 void InstallPlayWorld(CGame* game);
-// What StartPlaying changed is in the game again, as a loaded game shows it.
+// What StartPlaying changed is in the game again, as a loaded game shows it (the clock
+// aside, which ticks may move on).
 void ExpectPlayedGame(CGame* game);
+// The game view's clock in game minutes.
+uint32_t GetGameTime(CGame* game);
+
+// The host's ticks to the current screen, the clock moving on by the step before each; a
+// code the screen answers goes to the switch, as the host would pass it.
+void RunTicks(CGame* game, PlatformManualClock* clock, int32_t ticks, uint32_t stepMs);
