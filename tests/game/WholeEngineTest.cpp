@@ -108,12 +108,12 @@ TEST_F(WholeEngine, StartsWithoutAndWithASmallDataDatabaseAndSwitchesThroughEver
   for (const bool withData : {false, true}) {
     SCOPED_TRACE(withData ? "with a small data database" : "without a data database");
     if (withData) WriteDataDatabase();
-    RunTool([withData](CGame* game) {
+    RunTool([this, withData](CGame* game) {
       ExpectWholeEngine(game);
       EXPECT_EQ(game->m_dataDatabase->IsOpen(), withData);
       EXPECT_EQ(game->m_layoutTable != nullptr, withData);
       if (withData) FillEngineInterfacePictures(game);
-      WalkEveryScreen(game, withData);
+      WalkEveryScreen(game, withData, &m_clock);
     });
     // A missing data database is no fault: nothing was said.
     EXPECT_TRUE(Backend()->Texts().empty());
@@ -127,7 +127,7 @@ TEST_F(WholeEngine, SavedGameLoadsIntoAFreshEngineAndSavesTheSameBytes) {
     FillEngineInterfacePictures(game);
     StartPlaying(game);
     // Every screen again, now on a game under way.
-    WalkEveryScreen(game, true);
+    WalkEveryScreen(game, true, &m_clock);
     ExpectPlayedGame(game);
     // The view runs on its own for a while.
     RunTicks(game, &m_clock, 400, 50);

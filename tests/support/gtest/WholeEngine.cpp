@@ -30,6 +30,8 @@ constexpr int32_t kScreenCodes[] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 15};
 constexpr int32_t kBack = 99;
 constexpr int32_t kGameViewCode = 1;
 constexpr int32_t kPlayerScreenCode = 4;
+// The longest a screen's notice stays.
+constexpr uint32_t kNoticeMs = 3000;
 
 // Layout ids run below this and item ids up to the other in every screen and dialog.
 constexpr uint16_t kLayoutIds = 64;
@@ -137,7 +139,7 @@ void ExpectWholeEngine(CGame* game) {
   EXPECT_NE(game->m_currentWorld, nullptr);
 }
 
-void WalkEveryScreen(CGame* game, bool withLayouts) {
+void WalkEveryScreen(CGame* game, bool withLayouts, PlatformManualClock* clock) {
   CGameScreen* view = game->m_gameViewScreen;
   for (int32_t code : kScreenCodes) {
     SCOPED_TRACE(code);
@@ -156,7 +158,10 @@ void WalkEveryScreen(CGame* game, bool withLayouts) {
     if (withLayouts) {
       EXPECT_GT(CountChanged(game), 0);
     }
-    asScreen->OnTick(0);
+    // Ticks past the screens' timed notices; a screen that moves on by itself (the
+    // story pages to the new player) goes where it asks.
+    RunTicks(game, clock, 3, kNoticeMs + 100);
+    ASSERT_EQ(game->m_screenStack->GetCount(), 1);
     game->SwitchScreen(kBack);
     EXPECT_EQ(game->m_currentScreen, view);
     EXPECT_EQ(game->m_screenStack->GetCount(), 0);

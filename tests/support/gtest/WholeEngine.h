@@ -22,10 +22,11 @@ void FillEngineInterfacePictures(CGame* game);
 // current screen and nothing waits on the stack.
 void ExpectWholeEngine(CGame* game);
 
-// From the game view to every screen by its code, each redrawn whole and ticked once,
-// and back with 99: the view waits on the stack meanwhile and resumes. With layouts,
-// each redraw changes the screen. Last the view by its code from the player screen.
-void WalkEveryScreen(CGame* game, bool withLayouts);
+// From the game view to every screen by its code, each redrawn whole and ticked, also
+// past its timed notices, and back with 99: the view waits on the stack meanwhile and
+// resumes. With layouts, each redraw changes the screen. Last the view by its code from
+// the player screen.
+void WalkEveryScreen(CGame* game, bool withLayouts, PlatformManualClock* clock);
 
 // A game in play: the view's world with its middle map current and shown, a few hours
 // gone with weather, a player with a name, gold, items and a spell, a monster and a
