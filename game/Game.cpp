@@ -355,7 +355,7 @@ void CGame::Init(int32_t /*unused*/) {
   m_scriptRunner->Init(this);
   m_runnerServices = m_scriptRunner;
   m_scriptStore.Init(this);
-  // The full screens in slot order; slots of screens not built yet stay empty.
+  // The full screens in slot order, each attached at once.
   m_fullScreens[0] = CreateFullScreen<CTalkScreen>(this);       // screen code 2
   m_fullScreens[1] = CreateFullScreen<CInnScreen>(this);        // screen code 3
   m_fullScreens[2] = CreateFullScreen<CPlayerScreen>(this);     // screen code 4
@@ -468,6 +468,10 @@ void CGame::Shutdown() {
   delete m_layoutTable;
   m_layoutTable = nullptr;
   DeleteInterfacePictures();
+  for (CSound*& sound : m_soundSlots) {
+    delete sound;
+    sound = nullptr;
+  }
   if (m_screenStack) {
     CloseStackedScreens();
     delete m_screenStack;

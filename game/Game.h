@@ -194,7 +194,8 @@ class CGame {
   CPicture* m_interfacePictures[kInterfacePictureCount];
   // The sets GetInterfaceSet hands out, taken from the slots at each call.
   CPicture* m_interfaceSets[kInterfaceRoleCount][kInterfaceSetSize];
-  void* m_soundSlots[2];
+  // Sound records of the settings screen's preview; owned, deleted by Shutdown.
+  CSound* m_soundSlots[2];
   CPictureStore m_pictureStore;
   CAttributeTable m_attributeTable;
   CSkillTable m_skillTable;

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "core/Clock.h"
+#include "core/Memory.h"
 #include "core/Pdb.h"
 #include "core/Settings.h"
 #include "platform/Registry.h"
+#include "world/SoundCatalogue.h"
 #include "world/World.h"
 
 namespace {
@@ -41,6 +43,18 @@ TEST(Game, UnloadingWorldsLeavesNoCurrentWorld) {
   game.UnloadWorlds();
   EXPECT_EQ(game.m_currentWorld, nullptr);
   EXPECT_EQ(game.m_worldManager.GetCount(), 0);
+}
+
+TEST(Game, ShutdownDeletesTheSoundSlots) {
+  CGame game;
+  for (CSound*& sound : game.m_soundSlots) {
+    sound = new CSound;
+    sound->SetData(AllocateBytes(4), 4);
+  }
+  game.Shutdown();
+  // Deleted, not left behind: the leak check sees the records otherwise.
+  EXPECT_EQ(game.m_soundSlots[0], nullptr);
+  EXPECT_EQ(game.m_soundSlots[1], nullptr);
 }
 
 }  // namespace

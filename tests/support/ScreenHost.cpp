@@ -196,11 +196,26 @@ CScreenHost::~CScreenHost() {
   RegistryClearMemoryStore();
 }
 
-void CScreenHost::WriteDataDatabase(const std::vector<CHostLayout>& layouts) {
+std::vector<uint8_t> DataDatabaseImage(const std::vector<uint8_t>& layoutTable) {
   std::vector<PdbImageRecord> records;
-  records.push_back({kLayoutRecord, LayoutTableBytes(layouts)});
+  records.push_back({kLayoutRecord, layoutTable});
   for (const StripRow& strip : kStrips) records.push_back({strip.id, SolidStripRecord(strip.height)});
-  m_folder.Write("DunmarchData.pdb", PdbImage("DunmarchData", "Data", "Dnmc", 0, 0, records));
+  return PdbImage("DunmarchData", "Data", "Dnmc", 0, 0, records);
+}
+
+void FillInterfacePictures(CGame* game) {
+  for (const RoleLook& look : kRoleLooks) {
+    const std::vector<uint8_t> record =
+        PalRecordBytes(look.w, look.h, [](int32_t, int32_t) { return uint8_t{0}; }, {look.colour});
+    for (int32_t piece = 0; piece < InterfaceRoleSize(look.role); ++piece) {
+      CPicture* picture = game->GetInterfacePicture(look.role, piece);
+      if (picture) picture->CopyRecord(record.data(), static_cast<uint32_t>(record.size()));
+    }
+  }
+}
+
+void CScreenHost::WriteDataDatabase(const std::vector<CHostLayout>& layouts) {
+  m_folder.Write("DunmarchData.pdb", DataDatabaseImage(LayoutTableBytes(layouts)));
 }
 
 void CScreenHost::SetProfile(int32_t profile) {
@@ -223,16 +238,7 @@ void CScreenHost::RoleSize(CInterfaceRole role, int32_t* w, int32_t* h) {
   *h = LookOf(role).h;
 }
 
-void CScreenHost::FillPictures() {
-  for (const RoleLook& look : kRoleLooks) {
-    const std::vector<uint8_t> record =
-        PalRecordBytes(look.w, look.h, [](int32_t, int32_t) { return uint8_t{0}; }, {look.colour});
-    for (int32_t piece = 0; piece < InterfaceRoleSize(look.role); ++piece) {
-      CPicture* picture = m_game->GetInterfacePicture(look.role, piece);
-      if (picture) picture->CopyRecord(record.data(), static_cast<uint32_t>(record.size()));
-    }
-  }
-}
+void CScreenHost::FillPictures() { FillInterfacePictures(m_game.get()); }
 
 void CScreenHost::SetScreen(int32_t code, CGameScreen* screen) {
   CGameScreen** slot = m_game->GetScreenSlot(code);

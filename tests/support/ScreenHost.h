@@ -44,6 +44,15 @@ constexpr int32_t kHostStripWidth = 2300;
 // solid block in the text colour, as a picture-data record.
 std::vector<uint8_t> SolidStripRecord(int32_t height);
 
+// A data database "DunmarchData" as the host writes it: the layout table (record 3002)
+// and the solid glyph strips.
+std::vector<uint8_t> DataDatabaseImage(const std::vector<uint8_t>& layoutTable);
+
+// Each interface role's pictures of the game context become small solid pictures of the
+// role's colour, as the game's own data would fill them (the engine's loader by record
+// number is empty).
+void FillInterfacePictures(CGame* game);
+
 struct CHostRect {
   int32_t x = 0;
   int32_t y = 0;
@@ -126,7 +135,7 @@ class CScreenHost {
   void SetProfile(int32_t profile);
   // The layout table replaced by these layouts.
   void SetLayouts(const std::vector<CHostLayout>& layouts);
-  // Each interface role's pictures become small solid pictures of the role's colour.
+  // FillInterfacePictures on the host's game.
   void FillPictures();
   static uint16_t RoleColour(CInterfaceRole role);
   // The size FillPictures gives each picture of the role.

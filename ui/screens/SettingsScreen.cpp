@@ -295,7 +295,7 @@ void CSettingsScreen::ShowViewSize() {
 }
 
 void CSettingsScreen::PlayPreview() {
-  m_game->m_soundManager->PlaySound(static_cast<CSound*>(m_game->m_soundSlots[0]), kPreviewVolume);
+  m_game->m_soundManager->PlaySound(m_game->m_soundSlots[0], kPreviewVolume);
 }
 
 void CSettingsScreen::SetSoundVolume(int32_t volume) {
