@@ -57,14 +57,7 @@ void BM_ViewFrames(benchmark::State& state) {
     }
   }
   view->LoadMapIntoGrid(world.middle, 1);
-  ViewRecord& record = host->m_viewRecord;
-  record.pictures = pictures.view.pictures;
-  record.pictureCount = pictures.view.pictureCount;
-  record.colourTables = pictures.view.colourTables;
-  record.colourTableCount = pictures.view.colourTableCount;
-  record.pictureAnchorRows = pictures.view.pictureAnchorRows;
-  record.pictureAnchorRowCount = pictures.view.pictureAnchorRowCount;
-  record.skyPicture = kScenePictureSky;
+  pictures.LendPictures(&host->m_viewRecord);
   view->m_cellX = 17;
   view->m_cellY = 17;
   view->m_rain = 300;

@@ -5,6 +5,7 @@
 #include "core/Clock.h"
 #include "game/Game.h"
 #include "play/GameView.h"
+#include "world/Map.h"
 #include "world/MapObject.h"
 #include "world/SoundCatalogue.h"
 
@@ -42,6 +43,10 @@ void CGameView::FireTimers(uint32_t now, bool* fired) {
 }
 
 void CGameView::PlayIdleSound() {
+  // A sound position no longer on its cell (another map in the grid, a world unloaded)
+  // is forgotten rather than read.
+  const CMapCell* cell = m_idleObject ? GetCell(m_idleObjectX, m_idleObjectY) : nullptr;
+  if (m_idleObject && (!cell || cell->m_layer3Object != m_idleObject)) m_idleObject = nullptr;
   if (!m_idleAttacker && !m_idleObject) return;
   const int64_t now = m_game->m_clock ? m_game->m_clock->GetSeconds() : 0;
   if (now - static_cast<int64_t>(m_lastIdleSoundSecond) <= kIdleSoundSeconds) return;

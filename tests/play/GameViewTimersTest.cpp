@@ -353,6 +353,7 @@ TEST_F(GameViewTimersTest, APendingThunderEndsInTheNextSecondAndSoundsWhenFar) {
 TEST_F(GameViewTimersTest, TheOccasionalIdleSound) {
   CMapObject* owl = kit.Hum(43, "visg_owl");
   CMonster* orc = kit.world.AddMonster(kit.world.middle, kit.world.orc, 3, 3, 0);
+  kit.Grid(kP + 3, kP)->m_layer3Object = owl;
   view->m_idleObject = owl;
   view->m_idleObjectX = kP + 3;
   view->m_idleObjectY = kP;
@@ -388,6 +389,15 @@ TEST_F(GameViewTimersTest, TheOccasionalIdleSound) {
   EXPECT_TRUE(kit.host.Sounds().empty());
   EXPECT_EQ(view->m_lastIdleSoundSecond, static_cast<uint32_t>(Seconds()));
   view->m_idleAttacker = nullptr;
+
+  // A sound position that left its cell is forgotten, not played.
+  view->m_idleObject = owl;
+  kit.Grid(kP + 3, kP)->m_layer3Object = nullptr;
+  kit.host.Advance(11000);
+  kit.host.ClearSounds();
+  view->OnTick(0);
+  EXPECT_TRUE(kit.host.Sounds().empty());
+  EXPECT_EQ(view->m_idleObject, nullptr);
 }
 
 TEST_F(GameViewTimersTest, TheSkyTurnsAnEighthDegreeASkyTick) {
