@@ -1012,6 +1012,8 @@ class CGameView : public CFullScreen, public CGameViewServices {
   void Redraw() override;
   static constexpr int32_t kPictureIdCount = 65536;
   uint8_t* m_pictureUses = nullptr;  // kPictureIdCount, allocated when attached
+  // By block and monster id: where FindCellMonster found the monster in its map's list.
+  mutable uint16_t m_monsterPlaces[kBlockCount][CMap::kMaxId + 1] = {};
 
  private:
   CAmbientSound* StartLoopingSound(const char* name, int32_t volume);

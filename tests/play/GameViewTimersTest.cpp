@@ -417,6 +417,40 @@ TEST_F(GameViewTimersTest, TheSkyTurnsAnEighthDegreeASkyTick) {
   view->m_skyScrolls = 0;
 }
 
+TEST_F(GameViewTimersTest, CellMonsterLookUpsFollowTheMapsListAsItChanges) {
+  kit.Place(kit.world.crypt);
+  CMap* crypt = kit.world.crypt;
+  CMonster* first = kit.world.AddMonster(crypt, kit.world.orc, 10, 10, 0);
+  CMonster* second = kit.world.AddMonster(crypt, kit.world.wolf, 11, 10, 0);
+  CMonster* third = kit.world.AddMonster(crypt, kit.world.orc, 12, 10, 0);
+  ASSERT_TRUE(first && second && third);
+  const int32_t firstId = first->m_id;
+  EXPECT_EQ(view->FindCellMonster(12, 10, third->m_id), third);
+  EXPECT_EQ(view->FindCellMonster(12, 10, third->m_id), third) << "from the place found before";
+  EXPECT_EQ(view->FindCellMonster(10, 10, firstId), first);
+
+  crypt->RemoveMonster(first);  // the others move down a place
+  delete first;
+  EXPECT_EQ(view->FindCellMonster(10, 10, firstId), nullptr) << "a deleted monster is not found";
+  EXPECT_EQ(view->FindCellMonster(12, 10, third->m_id), third);
+  EXPECT_EQ(view->FindCellMonster(11, 10, second->m_id), second);
+
+  // A monster that moved to another place of the list under another's old place.
+  crypt->m_monsters.Remove(second);
+  crypt->m_monsters.InsertAt(second, 0);
+  EXPECT_EQ(view->FindCellMonster(12, 10, third->m_id), third);
+  EXPECT_EQ(view->FindCellMonster(11, 10, second->m_id), second);
+  CMonster* later = kit.world.AddMonster(crypt, kit.world.orc, 13, 10, 0);
+  ASSERT_NE(later, nullptr);
+  later->m_id = static_cast<uint8_t>(firstId);  // an id free again
+  EXPECT_EQ(view->FindCellMonster(10, 10, firstId), later);
+
+  EXPECT_EQ(view->FindCellMonster(10, 10, 0), nullptr);
+  EXPECT_EQ(view->FindCellMonster(10, 10, 256), nullptr) << "ids are bytes";
+  EXPECT_EQ(view->FindCellMonster(10, 10, -1), nullptr);
+  EXPECT_EQ(view->FindCellMonster(35, 10, third->m_id), nullptr);
+}
+
 TEST_F(GameViewTimersTest, NoWorldNoTick) {
   CWorld* world = kit.host->m_currentWorld;
   kit.host->m_currentWorld = nullptr;
