@@ -20,6 +20,7 @@
 #include "media/Renderer.h"
 #include "play/GameView.h"
 #include "support/FrameScenes.h"
+#include "support/ViewBench.h"
 #include "support/RenderScene.h"
 #include "support/ScreenHost.h"
 #include "support/ViewWorld.h"
@@ -80,14 +81,10 @@ void FillMap(CViewWorld& world, int32_t index, CMonsterType* type) {
 }
 
 void BM_TickAndFrame(benchmark::State& state) {
-  CScreenHost host;
-  CViewWorld world(host.Game());
-  auto* view = dynamic_cast<CGameView*>(host->m_gameViewScreen);
-  host->m_gameView = view;
-  CRenderScene pictures(SurfaceMap());
-  pictures.Attach();
-  const uint16_t floorIds[1] = {kScenePictureFloor};
-  world.floor->SetFrames(floorIds, 1, 1, 0, 0);
+  CViewBench bench;
+  CScreenHost& host = bench.host;
+  CViewWorld& world = bench.world;
+  CGameView* view = bench.view;
 
   // The orcs wear the scene's decoration picture in every frame slot.
   auto* graphics = new CMonsterGraphics;
@@ -100,7 +97,7 @@ void BM_TickAndFrame(benchmark::State& state) {
   for (int32_t i = 0; i < CViewWorld::kSurfaceCount; ++i) FillMap(world, i, world.orc);
 
   view->LoadMapIntoGrid(world.middle, 1);
-  pictures.LendPictures(&host->m_viewRecord);
+  bench.LendPictures();
   view->m_cellX = kPlayerCell;
   view->m_cellY = kPlayerCell;
   view->m_heading = view->m_targetHeading = 0;
