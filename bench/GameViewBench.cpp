@@ -21,6 +21,7 @@
 #include "support/RatioReporter.h"
 #include "support/RenderScene.h"
 #include "support/ScreenHost.h"
+#include "support/ViewBench.h"
 #include "support/ViewWorld.h"
 #include "world/Map.h"
 
@@ -40,15 +41,10 @@ std::vector<double> g_crossingMs;
 
 
 void BM_ViewFrames(benchmark::State& state) {
-  CScreenHost host;
-  CViewWorld world(host.Game());
-  auto* view = dynamic_cast<CGameView*>(host->m_gameViewScreen);
-  host->m_gameView = view;
   // The scene builder's pictures: the floor and the walls of its open scene.
-  CRenderScene pictures(SurfaceMap());
-  pictures.Attach();
-  const uint16_t floorIds[1] = {kScenePictureFloor};
-  world.floor->SetFrames(floorIds, 1, 1, 0, 0);
+  CViewBench bench;
+  CViewWorld& world = bench.world;
+  CGameView* view = bench.view;
   const uint16_t wallIds[1] = {kScenePictureWall};
   world.wall->SetFrames(wallIds, 1, 1, 0, 0);
   const std::vector<std::string> pattern = SurfaceMap();
@@ -58,14 +54,7 @@ void BM_ViewFrames(benchmark::State& state) {
     }
   }
   view->LoadMapIntoGrid(world.middle, 1);
-  ViewRecord& record = host->m_viewRecord;
-  record.pictures = pictures.view.pictures;
-  record.pictureCount = pictures.view.pictureCount;
-  record.colourTables = pictures.view.colourTables;
-  record.colourTableCount = pictures.view.colourTableCount;
-  record.pictureAnchorRows = pictures.view.pictureAnchorRows;
-  record.pictureAnchorRowCount = pictures.view.pictureAnchorRowCount;
-  record.skyPicture = kScenePictureSky;
+  bench.LendPictures();
   view->m_cellX = 17;
   view->m_cellY = 17;
   view->m_rain = 300;
@@ -106,10 +95,9 @@ void BM_SceneFrames(benchmark::State& state) {
 BENCHMARK(BM_SceneFrames)->Unit(benchmark::kMillisecond);
 
 void BM_BorderCrossing(benchmark::State& state) {
-  CScreenHost host;
-  CViewWorld world(host.Game());
-  auto* view = dynamic_cast<CGameView*>(host->m_gameViewScreen);
-  host->m_gameView = view;
+  CViewBench bench;
+  CViewWorld& world = bench.world;
+  CGameView* view = bench.view;
   for (CMap* map : world.surface) {
     if (!map) continue;
     for (int32_t i = 0; i < kPerMap; ++i) {

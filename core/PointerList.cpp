@@ -91,11 +91,6 @@ void CPointerList::Reset() {
   m_count = 0;
 }
 
-void* CPointerList::GetItem(int32_t index) const {
-  if (index < 0 || index >= m_count) return nullptr;
-  return m_items[index];
-}
-
 void* CPointerList::RemoveAt(int32_t index) {
   if (index < 0 || index >= m_count) return nullptr;
   void* item = m_items[index];

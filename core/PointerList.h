@@ -35,8 +35,8 @@ class CPointerList {
   uint16_t GetStep() const { return m_step; }
   bool OwnsItems() const { return m_ownsItems != 0; }
   void** ItemSlot(int32_t index) { return &m_items[index]; }
-  // Null outside 0 to count - 1.
-  void* GetItem(int32_t index) const;
+  // Null outside 0 to count - 1. Inline: every look-up of every catalogue walks it.
+  void* GetItem(int32_t index) const { return index >= 0 && index < m_count ? m_items[index] : nullptr; }
 
   // Null outside 0 to count - 1; otherwise the item, with later items moved down.
   void* RemoveAt(int32_t index);

@@ -136,7 +136,7 @@ CGameView::CGameView()
       m_rainPause(0),
       m_rainStep(0),
       m_sheltered(0),
-      m_rainSound(nullptr),
+      m_rainSound(-1),
       m_rainHeavy(0),
       m_thunderTime(0),
       m_thunderPending(0),
@@ -196,6 +196,7 @@ CGameView::CGameView()
       m_level(kFullLevel) {}
 
 CGameView::~CGameView() {
+  delete[] m_pictureUses;
   delete[] m_thumbnail;
   delete[] m_upperGrid;
   delete[] m_floorGrid;
@@ -226,6 +227,7 @@ void CGameView::Attach(CGame* game) {
   if (!m_thumbnail) m_thumbnail = new (std::nothrow) uint16_t[kThumbnailWidth * kThumbnailHeight]();
   if (!m_floorGrid) m_floorGrid = new (std::nothrow) CMapCell[kGridCellCount];
   if (!m_upperGrid) m_upperGrid = new (std::nothrow) CMapCellExtra[kGridCellCount];
+  if (!m_pictureUses) m_pictureUses = new (std::nothrow) uint8_t[kPictureIdCount]();
 
   m_heading = kStartHeading;
   m_targetHeading = 0;
@@ -396,8 +398,3 @@ void CGameView::SetPlayerCell(int32_t x, int32_t y) {
   m_cellX = x;
   m_cellY = y;
 }
-
-// Timers reach the view only while a world is shown.
-int32_t CGameView::OnTick(int32_t arg) { return HasWorld() ? CFullScreen::OnTick(arg) : 0; }
-
-void CGameView::UpdateAmbience() { ++m_updateAmbienceCalls; }

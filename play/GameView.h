@@ -550,10 +550,9 @@ class CGameView : public CFullScreen, public CGameViewServices {
   void AnimateCells(int32_t animate, int32_t sides);
   void AnimateDoors();
   void AnimateGround();
-  // The creatures within 7 cells on timer 7 (actions under way) or 4 (turning).
-  static constexpr int32_t kCreatureTurnTimer = 4;
-  static constexpr int32_t kCreatureActionTimer = 7;
-  void TickCreatures(int32_t timer);
+  // The creatures within 7 cells: on the action timer those with an action under way
+  // tick, on the turn timer the others turn; both may be due at once.
+  void TickCreatures(bool actionTimer, bool turnTimer);
   // Edge tiles by the 8-neighbour mask; the layer flag 1 reads layer 1, 0 layer 2.
   uint16_t NeighbourMask(int32_t layer1, int32_t x, int32_t y);
   uint16_t EdgeTileOfFloor(int32_t x, int32_t y, const CMapCell* cell);
@@ -778,6 +777,8 @@ class CGameView : public CFullScreen, public CGameViewServices {
   void BeginTransitionToPosition(CWorld* world, CMap* map, int32_t x, int32_t y, int32_t direction, int32_t kind);
   // One tick of the transition's fade, then its step.
   void StepFade();
+  // A teleport's fog toward white, while more than one step is left.
+  void FadeTowardWhite();
   void StepTransition();
   void SendToJail(const char* jailName);
   void PlayScene(const char* name);
@@ -1008,11 +1009,52 @@ class CGameView : public CFullScreen, public CGameViewServices {
 
   // ---- Music and ambient sound; the timers (GameViewSound.cpp, GameViewTimers.cpp) ----
   // UpdateAmbience is declared above.
+  // The music of the current screen: the inn's, the story's, the main theme, or the
+  // view's by fight, surface and daylight; the same name plays on unless a stop asked
+  // for a restart.
+  void UpdateMusic() override;
+  void PauseMusic() override;
+  void StopMusic() override;
+  void StopAmbientSounds(int32_t pause) override;
+  // A floor sound plays at the cell's distance volume less 5, an upper one less 6, at
+  // least 1; a sound already playing at that volume is not started twice.
   void StartAmbientSound(const char* name, int32_t x, int32_t y);
   CAmbientSound* StartUpperAmbientSound(const char* name, int32_t x, int32_t y);
   CAmbientSound* FindAmbientSound(CSound* sound, int32_t volume);
   void UpdateRainSound();
   void StopRainSound();
+  // The heartbeat: nine interval timers of the game context decide which periodic jobs
+  // run; the rest runs at every call.
+  static constexpr int32_t kTimerCellsA = 0;
+  static constexpr int32_t kTimerCellsB = 1;
+  static constexpr int32_t kTimerGround = 2;
+  static constexpr int32_t kTimerCreatureTurns = 3;
+  static constexpr int32_t kTimerDoors = 4;
+  static constexpr int32_t kTimerSky = 5;
+  static constexpr int32_t kTimerCreatureActions = 6;
+  static constexpr int32_t kTimerMotion = 7;
+  static constexpr int32_t kTimerWalkers = 8;
+  // The sky turns by 1/8 degree a sky tick, in 16.16 degrees.
+  static constexpr int32_t kSkyTurn = 0x2000;
+  // The view's use counter of a picture id; the monster frames set it. 0 for a picture
+  // never set; counts are kept within 0..255.
+  void SetPictureUse(uint16_t picture, int32_t count) override;
+  int32_t GetPictureUse(uint16_t picture) const;
+  // The view draws itself at once.
+  void Redraw() override;
+  static constexpr int32_t kPictureIdCount = 65536;
+  uint8_t* m_pictureUses = nullptr;  // kPictureIdCount, allocated when attached
+  // By block and monster id: where FindCellMonster found the monster in its map's list.
+  mutable uint16_t m_monsterPlaces[kBlockCount][CMap::kMaxId + 1] = {};
+
+ private:
+  CAmbientSound* StartLoopingSound(const char* name, int32_t volume);
+  // Which of the nine timers are due at the tick; the due ones take it as their last.
+  void FireTimers(uint32_t now, bool* fired);
+  void PlayIdleSound();
+  void EndPendingThunder();
+
+ public:
 
   // ---- Cell events, HUD target panels and traps (GameViewEvents.cpp) ----
   // Layers of a dispatch.
@@ -1138,7 +1180,7 @@ class CGameView : public CFullScreen, public CGameViewServices {
   int32_t m_rainPause;
   int32_t m_rainStep;
   int32_t m_sheltered;
-  void* m_rainSound;
+  int32_t m_rainSound;  // the rain's channel; -1 none
   int32_t m_rainHeavy;
   uint32_t m_thunderTime;  // real second of the last thunder
   int32_t m_thunderPending;
@@ -1189,7 +1231,7 @@ class CGameView : public CFullScreen, public CGameViewServices {
   CMonster* m_idleAttacker;
   int32_t m_idleAttackerX;
   int32_t m_idleAttackerY;
-  CPlacedObject* m_idleObject;
+  CMapObject* m_idleObject;  // a sound position (kind 43)
   int32_t m_idleObjectX;
   int32_t m_idleObjectY;
   uint32_t m_lastIdleSoundSecond;

@@ -641,6 +641,12 @@ void CGameView::BeginTransitionToPosition(CWorld* world, CMap* map, int32_t x, i
 }
 
 void CGameView::StepFade() {
+  FadeTowardWhite();
+  Draw();
+  StepTransition();
+}
+
+void CGameView::FadeTowardWhite() {
   if (m_transitionKind == kKindTeleport && m_transitionSteps > 1 && m_view) {
     const uint16_t fog = m_view->fogColour;
     const int32_t red = Clamp255(8 * ((fog >> 11) & 0x1F) + m_fadeSteps[2]);
@@ -651,8 +657,6 @@ void CGameView::StepFade() {
     m_view->fogStart = std::max(0, m_view->fogStart - m_fadeSteps[0]);
     m_view->farDistance -= m_fadeSteps[1];
   }
-  Draw();
-  StepTransition();
 }
 
 void CGameView::StepTransition() {

@@ -86,7 +86,15 @@ CMap* CGameView::GetBlockMap(int32_t x, int32_t y) const {
 
 CMonster* CGameView::FindCellMonster(int32_t x, int32_t y, int32_t id) const {
   CMap* map = GetBlockMap(x, y);
-  return map && id != 0 ? map->FindMonster(id) : nullptr;
+  if (!map || id <= 0 || id > CMap::kMaxId) return nullptr;
+  // The ticks look up every creature around the player several times: the list place
+  // found last is tried first, checked against the list as it is now.
+  uint16_t& place = m_monsterPlaces[(y / kBlockSize) * kBlocksPerRow + x / kBlockSize][id];
+  CMonster* known = map->m_monsters.GetAt(place);
+  if (known && known->m_id == id) return known;
+  CMonster* found = map->FindMonster(id);
+  if (found) place = static_cast<uint16_t>(map->m_monsters.IndexOf(found));
+  return found;
 }
 
 CInventory* CGameView::FindCellInventory(int32_t x, int32_t y, int32_t id) const {

@@ -783,13 +783,13 @@ void CGameView::SetCreatureRecords() {
   });
 }
 
-void CGameView::TickCreatures(int32_t timer) {
-  VisitCreatureEntries([this, timer](int32_t x, int32_t y, int32_t, bool, CMonster* creature,
-                                     RenderCreatureEntry* entry) {
-    // Timer 7 runs the actions under way, timer 4 turns the others.
+void CGameView::TickCreatures(bool actionTimer, bool turnTimer) {
+  VisitCreatureEntries([this, actionTimer, turnTimer](int32_t x, int32_t y, int32_t, bool, CMonster* creature,
+                                                      RenderCreatureEntry* entry) {
+    // One pass: a creature whose action ends on this tick does not also turn.
     if (CMonsterType::GetTimer(creature) != 0) {
-      if (timer == kCreatureActionTimer) creature->m_type->Tick(GetBlockMap(x, y), creature, entry);
-    } else if (timer == kCreatureTurnTimer) {
+      if (actionTimer) creature->m_type->Tick(GetBlockMap(x, y), creature, entry);
+    } else if (turnTimer) {
       creature->m_type->TurnAndChooseFrame(creature, entry);
     }
   });

@@ -347,14 +347,20 @@ void CSoundCatalogue::Clear() {
 
 CSound* CSoundCatalogue::FindSound(const char* name) const { return m_sounds.FindByName(name); }
 
-int32_t CSoundCatalogue::PlaySound(CSound* /*sound*/, int32_t /*volume*/) { return 0; }
+int32_t CSoundCatalogue::PlaySound(CSound* sound, int32_t volume) {
+  if (m_listener && sound) m_listener->OnPlaySound(sound->GetName(), volume);
+  return 0;
+}
 
 int32_t CSoundCatalogue::PlaySound(const char* name, int32_t volume) {
   if (m_listener) m_listener->OnPlaySound(name, volume);
   return 0;
 }
 
-int32_t CSoundCatalogue::PlayMusic(const char* /*name*/) { return 0; }
+int32_t CSoundCatalogue::PlayMusic(const char* name) {
+  if (m_listener) m_listener->OnPlayMusic(name);
+  return 0;
+}
 
 bool CSoundCatalogue::Read(CPdbDatabase* database, uint32_t* counter, CByteStream* stream, int32_t version) {
   CAttachedRecord record(stream, database, *counter);

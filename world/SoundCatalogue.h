@@ -125,11 +125,13 @@ class CModulePatternSet : public CNamedObject {
   void FreeBlocks();
 };
 
-// Told of each named sound the catalogue is asked to play; tests listen with one.
+// Told of each sound, by its name, and each music the catalogue is asked to play;
+// tests listen with one.
 class CSoundListener {
  public:
   virtual ~CSoundListener() = default;
   virtual void OnPlaySound(const char* name, int32_t volume) = 0;
+  virtual void OnPlayMusic(const char* name) { (void)name; }
 };
 
 // The audio of the loaded worlds: sound effects and music modules.
@@ -151,11 +153,11 @@ class CSoundCatalogue {
   // The first sound of that name; null for a null name or none.
   CSound* FindSound(const char* name) const;
   // Named sounds are not played in this program: no voice, 0. The listener, when one
-  // is set, hears of each name.
+  // is set, hears of each name, and of an entry's.
   int32_t PlaySound(CSound* sound, int32_t volume);
   int32_t PlaySound(const char* name, int32_t volume);
   void SetListener(CSoundListener* listener) { m_listener = listener; }
-  // Nothing plays music in this program: 0.
+  // Nothing plays music in this program: 0. The listener hears of the name.
   int32_t PlayMusic(const char* name);
 
   // Appends the world's entries from the counter on.

@@ -159,7 +159,7 @@ TEST_F(GameViewMonstersTest, AWindUpEndsInTheTypesAttack) {
     view->m_attackCooldown = 0;
     view->TickMonsterActions();
     for (int32_t tick = 1; tick <= 8; ++tick) {
-      view->TickCreatures(CGameView::kCreatureActionTimer);
+      view->TickCreatures(true, false);
       EXPECT_EQ(view->FindMonsterAction(orc) != nullptr, tick < 8) << tick;
     }
     EXPECT_EQ(CMonsterType::GetActionState(orc), kMonsterAttacking);

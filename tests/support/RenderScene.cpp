@@ -231,6 +231,16 @@ void CRenderScene::SetColourTable(uint16_t id, const std::vector<uint16_t>& colo
   paletteObjects[id] = std::move(palette);
 }
 
+void CRenderScene::LendPictures(ViewRecord* record) const {
+  record->pictures = view.pictures;
+  record->pictureCount = view.pictureCount;
+  record->colourTables = view.colourTables;
+  record->colourTableCount = view.colourTableCount;
+  record->pictureAnchorRows = view.pictureAnchorRows;
+  record->pictureAnchorRowCount = view.pictureAnchorRowCount;
+  record->skyPicture = kScenePictureSky;
+}
+
 void CRenderScene::Attach() {
   pictures.assign(pictureObjects.size(), nullptr);
   for (size_t i = 0; i < pictureObjects.size(); ++i) pictures[i] = pictureObjects[i].get();

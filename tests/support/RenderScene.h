@@ -102,6 +102,9 @@ class CRenderScene {
 
   // The view record pointed at the current tables and surface.
   void Attach();
+  // Another view record (a game view's) given the scene's picture and colour tables
+  // and its sky; Attach first.
+  void LendPictures(ViewRecord* record) const;
   // Attach, SetupCamera, SetupView and an empty polygon list: the renderer stands ready
   // for emitters.
   CRenderer& Prepare();

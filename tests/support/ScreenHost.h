@@ -108,8 +108,10 @@ class CHostClock : public PlatformManualClock {
 class CHostSounds : public CSoundListener {
  public:
   void OnPlaySound(const char* name, int32_t volume) override;
+  void OnPlayMusic(const char* name) override { m_music.push_back(name ? name : ""); }
   std::vector<std::string> m_names;
   std::vector<int32_t> m_volumes;
+  std::vector<std::string> m_music;
 };
 
 // A game context after CGame::Init on the test backends (memory back buffer and
@@ -180,6 +182,10 @@ class CScreenHost {
   void ClearSleeps();
   // Named sounds the sound catalogue was asked to play.
   const std::vector<std::string>& Sounds() const { return m_sounds.m_names; }
+  const std::vector<int32_t>& SoundVolumes() const { return m_sounds.m_volumes; }
+  // Music the sound catalogue was asked to start, by name.
+  const std::vector<std::string>& Music() const { return m_sounds.m_music; }
+  void ClearSounds() { m_sounds = CHostSounds(); }
   // The game context's random generator seeded with the seed, and a twin that draws
   // the same numbers.
   void Seed(uint32_t seed);
