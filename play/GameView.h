@@ -286,7 +286,7 @@ class CGameView : public CFullScreen, public CGameViewServices {
   void SetRealm(CWorld* world, CMap* map) override;
   void SetPlayerCell(int32_t x, int32_t y) override;
 
-  // Built with the render records, actions and sounds; for now they count their calls.
+  // The records, the cell changes and the sounds around; each counts its calls.
   void UpdateSky(int32_t rebuild) override;
   void SetupFog(int32_t start);
   void RebuildAllRecords();
@@ -645,8 +645,8 @@ class CGameView : public CFullScreen, public CGameViewServices {
   };
   TargetPanel m_targetPanels[2] = {};
 
-  // Built with the cell events, actions, HUD and first-person pictures; for now they
-  // count their calls and give the answers set here.
+  // What input and movement call of the cell events, actions, HUD and hands; the calls
+  // are counted and the last cells kept.
   int32_t UseFront(int32_t direction, int32_t secondCreature);
   void StepOnCell(int32_t x, int32_t y);
   void StepOffCell(int32_t x, int32_t y);
@@ -681,7 +681,7 @@ class CGameView : public CFullScreen, public CGameViewServices {
         openTrapped, disarmTrap, pickLock, restingDialog, steal, faceThePlayer;
   };
   InputCalls m_inputCalls = {};
-  // The last arguments and the stubs' answers.
+  // The last arguments.
   int32_t m_useFrontArgs[2] = {};
   int32_t m_stepOnCell[2] = {-1, -1};
   int32_t m_stepOffCell[2] = {-1, -1};
