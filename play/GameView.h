@@ -277,6 +277,10 @@ class CGameView : public CFullScreen, public CGameViewServices {
   bool IsStepping() override { return m_moving != 0; }
   bool IsSurface() override { return m_surface != 0; }
   CMap* GetCurrentMap() override { return m_currentMap; }
+  // The door steps a shaking door has left.
+  int32_t GetShakeCounter() override { return m_shakeCounter; }
+  void SetShakeCounter(int32_t value) override { m_shakeCounter = value; }
+  int32_t m_shakeCounter = 0;
   uint16_t NextSerial() override;
   int32_t GetAmount(int32_t index) override;
   void GetSceneRect(int32_t* x, int32_t* y, int32_t* w, int32_t* h) override;
