@@ -316,6 +316,9 @@ bool CSavedGames::ReadGame(CPdbDatabase* database, CLoadProgress* progress, Dest
     if (GetPart(id) && !GetPart(id)->ReadState(&stream, version, this)) return false;
   }
   if (progress) progress->Step();
+  // Every world picture is resident from its world's load on, so this asks for nothing
+  // new; it keeps the load's order for a store that loads on demand.
+  m_game->m_player.PreloadItemPictures();
   if (destination) EnterDestination(*destination);
   return true;
 }
