@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr size_t kHeaderSize = 18;
 constexpr uint8_t kTopLeft = 0x20;
 constexpr uint8_t kRightToLeft = 0x10;
 constexpr uint8_t kInterleave = 0xC0;
