@@ -227,7 +227,6 @@ void CGameView::Attach(CGame* game) {
   if (!m_thumbnail) m_thumbnail = new (std::nothrow) uint16_t[kThumbnailWidth * kThumbnailHeight]();
   if (!m_floorGrid) m_floorGrid = new (std::nothrow) CMapCell[kGridCellCount];
   if (!m_upperGrid) m_upperGrid = new (std::nothrow) CMapCellExtra[kGridCellCount];
-  if (!m_pictureUses) m_pictureUses = new (std::nothrow) uint8_t[kPictureIdCount]();
 
   m_heading = kStartHeading;
   m_targetHeading = 0;

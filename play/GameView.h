@@ -146,6 +146,8 @@ struct CMonsterAction {
   static constexpr uint8_t kMove6 = 6;
   static constexpr uint8_t kMove7 = 7;
   static constexpr uint8_t kAttack8 = 8;
+  static bool IsMoveKind(uint8_t kind) { return kind == kMove || kind == kMove6 || kind == kMove7; }
+  static bool IsAttackKind(uint8_t kind) { return kind == kAttackInReach || kind == kAttack || kind == kAttack8; }
 
   CMonster* monster = nullptr;
   CMap* map = nullptr;
@@ -343,6 +345,10 @@ class CGameView : public CFullScreen, public CGameViewServices {
   CInventory* NewCellInventory(int32_t x, int32_t y);
   // The cell's first empty creature slot; null when both are taken or there is no cell.
   uint16_t* FreeCellFor(int32_t x, int32_t y);
+  // Takes the creature of the id off the grid cell: the second slot moves up, with what
+  // the renderer shows of it. Serial receives the serial its record showed (0 without
+  // records). False when neither slot holds the id.
+  bool LeaveCellSlot(int32_t x, int32_t y, uint16_t id, uint16_t* serial);
   bool MonstersAround();
   int32_t CountCreaturesOfKind4(int32_t radius);
   int32_t AttractMonsters(int32_t distance, int32_t attract) override;

@@ -23,7 +23,6 @@ using namespace view_objects;
 
 namespace {
 
-constexpr uint8_t kKindNpcObject = 12;
 constexpr int32_t kEventStepOn = 1;
 constexpr int32_t kEventStepOff = 2;
 constexpr int32_t kEventUse = 32;

@@ -237,6 +237,22 @@ uint16_t* CGameView::FreeCellFor(int32_t x, int32_t y) {
   return cell ? FreeSlot(cell) : nullptr;
 }
 
+bool CGameView::LeaveCellSlot(int32_t x, int32_t y, uint16_t id, uint16_t* serial) {
+  if (serial) *serial = 0;
+  CMapCell* cell = GetCell(x, y);
+  if (!cell || id == 0) return false;
+  const int32_t slot = cell->m_firstMonster == id ? 0 : (cell->m_secondMonster == id ? 1 : -1);
+  if (slot < 0) return false;
+  if (slot == 0) cell->m_firstMonster = cell->m_secondMonster;
+  cell->m_secondMonster = 0;
+  if (RenderCellRecord* shown = GetCellRecord(x, y)) {
+    if (serial) *serial = shown->creatures[slot];
+    if (slot == 0) shown->creatures[0] = shown->creatures[1];
+    shown->creatures[1] = 0;
+  }
+  return true;
+}
+
 CMapCell* CGameView::GridCellOf(const CMap* map, int32_t mapX, int32_t mapY, int32_t* x, int32_t* y) {
   return MapToGrid(map, mapX, mapY, x, y) ? GetCell(*x, *y) : nullptr;
 }
@@ -292,7 +308,7 @@ void CGameView::RemoveCreature(CMap* map, CMonster* creature) {
   }
   map->SetCell(creature->m_x, creature->m_y, *cell);
   // A monster's pending action leaves with it; city people walk instead.
-  if (!creature->m_type || !creature->m_type->IsCityNpc()) RemoveMonsterAction(FindMonsterAction(creature));
+  if (!IsCityPerson(creature)) RemoveMonsterAction(FindMonsterAction(creature));
 }
 
 int32_t CGameView::PlaceInventory(CMap* map, CInventory* inventory, int32_t mapX, int32_t mapY) {
@@ -336,7 +352,7 @@ bool CGameView::MonstersAround() {
 int32_t CGameView::CountCreaturesOfKind4(int32_t radius) {
   int32_t count = 0;
   ForEachCreatureAround(radius, [&](int32_t x, int32_t y, CMonster* creature) {
-    if (IsCreatureShown(x, y, creature) && creature->m_type && creature->m_type->IsCityNpc()) ++count;
+    if (IsCreatureShown(x, y, creature) && IsCityPerson(creature)) ++count;
   });
   return count;
 }

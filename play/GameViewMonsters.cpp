@@ -8,6 +8,7 @@
 #include "game/Inventory.h"
 #include "game/Player.h"
 #include "play/GameViewAround.h"
+#include "play/GameViewObjects.h"
 #include "ui/MessageBox.h"
 #include "world/ItemDatabase.h"
 #include "world/Map.h"
@@ -33,10 +34,6 @@ constexpr uint16_t kFlagMarkDenied = 0x8;
 constexpr uint16_t kFlagPortalTarget = 0x200;
 constexpr uint16_t kFlagTeleportDenied = 0x400;
 
-// The statistics of a monster type that its status shows beyond the ones the rules use.
-constexpr int32_t kExperienceStatistic = 4;
-constexpr int32_t kPerceptionStatistic = 9;
-
 constexpr const char* kMarkDenied = "Mark is denied on this map.";
 constexpr const char* kTeleportDenied = "Teleport magic is denied on this map.";
 constexpr const char* kNoMarks = "You haven't marked any positions to recall.";
@@ -45,27 +42,12 @@ constexpr const char* kNoEnchantInFight = "You cannot enchant items when there m
 constexpr const char* kNoRechargeInFight = "You cannot recharge wands when there might be immediate threat.";
 constexpr const char* kPortalSuffix = "townportal";
 
-bool IsMoveKind(uint8_t kind) {
-  return kind == CMonsterAction::kMove || kind == CMonsterAction::kMove6 || kind == CMonsterAction::kMove7;
-}
-
-bool IsAttackKind(uint8_t kind) {
-  return kind == CMonsterAction::kAttackInReach || kind == CMonsterAction::kAttack ||
-         kind == CMonsterAction::kAttack8;
-}
-
-bool IsNpcLike(const CMonster* creature) { return creature->m_type && creature->m_type->IsCityNpc(); }
+using view_objects::IsCityPerson;
 
 // A shield is armour of either weight.
 bool IsShield(const CItemInstance* item) {
   return item && item->m_type &&
          (item->m_type->m_category == kItemHeavyArmour || item->m_type->m_category == kItemLightArmour);
-}
-
-// The creature's slot in a cell's pair: 0, 1, or -1 when it stands in neither.
-int32_t SlotOf(const CMapCell* cell, uint16_t id) {
-  if (cell->m_firstMonster == id) return 0;
-  return cell->m_secondMonster == id ? 1 : -1;
 }
 
 // Cell coordinates of a map move across its edge wrap into the neighbour.
@@ -150,13 +132,13 @@ void CGameView::TickMonsterActions() {
         m_idleAttackerX = record->x;
         m_idleAttackerY = record->y;
       }
-      if (IsMoveKind(record->kind)) {
+      if (CMonsterAction::IsMoveKind(record->kind)) {
         if (StepMonsterMove(record)) record->kind = CMonsterAction::kFinished;
-      } else if (IsAttackKind(record->kind) && m_attackCooldown == 0) {
+      } else if (CMonsterAction::IsAttackKind(record->kind) && m_attackCooldown == 0) {
         StartMonsterAttack(record);
       }
       // An attacker may still be on its way.
-      if (!IsMoveKind(record->kind) && record->kind != CMonsterAction::kFinished &&
+      if (!CMonsterAction::IsMoveKind(record->kind) && record->kind != CMonsterAction::kFinished &&
           (record->stepX != 0 || record->stepY != 0)) {
         StepMonsterMove(record);
       }
@@ -222,7 +204,7 @@ int32_t CGameView::StepMonsterMove(CMonsterAction* record) {
   record->distanceLeft -= std::abs(record->stepX) + std::abs(record->stepY);
   if (record->distanceLeft > 0) return 0;
   record->stepX = record->stepY = 0;
-  if (!IsMoveKind(record->kind)) return 0;
+  if (!CMonsterAction::IsMoveKind(record->kind)) return 0;
   CMonsterType::SetActionState(monster, kMonsterIdle);
   CMonsterType::SetTimer(monster, 0);
   return 1;
@@ -254,16 +236,7 @@ bool CGameView::MoveMonsterToCell(CMonsterAction* record, int32_t x, int32_t y, 
   const uint8_t newId = mapChange ? toMap->NextMonsterId() : monster->m_id;
   if (newId == 0) return false;
 
-  // Out of its slot: the second creature moves up, with what the renderer shows of it.
-  const int32_t s = SlotOf(from, monster->m_id);
-  if (s >= 0) {
-    if (s == 0) from->m_firstMonster = from->m_secondMonster;
-    from->m_secondMonster = 0;
-    if (RenderCellRecord* shown = GetCellRecord(x, y)) {
-      if (s == 0) shown->creatures[0] = shown->creatures[1];
-      shown->creatures[1] = 0;
-    }
-  }
+  LeaveCellSlot(x, y, monster->m_id, nullptr);
   fromMap->SetCell(monster->m_x, monster->m_y, *from);
   if (mapChange && !MoveMonsterToMap(monster, fromMap, toMap, newId)) {
     // The new map could not keep it: the monster is gone and so is its action.
@@ -300,13 +273,14 @@ bool CGameView::MoveMonsterToMap(CMonster* monster, CMap* from, CMap* to, uint8_
 void CGameView::UpdateFightTimer() {
   bool fight = false;
   ForEachCreatureAround(kFightReach, [&fight](int32_t, int32_t, CMonster* creature) {
-    if (!IsNpcLike(creature) && creature->IsAggressive()) fight = true;
+    if (!IsCityPerson(creature) && creature->IsAggressive()) fight = true;
   });
   for (int32_t i = 0; i < m_monsterActions.GetCount() && !fight; ++i) {
     const CMonsterAction* record = m_monsterActions.GetAt(i);
-    const bool threatening = IsAttackKind(record->kind) && record->kind != CMonsterAction::kAttack8;
-    if ((threatening || IsMoveKind(record->kind)) && std::abs(record->startX - m_cellX) <= kFightActionReach &&
-        std::abs(record->startY - m_cellY) <= kFightActionReach) {
+    const bool threatening = CMonsterAction::IsAttackKind(record->kind) && record->kind != CMonsterAction::kAttack8;
+    const bool near = std::abs(record->startX - m_cellX) <= kFightActionReach &&
+                      std::abs(record->startY - m_cellY) <= kFightActionReach;
+    if ((threatening || CMonsterAction::IsMoveKind(record->kind)) && near) {
       fight = true;
     }
   }
@@ -319,10 +293,9 @@ void CGameView::UpdateFightTimer() {
 
 bool CGameView::AreCreaturesBusy() {
   ++m_inputCalls.areCreaturesBusy;
-  if (m_actionsFinished) return false;
   bool busy = false;
   ForEachCreatureAround(kBusyReach, [&busy](int32_t, int32_t, CMonster* creature) {
-    if (!IsNpcLike(creature) && CMonsterType::GetTimer(creature) > 1) busy = true;
+    if (!IsCityPerson(creature) && CMonsterType::GetTimer(creature) > 1) busy = true;
   });
   return busy;
 }
@@ -444,7 +417,7 @@ void CGameView::ShowCreatureStatus(CMap* map, CMonster* monster, int32_t value) 
   CStr text;
   if (type->IsCityNpc()) {
     text.Format("%s\r", type->GetName());
-    if (value > 20) text.AppendFormat("Perception: %u", number(type->m_statistics[kPerceptionStatistic]));
+    if (value > 20) text.AppendFormat("Perception: %u", number(type->m_statistics[CMonsterType::kPerceptionStatistic]));
   } else {
     text.Format("%s\rLevel: %u\r", type->GetName(), number(type->m_originByte));
     if (value < 20) {
@@ -452,7 +425,7 @@ void CGameView::ShowCreatureStatus(CMap* map, CMonster* monster, int32_t value) 
     } else {
       text.AppendFormat("Hp: %u/%u\r", number(monster->m_hp), number(monster->GetMaxHp()));
     }
-    if (value > 30) text.AppendFormat("Xp: %u\r", number(type->m_statistics[kExperienceStatistic]));
+    if (value > 30) text.AppendFormat("Xp: %u\r", number(type->m_statistics[CMonsterType::kExperienceStatistic]));
     if (value > 40) {
       text.AppendFormat("Str:%u, Dex:%u, End:%u, Int:%u\r", number(type->GetStrength(map, monster)),
                         number(type->GetDexterity(map, monster)), number(type->GetEndurance(map, monster)),

@@ -44,8 +44,6 @@ constexpr int32_t kAmbientRadius = 7;
 // The distance volume less this, at least 1: floor sounds 1..5, upper ones 1..4.
 constexpr int32_t kFloorQuieter = 5;
 constexpr int32_t kUpperQuieter = 6;
-constexpr uint8_t kKindStair = 33;
-constexpr uint8_t kKindSoundPosition = 43;
 // A sound position sounds by day with its first parameter, by night with its second.
 constexpr int32_t kDayParameter = 0;
 constexpr int32_t kNightParameter = 1;

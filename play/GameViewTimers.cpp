@@ -122,6 +122,8 @@ int32_t CGameView::OnTick(int32_t arg) {
 }
 
 void CGameView::SetPictureUse(uint16_t picture, int32_t count) {
+  // Made at the first count: most games never set one.
+  if (!m_pictureUses) m_pictureUses = new (std::nothrow) uint8_t[kPictureIdCount]();
   if (m_pictureUses) m_pictureUses[picture] = static_cast<uint8_t>(std::clamp(count, 0, 255));
 }
 

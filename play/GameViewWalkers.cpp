@@ -45,7 +45,6 @@ constexpr int32_t kFarthestWalk = 32768;
 // Stealing.
 constexpr int32_t kStealSkill = 20;
 constexpr int32_t kStealRadius = 2;
-constexpr int32_t kPerceptionStatistic = 9;
 constexpr int32_t kWatchedChance = 60;  // the skill below the victim's perception
 constexpr int32_t kUnwatchedChance = 100;
 constexpr int32_t kChancePerPerson = 5;
@@ -90,7 +89,7 @@ void CGameView::RemoveWalker(CWalker* walker) {
 }
 
 void CGameView::AddWalker(CMonster* creature, int32_t x, int32_t y) {
-  if (!creature || !creature->m_type || !creature->m_type->IsCityNpc() || FindWalker(creature)) return;
+  if (!IsCityPerson(creature) || FindWalker(creature)) return;
   CWalker* walker = new (std::nothrow) CWalker;
   if (!walker) return;
   walker->monster = creature;
@@ -110,7 +109,7 @@ void CGameView::RemoveNpcCreatures(int32_t clearLists) {
       CMonster* creatures[2] = {FindCellMonster(x, y, cell->m_firstMonster),
                                 FindCellMonster(x, y, cell->m_secondMonster)};
       for (CMonster* creature : creatures) {
-        if (!creature || !creature->m_type || !creature->m_type->IsCityNpc()) continue;
+        if (!IsCityPerson(creature)) continue;
         const CPlacedObject* bound =
             creature->m_boundInstanceId != 0 ? FindCellInstance(x, y, creature->m_boundInstanceId) : nullptr;
         if (bound && !IsInstanceActive(bound)) continue;
@@ -365,32 +364,14 @@ bool CGameView::MoveCreatureToCell(CWalker* walker, int32_t x, int32_t y, int32_
   CMapCell* from = GetCell(walker->x, walker->y);
   CMapCell* to = GetCell(x, y);
   if (!from || !to) return false;
-  RenderCellRecord* fromRecord = GetCellRecord(walker->x, walker->y);
-  RenderCellRecord* toRecord = GetCellRecord(x, y);
   CMonster* creature = walker->monster;
   const uint16_t id = creature->m_id;
-  // The second slot moves up, with its render entry; the creature takes the new cell's
-  // first slot, which is free since the cell is not taken.
+  // The creature takes the new cell's first slot, which is free since the cell is not
+  // taken.
   uint16_t serial = 0;
-  if (from->m_firstMonster == id) {
-    from->m_firstMonster = from->m_secondMonster;
-    from->m_secondMonster = 0;
-    if (fromRecord) {
-      serial = fromRecord->creatures[0];
-      fromRecord->creatures[0] = fromRecord->creatures[1];
-      fromRecord->creatures[1] = 0;
-    }
-  } else if (from->m_secondMonster == id) {
-    from->m_secondMonster = 0;
-    if (fromRecord) {
-      serial = fromRecord->creatures[1];
-      fromRecord->creatures[1] = 0;
-    }
-  } else {
-    return false;
-  }
+  if (!LeaveCellSlot(walker->x, walker->y, id, &serial)) return false;
   to->m_firstMonster = id;
-  if (toRecord) toRecord->creatures[0] = serial;
+  if (RenderCellRecord* toRecord = GetCellRecord(x, y)) toRecord->creatures[0] = serial;
   map->SetCell(creature->m_x, creature->m_y, *from);
   creature->m_x = static_cast<uint8_t>(creature->m_x + dx);
   creature->m_y = static_cast<uint8_t>(creature->m_y + dy);
@@ -409,9 +390,7 @@ bool CGameView::IsCellTaken(int32_t x, int32_t y) {
   if (x == m_cellX && y == m_cellY) return true;
   for (int32_t i = 0; i < m_monsterActions.GetCount(); ++i) {
     const CMonsterAction* action = m_monsterActions.GetAt(i);
-    const bool move = action->kind == CMonsterAction::kMove || action->kind == CMonsterAction::kMove6 ||
-                      action->kind == CMonsterAction::kMove7;
-    if (move && action->targetX == x && action->targetY == y) return true;
+    if (CMonsterAction::IsMoveKind(action->kind) && action->targetX == x && action->targetY == y) return true;
   }
   return false;
 }
@@ -448,7 +427,7 @@ void CGameView::QueueStealQuestion(CMap* map, CMonster* monster, CPlacedObject* 
 int32_t CGameView::StealChance(int32_t* people) {
   *people = CountCreaturesOfKind4(kStealRadius);
   const CMonsterType* type = m_stealMonster ? m_stealMonster->m_type : nullptr;
-  const int32_t perception = type ? type->m_statistics[kPerceptionStatistic] : 0;
+  const int32_t perception = type ? type->m_statistics[CMonsterType::kPerceptionStatistic] : 0;
   const bool watched = m_game && m_game->m_player.GetSkillTotal(kStealSkill) < perception;
   return (watched ? kWatchedChance : kUnwatchedChance) - kChancePerPerson * *people;
 }

@@ -104,6 +104,9 @@ class CMonsterType : public CNamedObject {
   static constexpr uint8_t kTag = 31;
   // Monsters placed hostile by default are aggressive when the type has this flag.
   static constexpr uint8_t kFlagHostile = 0x04;
+  // The statistics no rule of the type reads; the game view shows and tests them.
+  static constexpr int32_t kExperienceStatistic = 4;
+  static constexpr int32_t kPerceptionStatistic = 9;
 
   CMonsterType();
   ~CMonsterType() override;
